@@ -1,0 +1,8 @@
+#include "engine/core/Event.h"
+
+namespace engine::detail {
+EventToken NextEventToken() {
+  static EventToken next = 1;
+  return next++;
+}
+}  // namespace engine::detail

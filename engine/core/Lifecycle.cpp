@@ -1,0 +1,191 @@
+// The lifecycle of scene objects and components, top to bottom.
+//
+// An object is active in the hierarchy when it is live in an open scene, its own flag is set
+// and its parent is active in the hierarchy.
+//   becoming active   (parent first, components in order):
+//       OnCreate once per component, then OnEnable for each enabled component;
+//       each enabled component then waits for its OnFirstFrame.
+//   becoming inactive (children first, components in reverse order):
+//       OnDisable for each enabled component; every routine of the object ends.
+//   destroyed         the hierarchy becomes inactive as above, then OnDestroy runs children
+//                     first for each component whose OnCreate ran, then the objects are freed.
+// A component added to an active object gets OnCreate and OnEnable at once.
+
+#include "engine/core/Lifecycle.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Error.h"
+#include "engine/core/PhaseList.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace engine {
+
+void PhaseList::Compact() {
+  Compact([this](Component& c, int i) { c.slots_[slot] = i; });
+}
+
+namespace detail {
+namespace {
+
+bool ShouldBeActive(const SceneObject& o) {
+  if (!o.GetScene() || !o.GetScene()->IsOpen() || !o.ActiveSelf() || o.IsDestroyPending()) return false;
+  return !o.Parent() || o.Parent()->ActiveInHierarchy();
+}
+
+// Raw pointers of a vector of owners, to walk it while handlers change it.
+template <class T>
+std::vector<Ref<T>> Snapshot(const std::vector<std::unique_ptr<T>>& v) {
+  std::vector<Ref<T>> out;
+  out.reserve(v.size());
+  for (const auto& p : v) out.emplace_back(p.get());
+  return out;
+}
+
+}  // namespace
+
+void Lifecycle::Refresh(SceneObject& o) {
+  const bool want = ShouldBeActive(o);
+  if (want != o.activeInHierarchy_) {
+    Activate(o, want);
+  } else if (want) {
+    // Already active; children may still differ (a child re-parented here, say).
+    for (auto& ch : Snapshot(o.children_))
+      if (ch) Refresh(*ch);
+  }
+}
+
+void Lifecycle::Activate(SceneObject& o, bool active) {
+  if (active) {
+    o.activeInHierarchy_ = true;
+    for (auto& c : Snapshot(o.components_)) {
+      if (!c || !o.activeInHierarchy_) break;
+      if (c->destroyed_) continue;
+      if (!c->created_) {
+        c->created_ = true;
+        c->OnCreate();
+      }
+      if (c && c->enabled_ && o.activeInHierarchy_) Enable(*c);
+    }
+    for (auto& ch : Snapshot(o.children_))
+      if (ch && o.activeInHierarchy_) Refresh(*ch);
+  } else {
+    o.activeInHierarchy_ = false;
+    auto children = Snapshot(o.children_);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if (*it && (*it)->activeInHierarchy_) Activate(**it, false);
+    auto comps = Snapshot(o.components_);
+    for (auto it = comps.rbegin(); it != comps.rend(); ++it)
+      if (*it) Disable(**it);
+    for (auto& c : comps)
+      if (c) c->StopAllRoutines();
+  }
+}
+
+void Lifecycle::ComponentAttached(Component& c) {
+  SceneObject& o = c.GetSceneObject();
+  if (!o.activeInHierarchy_) return;
+  c.created_ = true;
+  Ref<Component> alive(&c);
+  c.OnCreate();
+  if (alive && c.enabled_ && o.activeInHierarchy_) Enable(c);
+}
+
+void Lifecycle::SetEnabled(Component& c, bool enabled) {
+  if (dynamic_cast<Transform*>(&c)) return;  // a transform is always on
+  if (c.enabled_ == enabled) return;
+  c.enabled_ = enabled;
+  if (!c.created_ || c.destroyed_ || !c.GetSceneObject().activeInHierarchy_) return;
+  if (enabled)
+    Enable(c);
+  else
+    Disable(c);
+}
+
+void Lifecycle::Enable(Component& c) {
+  if (c.enableCalled_ || c.destroyed_) return;
+  Engine& e = c.GetEngine();
+  c.enableCalled_ = true;
+  if (c.callbacks_ & kCallFrame) e.frameList_->Add(&c, c.slots_[0]);
+  if (c.callbacks_ & kCallAfterFrame) e.afterFrameList_->Add(&c, c.slots_[1]);
+  if (c.callbacks_ & kCallPhysicsStep) e.stepList_->Add(&c, c.slots_[2]);
+  if (!c.started_) e.pendingFirstFrame_.emplace_back(&c);
+  c.OnEnable();
+}
+
+void Lifecycle::Disable(Component& c) {
+  if (!c.enableCalled_) return;
+  Engine& e = c.GetEngine();
+  c.enableCalled_ = false;
+  e.frameList_->Remove(c.slots_[0]);
+  e.afterFrameList_->Remove(c.slots_[1]);
+  e.stepList_->Remove(c.slots_[2]);
+  c.OnDisable();
+}
+
+void Lifecycle::RunFirstFrame(Component& c) {
+  if (c.started_ || !c.enableCalled_ || c.destroyed_) return;
+  c.started_ = true;
+  c.OnFirstFrame();
+}
+
+void Lifecycle::DestroyHandlers(SceneObject& o) {
+  auto children = Snapshot(o.children_);
+  for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if (*it) DestroyHandlers(**it);
+  auto comps = Snapshot(o.components_);
+  for (auto it = comps.rbegin(); it != comps.rend(); ++it) {
+    Component* c = it->Get();
+    if (!c || c->destroyed_) continue;
+    c->destroyed_ = true;
+    c->StopAllRoutines();
+    if (c->created_) c->OnDestroy();
+  }
+}
+
+void Lifecycle::DestroyNow(SceneObject& o) {
+  Ref<SceneObject> alive(&o);
+  o.destroyPending_ = true;
+  if (o.activeInHierarchy_) Activate(o, false);
+  if (!alive) return;
+  DestroyHandlers(o);
+  if (!alive) return;
+  // Free it: take it out of its owner.
+  std::unique_ptr<SceneObject> owned;
+  auto take = [&](std::vector<std::unique_ptr<SceneObject>>& v) {
+    auto it = std::find_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == &o; });
+    if (it != v.end()) {
+      owned = std::move(*it);
+      v.erase(it);
+    }
+  };
+  if (o.parent_)
+    take(o.parent_->children_);
+  else if (o.scene_)
+    take(o.scene_->roots_);
+  // A detached root is owned by whoever made it; only its handlers ran here.
+}
+
+void Lifecycle::DestroyNow(Component& c) {
+  if (dynamic_cast<Transform*>(&c))
+    throw Error(fmt::format("The transform of '{}' cannot be destroyed; destroy the object", c.GetSceneObject().Path()));
+  if (c.destroyed_) return;
+  Disable(c);
+  c.destroyed_ = true;
+  c.StopAllRoutines();
+  Ref<Component> alive(&c);
+  if (c.created_) c.OnDestroy();
+  if (!alive) return;
+  auto& v = c.GetSceneObject().components_;
+  auto it = std::find_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it != v.end()) v.erase(it);
+}
+
+}  // namespace detail
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// The lifecycle rules in one place (see Lifecycle.cpp).
+
+namespace engine {
+class Component;
+class SceneObject;
+class Scene;
+class Engine;
+struct PhaseList;
+
+namespace detail {
+struct Lifecycle {
+  // Recomputes the active-in-hierarchy state of `o` and its descendants and runs the handlers
+  // of every change (creation and enable parent first; disable children first).
+  static void Refresh(SceneObject& o);
+  static void ComponentAttached(Component& c);
+  static void SetEnabled(Component& c, bool enabled);
+  // Disable and destruction handlers of a whole hierarchy, then removal from its owner.
+  static void DestroyNow(SceneObject& o);
+  static void DestroyNow(Component& c);
+  static void RunFirstFrame(Component& c);
+
+ private:
+  static void Activate(SceneObject& o, bool active);
+  static void Enable(Component& c);
+  static void Disable(Component& c);
+  static void DestroyHandlers(SceneObject& o);
+};
+}  // namespace detail
+}  // namespace engine
