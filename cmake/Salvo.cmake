@@ -73,7 +73,7 @@ function(salvo_test name)
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${SALVO_WARNINGS})
   salvo_link(${name} ${T_LAYERS} test_support)
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE SALVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

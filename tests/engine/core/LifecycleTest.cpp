@@ -1,0 +1,220 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+// Records every lifecycle call as "name:Handler".
+class Recorder : public Component {
+ public:
+  void OnCreate() override { Log("Create"); }
+  void OnEnable() override { Log("Enable"); }
+  void OnFirstFrame() override { Log("FirstFrame"); }
+  void OnPhysicsStep() override { Log("Step"); }
+  void OnFrame() override {
+    Log("Frame");
+    if (onFrame) onFrame(*this);
+  }
+  void OnAfterFrame() override { Log("AfterFrame"); }
+  void OnDisable() override { Log("Disable"); }
+  void OnDestroy() override { Log("Destroy"); }
+  std::function<void(Recorder&)> onFrame;
+
+ private:
+  void Log(const char* what) { g_calls.push_back(Name() + ":" + what); }
+};
+
+// Only a creation handler: must never be called per frame.
+class Quiet : public Component {
+ public:
+  void OnCreate() override { g_calls.push_back("Quiet:Create"); }
+};
+
+class LifecycleTest : public testing_support::EngineTest {
+ protected:
+  LifecycleTest() {
+    g_calls.clear();
+    engine->GetTime().fixedDeltaTime = 1.0f / 60.0f;  // one step per frame keeps the table short
+  }
+  std::vector<std::string> Take() { return std::exchange(g_calls, {}); }
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(LifecycleTest, OrderFromCreationToDestruction) {
+  SceneObject& o = Make("A");
+  o.AddComponent<Recorder>();
+  EXPECT_EQ(Take(), (Calls{"A:Create", "A:Enable"}));
+
+  Frames(1);
+  EXPECT_EQ(Take(), (Calls{"A:FirstFrame", "A:Step", "A:Frame", "A:AfterFrame"}));
+  Frames(1);
+  EXPECT_EQ(Take(), (Calls{"A:Step", "A:Frame", "A:AfterFrame"}));
+
+  o.SetActive(false);
+  EXPECT_EQ(Take(), (Calls{"A:Disable"}));
+  Frames(1);
+  EXPECT_TRUE(Take().empty());
+  o.SetActive(true);
+  Frames(1);
+  // No second creation or first frame.
+  EXPECT_EQ(Take(), (Calls{"A:Enable", "A:Step", "A:Frame", "A:AfterFrame"}));
+
+  Ref<SceneObject> ref(&o);
+  engine->Destroy(o);
+  EXPECT_TRUE(Take().empty()) << "destroy is deferred to the end of the frame";
+  EXPECT_TRUE(ref);
+  Frames(1);
+  EXPECT_EQ(Take(), (Calls{"A:Step", "A:Frame", "A:AfterFrame", "A:Disable", "A:Destroy"}));
+  EXPECT_FALSE(ref) << "a destroyed object reads as absent";
+}
+
+TEST_F(LifecycleTest, HierarchyOrderParentFirstOnTheWayInChildrenFirstOnTheWayOut) {
+  auto root = SceneObject::CreateDetached("P");
+  root->AddComponent<Recorder>();
+  auto& child = root->GetTransform();
+  (void)child;
+  scene->Adopt(std::move(root));
+  SceneObject& p = *scene->Find("P");
+  SceneObject& c = Make("C", &p.GetTransform());
+  c.AddComponent<Recorder>();
+  Take();
+
+  p.SetActive(false);
+  EXPECT_EQ(Take(), (Calls{"C:Disable", "P:Disable"}));
+  p.SetActive(true);
+  EXPECT_EQ(Take(), (Calls{"P:Enable", "C:Enable"}));
+  engine->Destroy(p);
+  Frames(1);
+  Calls calls = Take();
+  const Calls tail(calls.end() - 4, calls.end());
+  EXPECT_EQ(tail, (Calls{"C:Disable", "P:Disable", "C:Destroy", "P:Destroy"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectIsCreatedOnlyWhenActivated) {
+  SceneObject& o = Make("A");
+  o.SetActive(false);
+  auto& r = o.AddComponent<Recorder>();
+  Frames(2);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_FALSE(r.IsCreated());
+  o.SetActive(true);
+  EXPECT_EQ(Take(), (Calls{"A:Create", "A:Enable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentIsCreatedButNotEnabledOrUpdated) {
+  auto detached = SceneObject::CreateDetached("A");
+  auto& r = detached->AddComponent<Recorder>();
+  r.SetEnabled(false);
+  scene->Adopt(std::move(detached));
+  Frames(1);
+  EXPECT_EQ(Take(), (Calls{"A:Create"}));
+  r.SetEnabled(true);
+  Frames(1);
+  EXPECT_EQ(Take(), (Calls{"A:Enable", "A:FirstFrame", "A:Step", "A:Frame", "A:AfterFrame"}));
+}
+
+TEST_F(LifecycleTest, ObjectsCreatedAndDestroyedDuringAFrame) {
+  SceneObject& spawner = Make("S");
+  auto& r = spawner.AddComponent<Recorder>();
+  Frames(1);
+  Take();
+  int spawned = 0;
+  r.onFrame = [&](Recorder&) {
+    if (spawned++ == 0) {
+      SceneObject& n = Make("N");
+      n.AddComponent<Recorder>();
+      SceneObject& gone = Make("G");
+      gone.AddComponent<Recorder>();
+      engine->Destroy(gone);
+    }
+  };
+  Frames(1);
+  EXPECT_EQ(Take(), (Calls{"S:Step", "S:Frame", "N:Create", "N:Enable", "G:Create", "G:Enable", "S:AfterFrame",
+                           "G:Disable", "G:Destroy"}));
+  r.onFrame = nullptr;
+  Frames(1);
+  // The new object's first frame comes before any of its per-frame calls.
+  EXPECT_EQ(Take(), (Calls{"N:FirstFrame", "S:Step", "N:Step", "S:Frame", "N:Frame", "S:AfterFrame", "N:AfterFrame"}));
+}
+
+TEST_F(LifecycleTest, ComponentThatOverridesNoPerFrameHandlerIsNotCalled) {
+  Make("Q").AddComponent<Quiet>();
+  EXPECT_EQ(Component::HooksFor<Quiet>().callbacks, 0u);
+  EXPECT_EQ(Component::HooksFor<Recorder>().callbacks, static_cast<std::uint32_t>(kCallAll));
+  Frames(3);
+  EXPECT_EQ(Take(), (Calls{"Quiet:Create"}));
+}
+
+TEST_F(LifecycleTest, DestroyImmediateAndDestroyedComponent) {
+  SceneObject& o = Make("A");
+  auto& r = o.AddComponent<Recorder>();
+  Ref<Recorder> ref(&r);
+  engine->Destroy(r);
+  Frames(1);
+  Calls calls = Take();
+  EXPECT_EQ(calls.back(), "A:Destroy");
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+
+  SceneObject& b = Make("B");
+  b.AddComponent<Recorder>();
+  Ref<SceneObject> bref(&b);
+  Take();
+  engine->DestroyImmediate(b);
+  EXPECT_EQ(Take(), (Calls{"B:Disable", "B:Destroy"}));
+  EXPECT_FALSE(bref);
+}
+
+TEST_F(LifecycleTest, SceneLoadReplacesOpenScenesButKeepsKeptObjects) {
+  engine->SetBuildList({"One", "Two"});
+  engine->LoadSceneNow("One");
+  SceneObject& kept = engine->ActiveScene()->CreateObject("Kept");
+  kept.AddComponent<Recorder>();
+  engine->KeepAcrossScenes(kept);
+  SceneObject& temp = engine->ActiveScene()->CreateObject("Temp");
+  temp.AddComponent<Recorder>();
+  Take();
+  EXPECT_TRUE(engine->LoadScene(1));
+  EXPECT_EQ(engine->ActiveScene()->Name(), "One") << "the load happens at the end of the frame";
+  Frames(1);
+  EXPECT_EQ(engine->ActiveScene()->Name(), "Two");
+  EXPECT_EQ(engine->ActiveScene()->BuildIndex(), 1);
+  Calls calls = Take();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "Temp:Destroy"), calls.end());
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), "Kept:Destroy"), calls.end());
+  EXPECT_EQ(engine->FindObjectsOfType<Recorder>().size(), 1u);
+}
+
+TEST_F(LifecycleTest, UnknownSceneIsAClearErrorNotACrash) {
+  engine->SetBuildList({"One"});
+  LogCapture log;
+  EXPECT_FALSE(engine->LoadScene("Nope"));
+  EXPECT_FALSE(engine->LoadScene(7));
+  ASSERT_EQ(log.Errors().size(), 2u);
+  EXPECT_NE(log.Errors()[0].find("Nope"), std::string::npos);
+  EXPECT_THROW(engine->LoadSceneNow("Nope"), Error);
+  EXPECT_EQ(engine->ActiveScene(), scene) << "nothing changed";
+}
+
+TEST_F(LifecycleTest, FindAllIncludesInactiveObjectsWhenAsked) {
+  Make("A").AddComponent<Quiet>();
+  SceneObject& b = Make("B");
+  b.AddComponent<Quiet>();
+  b.SetActive(false);
+  EXPECT_EQ(engine->FindObjectsOfType<Quiet>(true).size(), 2u);
+  EXPECT_EQ(engine->FindObjectsOfType<Quiet>(false).size(), 1u);
+}
+
+}  // namespace
