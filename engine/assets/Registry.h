@@ -170,6 +170,8 @@ class TypeInfo {
   // abstract type or one of another kind.
   std::unique_ptr<Component> CreateComponent() const;
   std::shared_ptr<Asset> CreateAsset() const;
+  // A component of this type (or a subclass) as a pointer to this type's class, as void*.
+  void* CastFromComponent(Component* c) const { return fromComponent_ ? fromComponent_(c) : nullptr; }
 
  private:
   friend class Registry;
@@ -186,6 +188,7 @@ class TypeInfo {
   std::vector<OperationInfo> ownOperations_, operations_;
   std::unique_ptr<Component> (*createComponent_)() = nullptr;
   std::shared_ptr<Asset> (*createAsset_)() = nullptr;
+  void* (*fromComponent_)(Component*) = nullptr;
   bool createRecord_ = false;
   std::function<void(TypeInfo&)> describe_;
   int state_ = 0;  // 0 registered, 1 being completed, 2 complete
@@ -450,6 +453,8 @@ struct TypeInfoAccess {
     info->name_ = std::move(name);
     info->kind_ = kind;
     info->cpp_ = &typeid(T);
+    if constexpr (std::is_base_of_v<Component, T>)
+      info->fromComponent_ = [](Component* c) -> void* { return static_cast<T*>(c); };
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
       if constexpr (std::is_base_of_v<Component, T>) {
         info->createComponent_ = []() -> std::unique_ptr<Component> {
