@@ -1,0 +1,621 @@
+#include "engine/render/GlRenderer.h"
+
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DecalProjector.h"
+#include "engine/render/GlContextState.h"
+#include "engine/render/GlShader.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxDecals = 4;
+constexpr int kShadowUnit = 5;
+
+const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vLight;
+out vec4 vParams;
+void main() {
+  mat4 m = mat4(iM0, iM1, iM2, iM3);
+  vec4 w = m * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = transpose(inverse(mat3(m))) * aNormal;
+  vColor = iColor;
+  vParams = iParams;
+  vLight = uLightViewProj * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vLight;
+in vec4 vParams;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uShadowStrength;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform float uShadowDistance;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraFwd;
+uniform vec4 uFog;
+uniform vec3 uFogColor;
+uniform int uDecalCount;
+uniform mat4 uDecal[4];
+uniform vec4 uDecalColor[4];
+uniform vec3 uDecalDir[4];
+uniform sampler2D uDecalTex0;
+uniform sampler2D uDecalTex1;
+uniform sampler2D uDecalTex2;
+uniform sampler2D uDecalTex3;
+out vec4 frag;
+
+vec3 applyDecal(vec3 albedo, vec3 n, mat4 m, vec4 tint, vec3 dir, sampler2D tex) {
+  vec4 p = m * vec4(vWorld, 1.0);
+  if (abs(p.x) > 0.5 || abs(p.y) > 0.5 || p.z < 0.0 || p.z > 1.0) return albedo;
+  if (dot(n, -dir) < 0.2) return albedo;
+  vec4 c = texture(tex, vec2(p.x + 0.5, 0.5 - p.y)) * tint;
+  return mix(albedo, c.rgb, c.a);
+}
+
+float shadowAt(vec3 n) {
+  if (uShadows == 0 || vParams.x < 0.5) return 1.0;
+  float depth = dot(vWorld - uCameraPos, uCameraFwd);
+  if (depth > uShadowDistance) return 1.0;
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float slope = 1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0);
+  float ref = p.z - 0.0008 - 0.002 * slope;
+  float d = uShadowTexel * 0.75;
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-d, -d), ref));
+  s += texture(uShadowMap, vec3(p.xy + vec2(d, -d), ref));
+  s += texture(uShadowMap, vec3(p.xy + vec2(-d, d), ref));
+  s += texture(uShadowMap, vec3(p.xy + vec2(d, d), ref));
+  s *= 0.25;
+  float fade = clamp((uShadowDistance - depth) / (0.1 * uShadowDistance), 0.0, 1.0);
+  return mix(1.0, s, fade);
+}
+
+void main() {
+  vec3 toCamera = uCameraPos - vWorld;
+  vec3 n = vParams.y > 0.5 ? cross(dFdx(vWorld), dFdy(vWorld)) : vNormal;
+  n = normalize(n);
+  if (dot(n, toCamera) < 0.0 && vParams.y > 0.5) n = -n;
+  vec3 albedo = vColor.rgb;
+  if (uDecalCount > 0) albedo = applyDecal(albedo, n, uDecal[0], uDecalColor[0], uDecalDir[0], uDecalTex0);
+  if (uDecalCount > 1) albedo = applyDecal(albedo, n, uDecal[1], uDecalColor[1], uDecalDir[1], uDecalTex1);
+  if (uDecalCount > 2) albedo = applyDecal(albedo, n, uDecal[2], uDecalColor[2], uDecalDir[2], uDecalTex2);
+  if (uDecalCount > 3) albedo = applyDecal(albedo, n, uDecal[3], uDecalColor[3], uDecalDir[3], uDecalTex3);
+  vec3 color = albedo;
+  if (vParams.z < 0.5) {
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    float lit = mix(1.0, shadowAt(n), uShadowStrength);
+    color = albedo * (uAmbient + uLightColor * diffuse * lit);
+  }
+  if (uFog.x > 0.5) {
+    float f = clamp((length(toCamera) - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
+    color = mix(color, uFogColor, f);
+  }
+  frag = vec4(color, vColor.a);
+}
+)";
+
+const char* kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0); }
+)";
+const char* kDepthFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+const char* kLineVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() { vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); }
+)";
+const char* kLineFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 frag;
+void main() { frag = vColor; }
+)";
+
+GLint U(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
+
+void SetMat(GLuint p, const char* name, const Matrix4& m) { glUniformMatrix4fv(U(p, name), 1, GL_FALSE, glm::value_ptr(m)); }
+
+}  // namespace
+
+GlRenderer::GlRenderer(bool window, const WindowOptions& options, int width, int height) : isWindow_(window) {
+  if (!window) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    throw Error(fmt::format("Cannot start SDL video ({}): {}", window ? "window" : "offscreen", SDL_GetError()));
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (window) {
+    flags |= SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  } else {
+    flags |= SDL_WINDOW_HIDDEN;
+  }
+  const int ww = window ? width : 16, wh = window ? height : 16;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+  if (!window_) {
+    const std::string err = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw Error(fmt::format("Cannot open the {} window: {}", window ? "game" : "offscreen", err));
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    const std::string err = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw Error(fmt::format("Cannot make a GL ES 3.0 context: {}", err));
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  contextId_ = detail::NewGlContextId();
+  detail::SetCurrentGlContext(contextId_);
+  if (window) {
+    if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::Info("No vsync here; the frame rate cap paces frames");
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  }
+
+  meshProgram_ = detail::CompileProgram("mesh", kMeshVertex, kMeshFragment);
+  depthProgram_ = detail::CompileProgram("shadow depth", kDepthVertex, kDepthFragment);
+  lineProgram_ = detail::CompileProgram("line", kLineVertex, kLineFragment);
+  glGenBuffers(1, &instanceVbo_);
+  glGenVertexArrays(1, &lineVao_);
+  glGenBuffers(1, &lineVbo_);
+  glBindVertexArray(lineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+  glGenTextures(1, &whiteTex_);
+  glBindTexture(GL_TEXTURE_2D, whiteTex_);
+  const unsigned char px[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  quads_ = std::make_unique<QuadBatch>();
+}
+
+GlRenderer::~GlRenderer() {
+  quads_.reset();  // its GL objects go before the context
+  for (auto& [id, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  glDeleteProgram(meshProgram_);
+  glDeleteProgram(depthProgram_);
+  glDeleteProgram(lineProgram_);
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteBuffers(1, &lineVbo_);
+  glDeleteVertexArrays(1, &lineVao_);
+  glDeleteTextures(1, &whiteTex_);
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (colorRb_) glDeleteRenderbuffers(1, &colorRb_);
+  if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  detail::SetCurrentGlContext(0);
+  SDL_GL_DeleteContext(context_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GlRenderer::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+
+GlRenderer::GpuMesh& GlRenderer::Gpu(const std::shared_ptr<const Mesh>& mesh) {
+  auto it = meshes_.find(mesh->Id());
+  if (it != meshes_.end()) return it->second;
+  // Drop the GPU copies of meshes that no longer exist.
+  for (auto i = meshes_.begin(); i != meshes_.end();) {
+    if (i->second.mesh.expired()) {
+      glDeleteVertexArrays(1, &i->second.vao);
+      glDeleteBuffers(1, &i->second.vbo);
+      glDeleteBuffers(1, &i->second.ibo);
+      i = meshes_.erase(i);
+    } else {
+      ++i;
+    }
+  }
+  GpuMesh g;
+  g.mesh = mesh;
+  g.count = static_cast<int>(mesh->Indices().size());
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ibo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Vertices().size() * sizeof(MeshVertex)),
+               mesh->Vertices().data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint32_t)),
+               mesh->Indices().data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (int i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(3 + i);
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 4 * i));
+    glVertexAttribDivisor(3 + i, 1);
+  }
+  glEnableVertexAttribArray(7);
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, color)));
+  glVertexAttribDivisor(7, 1);
+  glEnableVertexAttribArray(8);
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, params)));
+  glVertexAttribDivisor(8, 1);
+  glBindVertexArray(0);
+  return meshes_.emplace(mesh->Id(), g).first->second;
+}
+
+void GlRenderer::EnsureTarget(int width, int height) {
+  if (isWindow_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  if (!fbo_ || width != targetW_ || height != targetH_) {
+    if (!fbo_) {
+      glGenFramebuffers(1, &fbo_);
+      glGenRenderbuffers(1, &colorRb_);
+      glGenRenderbuffers(1, &depthRb_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      throw Error(fmt::format("Offscreen framebuffer of {}x{} is not complete", width, height));
+    targetW_ = width;
+    targetH_ = height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+}
+
+void GlRenderer::EnsureShadowMap(int size) {
+  if (shadowTex_ && size == shadowSize_) return;
+  if (!shadowTex_) {
+    glGenTextures(1, &shadowTex_);
+    glGenFramebuffers(1, &shadowFbo_);
+  }
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    throw Error(fmt::format("Shadow map framebuffer of {} pixels is not complete", size));
+  shadowSize_ = size;
+}
+
+void GlRenderer::DrawInstances(GpuMesh& m, const std::vector<Instance>& inst, RenderSystem::FrameStats* stats) {
+  if (inst.empty()) return;
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(Instance)), inst.data(), GL_STREAM_DRAW);
+  glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(inst.size()));
+  if (stats) {
+    stats->drawCalls++;
+    stats->instances += static_cast<int>(inst.size());
+  }
+}
+
+void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int width, int height,
+                           RenderSystem::FrameStats& stats) {
+  const RenderSettings& set = rs.Settings();
+
+  // Collect the meshes: opaque ones by mesh (instanced), see-through ones on their own.
+  struct Batch {
+    std::shared_ptr<const Mesh> mesh;
+    std::vector<Instance> all, casters;
+  };
+  std::map<std::uint64_t, Batch> batches;
+  struct Clear {
+    std::shared_ptr<const Mesh> mesh;
+    Instance inst;
+    float distance;
+  };
+  std::vector<Clear> clear;
+  const Vector3 camPos = camera ? camera->GetTransform().Position() : Vector3(0.0f);
+  for (MeshRenderer* r : rs.MeshRenderers()) {
+    const auto& mesh = r->GetMesh();
+    if (!mesh || mesh->Indices().empty()) continue;
+    Instance in;
+    const Matrix4& w = r->GetTransform().LocalToWorld();
+    std::memcpy(in.model, glm::value_ptr(w), sizeof(in.model));
+    const Color c = r->GetColor();
+    in.color[0] = c.r;
+    in.color[1] = c.g;
+    in.color[2] = c.b;
+    in.color[3] = c.a;
+    in.params[0] = r->ReceiveShadows() ? 1.0f : 0.0f;
+    in.params[1] = r->FlatShading() ? 1.0f : 0.0f;
+    in.params[2] = r->Unlit() ? 1.0f : 0.0f;
+    in.params[3] = 0;
+    if (c.a < 0.999f) {
+      clear.push_back({mesh, in, glm::distance(camPos, Vector3(w[3]))});
+      continue;
+    }
+    Batch& b = batches[mesh->Id()];
+    if (!b.mesh) b.mesh = mesh;
+    b.all.push_back(in);
+    if (r->CastShadows()) b.casters.push_back(in);
+  }
+
+  const Light* light = nullptr;
+  for (const Light* l : rs.Lights())
+    if (l->IsActiveAndEnabled()) {
+      light = l;
+      break;
+    }
+
+  // Shadow pass: an orthographic map around the part of the view within the shadow distance.
+  Matrix4 lightViewProj(1.0f);
+  const float shadowDistance = set.shadowDistance;
+  const bool shadows = camera && light && light->Shadows() && shadowDistance > 0;
+  const Vector3 lightDir = light ? math::Normalized(light->GetTransform().Forward()) : Vector3(0, -1, 0);
+  if (shadows) {
+    const int size = std::clamp(set.shadowMapSize, 256, 4096);
+    EnsureShadowMap(size);
+    const float tanV = std::tan(camera->FieldOfView() * 0.5f * Deg2Rad);
+    const float tanH = tanV * camera->Aspect();
+    const float radius = shadowDistance * std::sqrt(0.25f + tanH * tanH + tanV * tanV);
+    const Vector3 center = camPos + camera->GetTransform().Forward() * (shadowDistance * 0.5f);
+    const Vector3 up = std::fabs(lightDir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    const Matrix4 view = glm::lookAt(Vector3(0.0f), lightDir, up);
+    Vector3 c = Vector3(view * Vector4(center, 1.0f));
+    const float texel = 2.0f * radius / float(size);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const float back = 200.0f;  // casters between the light and the view
+    const Matrix4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -(c.z + radius + back),
+                                    -(c.z - radius));
+    lightViewProj = proj * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depthProgram_);
+    SetMat(depthProgram_, "uLightViewProj", lightViewProj);
+    for (auto& [id, b] : batches) DrawInstances(Gpu(b.mesh), b.casters, nullptr);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  // Main pass.
+  EnsureTarget(width, height);
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glClearColor(set.skyColor.r, set.skyColor.g, set.skyColor.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!camera) return;
+
+  const Matrix4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Triangles turn counter-clockwise about their outward normal in world space; the view's
+  // z flip mirrors them, so front faces reach the screen clockwise.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  const GLuint p = meshProgram_;
+  glUseProgram(p);
+  SetMat(p, "uViewProj", viewProj);
+  SetMat(p, "uLightViewProj", lightViewProj);
+  glUniform3fv(U(p, "uLightDir"), 1, glm::value_ptr(lightDir));
+  const Vector3 lightColor = light ? Vector3(light->GetColor().r, light->GetColor().g, light->GetColor().b) * light->Intensity()
+                                   : Vector3(0.0f);
+  glUniform3fv(U(p, "uLightColor"), 1, glm::value_ptr(lightColor));
+  glUniform3f(U(p, "uAmbient"), set.ambient.r, set.ambient.g, set.ambient.b);
+  glUniform1f(U(p, "uShadowStrength"), light ? light->ShadowStrength() : 0.0f);
+  glUniform1i(U(p, "uShadows"), shadows ? 1 : 0);
+  glUniform1i(U(p, "uShadowMap"), kShadowUnit);
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  if (shadows) glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  else {
+    EnsureShadowMap(shadowSize_ ? shadowSize_ : 256);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  }
+  glUniform1f(U(p, "uShadowTexel"), 1.0f / float(std::max(1, shadowSize_)));
+  glUniform1f(U(p, "uShadowDistance"), shadowDistance);
+  glUniform3fv(U(p, "uCameraPos"), 1, glm::value_ptr(camPos));
+  const Vector3 camFwd = camera->GetTransform().Forward();
+  glUniform3fv(U(p, "uCameraFwd"), 1, glm::value_ptr(camFwd));
+  glUniform4f(U(p, "uFog"), set.fog.enabled ? 1.0f : 0.0f, set.fog.start, set.fog.end, 0.0f);
+  glUniform3f(U(p, "uFogColor"), set.fog.color.r, set.fog.color.g, set.fog.color.b);
+
+  int decalCount = 0;
+  const char* texNames[kMaxDecals] = {"uDecalTex0", "uDecalTex1", "uDecalTex2", "uDecalTex3"};
+  for (const DecalProjector* d : rs.Decals()) {
+    if (decalCount == kMaxDecals) break;
+    const int i = decalCount++;
+    const Matrix4 m = d->WorldToProjector();
+    glUniformMatrix4fv(U(p, fmt::format("uDecal[{}]", i).c_str()), 1, GL_FALSE, glm::value_ptr(m));
+    const Color c = d->GetColor();
+    glUniform4f(U(p, fmt::format("uDecalColor[{}]", i).c_str()), c.r, c.g, c.b, c.a);
+    const Vector3 dir = d->GetTransform().Forward();
+    glUniform3fv(U(p, fmt::format("uDecalDir[{}]", i).c_str()), 1, glm::value_ptr(dir));
+    glActiveTexture(GL_TEXTURE1 + i);
+    if (d->GetTexture()) d->GetTexture()->BindGl();
+    else glBindTexture(GL_TEXTURE_2D, whiteTex_);
+  }
+  for (int i = 0; i < kMaxDecals; ++i) {
+    glUniform1i(U(p, texNames[i]), 1 + i);
+    if (i >= decalCount) {
+      glActiveTexture(GL_TEXTURE1 + i);
+      glBindTexture(GL_TEXTURE_2D, whiteTex_);
+    }
+  }
+  glUniform1i(U(p, "uDecalCount"), decalCount);
+  glActiveTexture(GL_TEXTURE0);
+
+  for (auto& [id, b] : batches) DrawInstances(Gpu(b.mesh), b.all, &stats);
+
+  DrawLines(rs, *camera, viewProj, stats);
+
+  if (!clear.empty()) {
+    std::sort(clear.begin(), clear.end(), [](const Clear& a, const Clear& b) { return a.distance > b.distance; });
+    glUseProgram(p);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    std::vector<Instance> one(1);
+    for (const Clear& c : clear) {
+      one[0] = c.inst;
+      DrawInstances(Gpu(c.mesh), one, &stats);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawLines(const RenderSystem& rs, const Camera& camera, const Matrix4& viewProj,
+                           RenderSystem::FrameStats& stats) {
+  std::vector<float> v;
+  const Vector3 camPos = camera.GetTransform().Position();
+  bool anyClear = false;
+  for (const LineRenderer* line : rs.Lines()) {
+    const auto& pts = line->Positions();
+    if (pts.size() < 2) continue;
+    const Color c = line->GetColor();
+    anyClear = anyClear || c.a < 0.999f;
+    const float half = line->Width() * 0.5f;
+    auto push = [&](const Vector3& q) { v.insert(v.end(), {q.x, q.y, q.z, c.r, c.g, c.b, c.a}); };
+    std::vector<Vector3> left(pts.size()), right(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      const Vector3 a = pts[i == 0 ? 0 : i - 1], b = pts[i + 1 < pts.size() ? i + 1 : i];
+      Vector3 t = math::Normalized(b - a);
+      if (t == Vector3(0.0f)) t = math::Right;
+      Vector3 side = glm::cross(t, math::Normalized(camPos - pts[i]));
+      if (glm::length(side) < 1e-5f) side = glm::cross(t, math::Up);
+      side = math::Normalized(side) * half;
+      left[i] = pts[i] - side;
+      right[i] = pts[i] + side;
+    }
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+      push(left[i]);
+      push(right[i]);
+      push(right[i + 1]);
+      push(left[i]);
+      push(right[i + 1]);
+      push(left[i + 1]);
+    }
+  }
+  if (v.empty()) return;
+  glUseProgram(lineProgram_);
+  SetMat(lineProgram_, "uViewProj", viewProj);
+  glDisable(GL_CULL_FACE);
+  if (anyClear) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  glBindVertexArray(lineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 7));
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  stats.drawCalls++;
+}
+
+Texture GlRenderer::ReadPixels(int width, int height) {
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  // GL reads bottom row first; pictures keep the top row first.
+  std::vector<std::uint8_t> out(px.size());
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&out[static_cast<std::size_t>(y) * row], &px[static_cast<std::size_t>(height - 1 - y) * row], row);
+  for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+  return Texture(width, height, std::move(out));
+}
+
+void GlRenderer::Present() {
+  if (isWindow_) SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace engine

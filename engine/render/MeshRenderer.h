@@ -1,0 +1,49 @@
+#pragma once
+// Draws a mesh at its object's transform in one colour, lit by the directional light.
+// Renderers of the same mesh are drawn together in one instanced call.
+
+#include "engine/core/Colored.h"
+#include "engine/core/Component.h"
+#include "engine/render/Mesh.h"
+
+#include <memory>
+
+namespace engine {
+
+class MeshRenderer : public Component, public Colored {
+ public:
+  MeshRenderer() = default;
+  explicit MeshRenderer(std::shared_ptr<const Mesh> mesh, const Color& color = Color::White())
+      : mesh_(std::move(mesh)), color_(color) {}
+
+  const std::shared_ptr<const Mesh>& GetMesh() const { return mesh_; }
+  void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
+
+  // The material's colour; an alpha below 1 draws the mesh see-through (after the opaque ones).
+  Color GetColor() const override { return color_; }
+  void SetColor(const Color& color) override { color_ = color; }
+
+  // Flat: one normal per triangle (faceted look); smooth: the mesh's own normals.
+  bool FlatShading() const { return flatShading_; }
+  void SetFlatShading(bool flat) { flatShading_ = flat; }
+  bool CastShadows() const { return castShadows_; }
+  void SetCastShadows(bool cast) { castShadows_ = cast; }
+  bool ReceiveShadows() const { return receiveShadows_; }
+  void SetReceiveShadows(bool receive) { receiveShadows_ = receive; }
+  // Unlit: the colour as it is, no light or shadow (flashes, markers).
+  bool Unlit() const { return unlit_; }
+  void SetUnlit(bool unlit) { unlit_ = unlit; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  std::shared_ptr<const Mesh> mesh_;
+  Color color_ = Color::White();
+  bool flatShading_ = false;
+  bool castShadows_ = true;
+  bool receiveShadows_ = true;
+  bool unlit_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "engine/render/RenderDemo.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/DecalProjector.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/VirtualCamera.h"
+
+#include <cmath>
+
+namespace engine {
+
+std::shared_ptr<Texture> MakeCrosshairTexture(int size) {
+  auto t = std::make_shared<Texture>(size, size, Color::Clear());
+  const float c = (size - 1) * 0.5f, outer = size * 0.48f, inner = size * 0.38f, bar = size * 0.05f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float dx = x - c, dy = y - c, r = std::sqrt(dx * dx + dy * dy);
+      const bool ring = r <= outer && r >= inner;
+      const bool cross = (std::fabs(dx) <= bar || std::fabs(dy) <= bar) && r <= inner * 0.8f;
+      if (ring || cross) t->SetPixel(x, y, Color(0.9f, 0.05f, 0.05f, 1));
+    }
+  return t;
+}
+
+void BuildRenderDemo(Scene& scene, const RenderDemoOptions& opt) {
+  SceneObject& cam = scene.CreateObject("Main Camera");
+  cam.GetTransform().SetPosition({0, 9, -13});
+  cam.GetTransform().LookAt({0, 0, 3});
+  cam.AddComponent<Camera>().SetFieldOfView(60);
+  cam.AddComponent<CameraBrain>().SetBlendTime(0);
+
+  SceneObject& view = scene.CreateObject("Demo View");
+  view.GetTransform().SetPosition({0, 9, -13});
+  view.GetTransform().LookAt({0, 0, 3});
+  view.AddComponent<VirtualCamera>().SetFieldOfView(60);
+
+  SceneObject& sun = scene.CreateObject("Sun");
+  sun.GetTransform().SetEulerAngles({50, -30, 0});
+  sun.AddComponent<Light>();
+
+  SceneObject& ground = scene.CreateObject("Ground");
+  ground.GetTransform().SetPosition({0, -0.5f, 10});
+  ground.GetTransform().SetLocalScale({60, 1, 60});
+  ground.AddComponent<MeshRenderer>(Mesh::Box(), Color(0.45f, 0.62f, 0.35f)).SetCastShadows(false);
+
+  const Color colors[5] = {{0.85f, 0.25f, 0.2f}, {0.25f, 0.45f, 0.85f}, {0.95f, 0.8f, 0.3f}, {0.6f, 0.35f, 0.75f},
+                           {0.9f, 0.55f, 0.2f}};
+  const Vector3 spots[5] = {{-3.5f, 1, 2}, {0, 1.5f, 5}, {3.5f, 1, 2}, {-2, 0.75f, 9}, {4, 2, 9}};
+  const Vector3 sizes[5] = {{2, 2, 2}, {2, 3, 2}, {2, 2, 2}, {1.5f, 1.5f, 1.5f}, {2, 4, 2}};
+  for (int i = 0; i < opt.boxes && i < 5; ++i) {
+    SceneObject& b = scene.CreateObject("Box " + std::to_string(i + 1));
+    b.GetTransform().SetPosition(spots[i]);
+    b.GetTransform().SetLocalScale(sizes[i]);
+    b.GetTransform().SetEulerAngles({0, 20.0f * i, 0});
+    b.AddComponent<MeshRenderer>(Mesh::Box(), colors[i]);
+  }
+  // A grid of extra boxes further back (the benchmark's crowd).
+  const int extra = opt.boxes - 5;
+  const int side = extra > 0 ? static_cast<int>(std::ceil(std::sqrt(double(extra)))) : 0;
+  for (int i = 0; i < extra; ++i) {
+    const int gx = i % side, gz = i / side;
+    SceneObject& b = scene.CreateObject("Crowd Box");
+    b.GetTransform().SetPosition({(gx - side * 0.5f) * 1.6f, 0.5f, 14.0f + gz * 1.6f});
+    b.GetTransform().SetLocalScale({1, 1 + (i % 3) * 0.5f, 1});
+    b.AddComponent<MeshRenderer>(Mesh::Box(), colors[i % 5]);
+  }
+
+  if (opt.line) {
+    SceneObject& l = scene.CreateObject("Flight Line");
+    auto& line = l.AddComponent<LineRenderer>();
+    line.SetColor(Color(1.0f, 1.0f, 1.0f));
+    line.SetWidth(0.25f);
+    const int n = 24;
+    line.SetPositionCount(n);
+    for (int i = 0; i < n; ++i) {
+      const float u = float(i) / float(n - 1);
+      line.SetPosition(i, {-6 + 12 * u, 0.3f + 6.0f * u * (1 - u) * 4 * 0.5f, -2 + 4 * u});
+    }
+  }
+  if (opt.decal) {
+    SceneObject& d = scene.CreateObject("Crosshair");
+    d.GetTransform().SetPosition({0.5f, 100, -1});
+    d.GetTransform().SetEulerAngles({90, 0, 0});
+    auto& proj = d.AddComponent<DecalProjector>();
+    proj.SetTexture(MakeCrosshairTexture(64));
+    proj.SetSize({3, 3});
+    proj.SetDepth(120);
+  }
+}
+
+}  // namespace engine

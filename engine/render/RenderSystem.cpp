@@ -1,0 +1,220 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/VirtualCamera.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace engine {
+
+namespace {
+template <class T>
+void AddUnique(std::vector<T*>& v, T* p) {
+  if (std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
+}
+template <class T>
+void Erase(std::vector<T*>& v, T* p) {
+  auto it = std::find(v.begin(), v.end(), p);
+  if (it != v.end()) v.erase(it);
+}
+
+double Now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+Key MapKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+  switch (k) {
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN: return Key::Return;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    default: return Key::Unknown;
+  }
+}
+}  // namespace
+
+RenderSystem::RenderSystem(Engine& engine) : engine_(engine) { engine_.GetModule<Screen>(); }
+
+RenderSystem::~RenderSystem() { gl_.reset(); }
+
+RenderSystem& RenderSystem::Get() { return Engine::Current().GetModule<RenderSystem>(); }
+
+void RenderSystem::UseNullRenderer() {
+  gl_.reset();
+  kind_ = RendererKind::Null;
+}
+
+void RenderSystem::UseOffscreenRenderer() {
+  gl_.reset();
+  kind_ = RendererKind::Null;
+  Screen& s = engine_.GetModule<Screen>();
+  gl_ = std::make_unique<GlRenderer>(false, WindowOptions{}, s.Width(), s.Height());
+  kind_ = RendererKind::Offscreen;
+}
+
+void RenderSystem::OpenWindow(const WindowOptions& options) {
+  gl_.reset();
+  kind_ = RendererKind::Null;
+  Screen& s = engine_.GetModule<Screen>();
+  gl_ = std::make_unique<GlRenderer>(true, options, s.Width(), s.Height());
+  window_ = options;
+  kind_ = RendererKind::Window;
+  int w = 0, h = 0;
+  gl_->DrawableSize(w, h);
+  s.SetSize(w, h);
+}
+
+void RenderSystem::RequestScreenshot(std::filesystem::path file) { pendingShots_.push_back(std::move(file)); }
+
+void RenderSystem::Add(Camera* c) { AddUnique(cameras_, c); }
+void RenderSystem::Remove(Camera* c) { Erase(cameras_, c); }
+void RenderSystem::Add(MeshRenderer* r) { AddUnique(meshes_, r); }
+void RenderSystem::Remove(MeshRenderer* r) { Erase(meshes_, r); }
+void RenderSystem::Add(LineRenderer* r) { AddUnique(lines_, r); }
+void RenderSystem::Remove(LineRenderer* r) { Erase(lines_, r); }
+void RenderSystem::Add(DecalProjector* d) { AddUnique(decals_, d); }
+void RenderSystem::Remove(DecalProjector* d) { Erase(decals_, d); }
+void RenderSystem::Add(Light* l) { AddUnique(lights_, l); }
+void RenderSystem::Remove(Light* l) { Erase(lights_, l); }
+void RenderSystem::Add(CameraBrain* b) { AddUnique(brains_, b); }
+void RenderSystem::Remove(CameraBrain* b) { Erase(brains_, b); }
+void RenderSystem::Add(VirtualCamera* v) { AddUnique(virtualCameras_, v); }
+void RenderSystem::Remove(VirtualCamera* v) { Erase(virtualCameras_, v); }
+
+void RenderSystem::OnInput() {
+  if (kind_ != RendererKind::Window) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleSdlEvent(e);
+}
+
+void RenderSystem::HandleSdlEvent(const SDL_Event& e) {
+  InputState& input = engine_.GetInput();
+  switch (e.type) {
+    case SDL_QUIT:
+      engine_.RequestQuit();
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+        int w = 0, h = 0;
+        gl_->DrawableSize(w, h);
+        engine_.GetModule<Screen>().SetSize(w, h);
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (!e.key.repeat) {
+        const Key k = MapKey(e.key.keysym.sym);
+        if (k != Key::Unknown) input.QueueKeyDown(k);
+        if (k == screenshotKey_ && k != Key::Unknown) {
+          char stamp[32];
+          const std::time_t t = std::time(nullptr);
+          std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+          std::filesystem::path file = screenshotDir_ / fmt::format("screenshot-{}.png", stamp);
+          for (int i = 2; std::filesystem::exists(file); ++i)
+            file = screenshotDir_ / fmt::format("screenshot-{}-{}.png", stamp, i);
+          RequestScreenshot(file);
+        }
+      }
+      break;
+    case SDL_KEYUP: {
+      const Key k = MapKey(e.key.keysym.sym);
+      if (k != Key::Unknown) input.QueueKeyUp(k);
+      break;
+    }
+    default:
+      break;
+  }
+  onSdlEvent.Raise(e);
+}
+
+void RenderSystem::OnAfterFrame() {
+  const float dt = engine_.GetTime().deltaTime;
+  for (VirtualCamera* v : std::vector<VirtualCamera*>(virtualCameras_)) v->UpdatePose(dt);
+  for (CameraBrain* b : std::vector<CameraBrain*>(brains_)) b->UpdateBrain(dt);
+}
+
+void RenderSystem::Draw() {
+  Screen& s = engine_.GetModule<Screen>();
+  stats_.drawCalls = 0;
+  stats_.instances = 0;
+  gl_->DrawScene(*this, Camera::Main(), s.Width(), s.Height(), stats_);
+  QuadBatch& q = gl_->Quads();
+  q.Begin(s.Width(), s.Height());
+  onOverlay.Raise(q);
+  q.Flush();
+  stats_.drawCalls += q.DrawCalls();
+}
+
+void RenderSystem::ServeScreenshots() {
+  if (pendingShots_.empty()) return;
+  Screen& s = engine_.GetModule<Screen>();
+  const Texture pic = gl_->ReadPixels(s.Width(), s.Height());
+  for (const auto& file : pendingShots_) {
+    try {
+      if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+      pic.SavePng(file);
+      Log::Info(fmt::format("Screenshot saved to {}", file.string()));
+    } catch (const std::exception& ex) {
+      Log::Error(fmt::format("Screenshot not saved: {}", ex.what()));
+    }
+  }
+  pendingShots_.clear();
+}
+
+void RenderSystem::OnRender() {
+  if (!gl_) {
+    for (const auto& file : pendingShots_)
+      Log::Error(fmt::format("Screenshot {} not taken: the null renderer draws nothing", file.string()));
+    pendingShots_.clear();
+    return;
+  }
+  const double t0 = Now();
+  Draw();
+  ServeScreenshots();
+  gl_->Present();
+  stats_.drawSeconds = Now() - t0;
+  PaceFrame();
+}
+
+Texture RenderSystem::Capture() {
+  if (!gl_) throw Error("Capture needs the offscreen renderer or the window; the null renderer draws nothing");
+  Draw();
+  Screen& s = engine_.GetModule<Screen>();
+  return gl_->ReadPixels(s.Width(), s.Height());
+}
+
+void RenderSystem::PaceFrame() {
+  if (kind_ != RendererKind::Window || window_.targetFrameRate <= 0) return;
+  const double period = 1.0 / window_.targetFrameRate;
+  const double now = Now();
+  if (lastPresent_ >= 0) {
+    const double wait = period - (now - lastPresent_);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  }
+  lastPresent_ = Now();
+}
+
+float RenderPipeline::ShadowDistance() { return RenderSystem::Get().ShadowDistance(); }
+void RenderPipeline::SetShadowDistance(float distance) { RenderSystem::Get().SetShadowDistance(distance); }
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#pragma once
+// The render system: the engine module that owns the renderer and draws every frame.
+//
+// Renderers: the null renderer (default: nothing is drawn, the frame loop costs nothing),
+// the offscreen renderer (a GL ES 3 context with no display; pictures for tests and
+// screenshots) and the window (an SDL2 window with a GL ES 3 context). Both GL renderers
+// draw the same picture.
+//
+// A frame's drawing, in the render phase: shadow map of the directional light, the scene seen
+// by the main camera (meshes instanced, lines, decals, fog), then onOverlay for the interface,
+// then pending screenshots and captures are read back, then the window is presented.
+
+#include "engine/core/Event.h"
+#include "engine/core/Input.h"
+#include "engine/core/Module.h"
+#include "engine/math/Math.h"
+#include "engine/render/Texture.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+
+namespace engine {
+
+class Engine;
+class Camera;
+class MeshRenderer;
+class LineRenderer;
+class DecalProjector;
+class Light;
+class CameraBrain;
+class VirtualCamera;
+class QuadBatch;
+class GlRenderer;
+
+struct FogSettings {
+  bool enabled = false;
+  Color color{0.7f, 0.78f, 0.88f, 1.0f};
+  float start = 80.0f;   // distance from the camera where fog begins
+  float end = 400.0f;    // distance where it covers everything
+};
+
+struct RenderSettings {
+  Color skyColor{0.53f, 0.70f, 0.90f, 1.0f};  // the clear colour behind everything
+  Color ambient{0.38f, 0.40f, 0.46f, 1.0f};   // light that reaches every surface
+  FogSettings fog;
+  // How far from the camera shadows are drawn; 0 or less draws none.
+  float shadowDistance = 60.0f;
+  int shadowMapSize = 2048;
+};
+
+enum class RendererKind { Null, Offscreen, Window };
+
+struct WindowOptions {
+  std::string title = "Salvo";
+  bool vsync = true;
+  int targetFrameRate = 60;  // frames per second at most; 0 for no cap
+  bool resizable = true;
+};
+
+class RenderSystem : public Module {
+ public:
+  explicit RenderSystem(Engine& engine);
+  ~RenderSystem() override;
+  // The current engine's render system.
+  static RenderSystem& Get();
+
+  RendererKind Kind() const { return kind_; }
+  bool HasGpu() const { return kind_ != RendererKind::Null; }
+  void UseNullRenderer();
+  // Throws engine::Error when no GL ES 3 context can be made.
+  void UseOffscreenRenderer();
+  // Opens the window (its size is the screen's); throws engine::Error when it cannot.
+  void OpenWindow(const WindowOptions& options = {});
+
+  RenderSettings& Settings() { return settings_; }
+  const RenderSettings& Settings() const { return settings_; }
+  float ShadowDistance() const { return settings_.shadowDistance; }
+  void SetShadowDistance(float d) { settings_.shadowDistance = d; }
+
+  // Screenshots: the next drawn frame is written to `file` as PNG. Errors are logged.
+  void RequestScreenshot(std::filesystem::path file);
+  // Draws the scene as it stands now and returns the picture (GL renderers only; throws
+  // engine::Error with the null renderer). Does not present.
+  Texture Capture();
+  // Where the screenshot key (F12 in the window) saves its pictures.
+  void SetScreenshotDirectory(std::filesystem::path dir) { screenshotDir_ = std::move(dir); }
+  const std::filesystem::path& ScreenshotDirectory() const { return screenshotDir_; }
+  Key ScreenshotKey() const { return screenshotKey_; }
+  void SetScreenshotKey(Key k) { screenshotKey_ = k; }
+
+  // Raised by GL renderers after the 3D pass, before read-back and presenting: draw the
+  // interface here (the quad batch covers the screen in pixels, from the bottom-left).
+  Event<QuadBatch&> onOverlay;
+  // Raised for every SDL event the window's pump reads, in the input phase.
+  Event<const SDL_Event&> onSdlEvent;
+
+  struct FrameStats {
+    int drawCalls = 0;
+    int instances = 0;  // meshes drawn in the main pass
+    double drawSeconds = 0;  // time spent in the last OnRender
+  };
+  const FrameStats& LastFrameStats() const { return stats_; }
+
+  // Drawable components, while enabled and active.
+  void Add(Camera* c);
+  void Remove(Camera* c);
+  void Add(MeshRenderer* r);
+  void Remove(MeshRenderer* r);
+  void Add(LineRenderer* r);
+  void Remove(LineRenderer* r);
+  void Add(DecalProjector* d);
+  void Remove(DecalProjector* d);
+  void Add(Light* l);
+  void Remove(Light* l);
+  void Add(CameraBrain* b);
+  void Remove(CameraBrain* b);
+  void Add(VirtualCamera* v);
+  void Remove(VirtualCamera* v);
+  const std::vector<Camera*>& Cameras() const { return cameras_; }
+  const std::vector<MeshRenderer*>& MeshRenderers() const { return meshes_; }
+  const std::vector<LineRenderer*>& Lines() const { return lines_; }
+  const std::vector<DecalProjector*>& Decals() const { return decals_; }
+  const std::vector<Light*>& Lights() const { return lights_; }
+  const std::vector<VirtualCamera*>& VirtualCameras() const { return virtualCameras_; }
+
+  void OnInput() override;
+  void OnAfterFrame() override;
+  void OnRender() override;
+
+ private:
+  void Draw();
+  void PaceFrame();
+  void HandleSdlEvent(const SDL_Event& e);
+  void ServeScreenshots();
+
+  Engine& engine_;
+  RendererKind kind_ = RendererKind::Null;
+  RenderSettings settings_;
+  std::unique_ptr<GlRenderer> gl_;
+  WindowOptions window_;
+  double lastPresent_ = -1;
+
+  std::vector<std::filesystem::path> pendingShots_;
+  std::filesystem::path screenshotDir_ = ".";
+  Key screenshotKey_ = Key::F12;
+  FrameStats stats_;
+
+  std::vector<Camera*> cameras_;
+  std::vector<MeshRenderer*> meshes_;
+  std::vector<LineRenderer*> lines_;
+  std::vector<DecalProjector*> decals_;
+  std::vector<Light*> lights_;
+  std::vector<CameraBrain*> brains_;
+  std::vector<VirtualCamera*> virtualCameras_;
+};
+
+// The render pipeline's settings as the game sees them.
+class RenderPipeline {
+ public:
+  static float ShadowDistance();
+  static void SetShadowDistance(float distance);
+};
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/QuadBatch.h"
+#include "engine/render/RenderDemo.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+// The picture's colour at a screen point (pixels from the bottom-left).
+Color At(const Texture& pic, const Vector3& screen) {
+  return pic.GetPixel(static_cast<int>(screen.x), pic.Height() - 1 - static_cast<int>(screen.y));
+}
+float Brightness(const Color& c) { return c.r + c.g + c.b; }
+}  // namespace
+
+class DemoPicture : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    engine->GetModule<RenderSystem>().UseOffscreenRenderer();
+    BuildRenderDemo(*scene);
+    Frames(2);
+  }
+  RenderSystem& rs() { return engine->GetModule<RenderSystem>(); }
+  Vector3 Screen(const Vector3& world) { return Camera::Main()->WorldToScreenPoint(world); }
+};
+
+TEST_F(DemoPicture, ShowsSkyBoxesLineAndDecal) {
+  const Texture pic = rs().Capture();
+  ASSERT_EQ(pic.Width(), 540);
+  ASSERT_EQ(pic.Height(), 960);
+  const Color sky = rs().Settings().skyColor;
+  const Color top = pic.GetPixel(270, 5);
+  EXPECT_NEAR(top.r, sky.r, 0.01);
+  EXPECT_NEAR(top.b, sky.b, 0.01);
+  // The red box's top face.
+  const Color red = At(pic, Screen({-3.5f, 2, 2}));
+  EXPECT_GT(red.r, 0.5f);
+  EXPECT_GT(red.r, 2 * red.g);
+  // The white flight line at its highest point.
+  const Color line = At(pic, Screen({0, 3.3f, 0}));
+  EXPECT_GT(line.r, 0.95f);
+  EXPECT_GT(line.b, 0.95f);
+  // The crosshair decal, projected from 100 units up onto the ground below.
+  const Color decal = At(pic, Screen({0.5f, 0, -1}));
+  EXPECT_GT(decal.r, 0.5f);
+  EXPECT_LT(decal.g, 0.25f);
+  // Beside the decal the ground is green.
+  const Color ground = At(pic, Screen({-2.5f, 0, -1}));
+  EXPECT_GT(ground.g, ground.r);
+}
+
+TEST_F(DemoPicture, ShadowsReachTheShadowDistanceSetAtRunTime) {
+  // In the shadow of the tall orange box; a sunny spot for comparison.
+  const Vector3 shaded = Screen({2.6f, 0, 11});
+  const Vector3 sunny = Screen({-2.5f, 0, -2});
+  ASSERT_GT(shaded.z, 15.0f);
+  rs().SetShadowDistance(60);
+  const Texture with = rs().Capture();
+  RenderPipeline::SetShadowDistance(0);
+  const Texture none = rs().Capture();
+  RenderPipeline::SetShadowDistance(shaded.z * 0.5f);  // too short to reach the spot
+  const Texture near = rs().Capture();
+  EXPECT_LT(Brightness(At(with, shaded)), 0.8f * Brightness(At(none, shaded)));
+  EXPECT_NEAR(Brightness(At(near, shaded)), Brightness(At(none, shaded)), 0.02f);
+  EXPECT_NEAR(Brightness(At(with, sunny)), Brightness(At(none, sunny)), 0.02f);
+}
+
+TEST_F(DemoPicture, ScreenshotRequestWritesThePictureOfTheNextFrame) {
+  const auto file = temp.Path() / "shots" / "demo.png";
+  rs().RequestScreenshot(file);
+  Frames(1);
+  const Texture shot = Texture::LoadFile(file);
+  EXPECT_EQ(shot.Pixels(), rs().Capture().Pixels());
+}
+
+class Overlay : public testing_support::EngineTest {};
+
+TEST_F(Overlay, QuadsAreDrawnInScreenPixelsWithTextureUpRightAndRotation) {
+  engine->GetModule<Screen>().SetSize(320, 240);
+  auto& rs = engine->GetModule<RenderSystem>();
+  rs.UseOffscreenRenderer();
+  Texture tex(2, 2, Color::Clear());
+  tex.SetSmooth(false);
+  tex.SetPixel(0, 0, Color::Red());    // top-left
+  tex.SetPixel(1, 0, Color::Green());  // top-right
+  tex.SetPixel(0, 1, Color::Blue());   // bottom-left
+  tex.SetPixel(1, 1, Color::White());
+  int width = 0;
+  rs.onOverlay.Add([&](QuadBatch& q) {
+    width = q.Width();
+    q.Draw(Rect{10, 20, 30, 40}, Color(1, 1, 0, 1));              // plain yellow
+    q.Draw(Rect{100, 100, 100, 100}, Color::White(), &tex);        // upright
+    q.Draw(Rect{220, 100, 80, 80}, Color::White(), &tex, {0, 0, 1, 1}, 90);  // turned a quarter left
+    q.Draw(Rect{10, 150, 40, 40}, Color(1, 1, 1, 0.5f));           // half see-through white over the sky
+  });
+  const Texture pic = rs.Capture();
+  EXPECT_EQ(width, 320);
+  auto px = [&](int x, int y) { return pic.GetPixel(x, pic.Height() - 1 - y); };
+  EXPECT_EQ(px(25, 40), Color(1, 1, 0, 1));
+  EXPECT_NE(px(45, 40), Color(1, 1, 0, 1));                 // outside the quad
+  EXPECT_EQ(px(125, 175), Color::Red());                     // top-left quarter
+  EXPECT_EQ(px(175, 175), Color::Green());
+  EXPECT_EQ(px(125, 125), Color::Blue());
+  EXPECT_EQ(px(175, 125), Color::White());
+  // A quarter turn counter-clockwise brings the top-left corner to the bottom-left.
+  EXPECT_EQ(px(240, 120), Color::Red());
+  EXPECT_EQ(px(240, 160), Color::Green());
+  const Color sky = rs.Settings().skyColor;
+  const Color half = px(30, 170);
+  EXPECT_NEAR(half.r, (sky.r + 1) / 2, 0.01);
+  EXPECT_NEAR(half.b, (sky.b + 1) / 2, 0.01);
+}
+
+TEST_F(Overlay, NullRendererDrawsNothingAndSaysSoOnCapture) {
+  auto& rs = engine->GetModule<RenderSystem>();
+  EXPECT_EQ(rs.Kind(), RendererKind::Null);
+  bool raised = false;
+  rs.onOverlay.Add([&](QuadBatch&) { raised = true; });
+  LogCapture log;
+  rs.RequestScreenshot(temp.Path() / "x.png");
+  Frames(1);
+  EXPECT_FALSE(raised);
+  EXPECT_EQ(log.Errors().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(temp.Path() / "x.png"));
+  EXPECT_THROW(rs.Capture(), Error);
+}
