@@ -1,0 +1,64 @@
+#pragma once
+// A component that plays sounds: its own clip (Play, Stop, looping) and one-shots of other
+// clips at a volume scale that overlap whatever it is playing. Disabling or destroying the
+// source stops all of its sounds.
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Component.h"
+
+#include <vector>
+
+namespace engine {
+
+class AudioSource : public Component {
+ public:
+  AudioSource() = default;
+  AudioSource(const AudioSource& other);  // copies the settings, not what plays
+
+  const AudioClipPtr& Clip() const { return clip_; }
+  void SetClip(AudioClipPtr clip) { clip_ = std::move(clip); }
+  float Volume() const { return volume_; }
+  void SetVolume(float volume);  // clamped to [0, 1]; applies to what plays now
+  bool Loop() const { return loop_; }
+  void SetLoop(bool loop) { loop_ = loop; }
+  bool PlayOnEnable() const { return playOnEnable_; }
+  void SetPlayOnEnable(bool play) { playOnEnable_ = play; }
+
+  // Plays the clip from its start (restarting it if it plays). Nothing without a clip or
+  // while the source is not active and enabled.
+  void Play();
+  // Stops the clip and every one-shot.
+  void Stop();
+  // Plays `clip` once at volume × `volumeScale`, overlapping what plays. Nothing without a
+  // clip or while the source is not active and enabled.
+  void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1.0f);
+  // The clip started by Play is playing.
+  bool IsPlaying() const;
+  // One-shots still sounding.
+  int OneShotsPlaying() const;
+  // Loudness of this source as heard: volume × the master volume.
+  float AudibleVolume() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  AudioSystem* System() const;
+  void Prune() const;
+
+  AudioClipPtr clip_;
+  float volume_ = 1;
+  bool loop_ = false;
+  bool playOnEnable_ = false;
+
+  VoiceId main_ = 0;
+  struct OneShot {
+    VoiceId id;
+    float scale;
+  };
+  mutable std::vector<OneShot> oneShots_;
+};
+
+}  // namespace engine

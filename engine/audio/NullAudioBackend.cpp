@@ -1,0 +1,44 @@
+#include "engine/audio/NullAudioBackend.h"
+
+#include <cmath>
+#include <vector>
+
+namespace engine {
+
+bool NullAudioBackend::Start(VoiceId id, const AudioClipPtr& clip, float volume, bool loop) {
+  if (!clip || clip->FrameCount() == 0) return false;
+  voices_[id] = Voice{clip, 0.0, volume, loop};
+  return true;
+}
+
+void NullAudioBackend::SetVolume(VoiceId id, float volume) {
+  auto it = voices_.find(id);
+  if (it != voices_.end()) it->second.volume = volume;
+}
+
+void NullAudioBackend::Update(float realSeconds) {
+  carry_ += std::max(0.0f, realSeconds) * kOutputRate;
+  const auto frames = static_cast<std::size_t>(carry_);
+  carry_ -= static_cast<double>(frames);
+  std::vector<float> mix(frames, 0.0f);
+  std::vector<VoiceId> ended;
+  for (auto& [id, v] : voices_) {
+    const double step = static_cast<double>(v.clip->SampleRate()) / kOutputRate;
+    const double length = static_cast<double>(v.clip->FrameCount());
+    for (std::size_t i = 0; i < frames; ++i) {
+      if (v.position >= length) {
+        if (!v.loop) break;
+        v.position = std::fmod(v.position, length);
+      }
+      mix[i] += v.clip->MonoSample(static_cast<std::size_t>(v.position)) * v.volume * master_;
+      v.position += step;
+    }
+    if (!v.loop && v.position >= length) ended.push_back(id);
+  }
+  for (VoiceId id : ended) voices_.erase(id);
+  float peak = 0;
+  for (float s : mix) peak = std::max(peak, std::abs(s));
+  lastPeak_ = peak;
+}
+
+}  // namespace engine

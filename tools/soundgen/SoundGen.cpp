@@ -1,0 +1,186 @@
+// Synthesises the game's sounds and writes them as WAV files:
+//   salvo-soundgen DIR           writes shot.wav, explosion.wav, wheel.wav, tick.wav, tap.wav
+//   salvo-soundgen --check DIR   exits 1 unless the files in DIR are what it would write
+// Everything is computed from fixed seeds, so the output is the same on every run.
+
+#include "engine/audio/WavFile.h"
+#include "engine/core/Error.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kPi = 3.14159265358979323846;
+
+// xorshift noise in [-1, 1].
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : s_(seed ? seed : 1) {}
+  double Next() {
+    s_ ^= s_ << 13;
+    s_ ^= s_ >> 17;
+    s_ ^= s_ << 5;
+    return static_cast<double>(s_) / 2147483647.5 - 1.0;
+  }
+
+ private:
+  std::uint32_t s_;
+};
+
+// One-pole low-pass filter.
+class LowPass {
+ public:
+  explicit LowPass(double cutoffHz) : a_(1.0 - std::exp(-2.0 * kPi * cutoffHz / kRate)) {}
+  double operator()(double x) { return y_ += a_ * (x - y_); }
+  void SetCutoff(double hz) { a_ = 1.0 - std::exp(-2.0 * kPi * hz / kRate); }
+
+ private:
+  double a_;
+  double y_ = 0;
+};
+
+std::vector<float> Render(double seconds, const std::function<double(double t)>& f, double peak) {
+  const auto n = static_cast<std::size_t>(seconds * kRate);
+  std::vector<double> raw(n);
+  for (std::size_t i = 0; i < n; ++i) raw[i] = f(static_cast<double>(i) / kRate);
+  double top = 1e-9;
+  for (double v : raw) top = std::max(top, std::abs(v));
+  std::vector<float> out(n);
+  // Normalise, and fade the last 5 ms so nothing clicks at the end.
+  const std::size_t fade = static_cast<std::size_t>(0.005 * kRate);
+  for (std::size_t i = 0; i < n; ++i) {
+    double g = peak / top;
+    if (i + fade > n) g *= static_cast<double>(n - i) / static_cast<double>(fade);
+    out[i] = static_cast<float>(raw[i] * g);
+  }
+  return out;
+}
+
+// The cannon: a crack of bright noise over a falling low thump.
+std::vector<float> Shot() {
+  Noise noise(1234);
+  LowPass body(2400), air(600);
+  double phase = 0;
+  return Render(0.6, [&](double t) {
+    const double crack = body(noise.Next()) * std::exp(-t / 0.035);
+    const double blast = air(noise.Next()) * std::exp(-t / 0.12) * 2.5;
+    phase += 2.0 * kPi * (45.0 + 110.0 * std::exp(-t / 0.05)) / kRate;
+    const double thump = std::sin(phase) * std::exp(-t / 0.14) * 0.9;
+    return crack + blast + thump;
+  }, 0.85);
+}
+
+// The shell's blast: a sharp front, then a long rumble of dark noise.
+std::vector<float> Explosion() {
+  Noise noise(98765);
+  LowPass rumble(180), mid(900), crackle(3000);
+  double phase = 0;
+  return Render(1.6, [&](double t) {
+    rumble.SetCutoff(80.0 + 400.0 * std::exp(-t / 0.25));
+    const double low = rumble(noise.Next()) * std::exp(-t / 0.55) * 6.0;
+    const double body = mid(noise.Next()) * std::exp(-t / 0.18) * 1.8;
+    const double front = crackle(noise.Next()) * std::exp(-t / 0.02);
+    phase += 2.0 * kPi * (38.0 + 40.0 * std::exp(-t / 0.2)) / kRate;
+    const double boom = std::sin(phase) * std::exp(-t / 0.4) * 0.6;
+    return low + body + front + boom;
+  }, 0.9);
+}
+
+// One notch of a steering wheel: a dry ratchet click with a short metallic ring.
+std::vector<float> Wheel() {
+  Noise noise(4242);
+  LowPass click(5000);
+  return Render(0.09, [&](double t) {
+    const double hit = click(noise.Next()) * std::exp(-t / 0.004);
+    const double ring = std::sin(2.0 * kPi * 1750.0 * t) * std::exp(-t / 0.018) * 0.35 +
+                        std::sin(2.0 * kPi * 2930.0 * t) * std::exp(-t / 0.01) * 0.2;
+    return hit + ring;
+  }, 0.7);
+}
+
+// A readout tick: a short high sine blip.
+std::vector<float> Tick() {
+  return Render(0.05, [](double t) {
+    const double attack = std::min(1.0, t / 0.001);
+    return std::sin(2.0 * kPi * 2100.0 * t) * attack * std::exp(-t / 0.009);
+  }, 0.5);
+}
+
+// An interface tap: a soft pop sliding down in pitch.
+std::vector<float> Tap() {
+  double phase = 0;
+  return Render(0.08, [&](double t) {
+    phase += 2.0 * kPi * (600.0 + 500.0 * std::exp(-t / 0.012)) / kRate;
+    const double attack = std::min(1.0, t / 0.002);
+    return std::sin(phase) * attack * std::exp(-t / 0.02);
+  }, 0.6);
+}
+
+struct Sound {
+  const char* name;
+  std::vector<float> (*make)();
+};
+const Sound kSounds[] = {{"shot", Shot}, {"explosion", Explosion}, {"wheel", Wheel}, {"tick", Tick}, {"tap", Tap}};
+
+engine::WavData Mono(std::vector<float> samples) {
+  engine::WavData d;
+  d.channels = 1;
+  d.sampleRate = kRate;
+  d.samples = std::move(samples);
+  return d;
+}
+
+// Same length and every sample within one step of 16-bit resolution.
+bool Same(const engine::WavData& a, const engine::WavData& b) {
+  if (a.channels != b.channels || a.sampleRate != b.sampleRate || a.samples.size() != b.samples.size()) return false;
+  for (std::size_t i = 0; i < a.samples.size(); ++i)
+    if (std::abs(a.samples[i] - b.samples[i]) > 1.5f / 32768.0f) return false;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool check = false;
+  std::string dir;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--check") == 0) check = true;
+    else dir = argv[i];
+  }
+  if (dir.empty()) {
+    std::fprintf(stderr, "usage: salvo-soundgen [--check] DIR\n");
+    return 2;
+  }
+  int bad = 0;
+  try {
+    if (!check) std::filesystem::create_directories(dir);
+    for (const Sound& s : kSounds) {
+      const std::string path = (std::filesystem::path(dir) / (std::string(s.name) + ".wav")).string();
+      // What the file holds after a round trip through 16 bits.
+      const engine::WavData made = engine::WavFile::Decode(engine::WavFile::Encode(Mono(s.make())), path);
+      if (check) {
+        if (!std::filesystem::exists(path) || !Same(engine::WavFile::Read(path), made)) {
+          std::fprintf(stderr, "%s differs from what the generator makes; run salvo-soundgen %s\n", path.c_str(),
+                       dir.c_str());
+          ++bad;
+        }
+      } else {
+        engine::WavFile::Write(path, made);
+        std::printf("%s  %.3f s\n", path.c_str(), static_cast<double>(made.samples.size()) / kRate);
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return bad ? 1 : 0;
+}
