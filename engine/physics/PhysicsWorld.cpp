@@ -1,0 +1,813 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+using detail::BodyState;
+using detail::ColliderState;
+using detail::FromBt;
+using detail::ToBt;
+
+namespace detail {
+
+struct WorldState {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  // Contact bookkeeping of the last step (see CollectContacts).
+  struct Touch {
+    std::uint64_t key;
+    float minDistance;
+    btPersistentManifold* manifold;  // null for a swept trigger hit
+    bool aIsBody0;                   // collider a sits on the manifold's body 0
+    Collider* a;                     // the older collider of the pair
+    Collider* b;
+  };
+  std::vector<Touch> touches;
+  std::vector<std::uint64_t> previous, current;
+  struct Begin {
+    bool trigger;
+    Ref<Collider> a, b;
+    Ref<Rigidbody> bodyA, bodyB;
+    Vector3 velocityA{0.0f}, velocityB{0.0f};
+    std::vector<ContactPoint> points;  // as seen from a
+    Vector3 impulseOnA{0.0f};
+  };
+  std::vector<Begin> begins;
+  std::vector<Rigidbody*> fast;  // bodies that may sweep through triggers this step
+};
+
+void BodyMotion::setWorldTransform(const btTransform& t) {
+  pose = t;
+  state->moved = true;
+  if (state->nested) return;  // written parents first after the step
+  Transform& tr = state->owner->GetTransform();
+  tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+  state->syncedVersion = tr.Version();
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr std::uint32_t kSerialBits = 31;
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b, bool trigger) {
+  if (a > b) std::swap(a, b);
+  return (std::uint64_t(a) << (kSerialBits + 2)) | (std::uint64_t(b) << 1) | (trigger ? 1u : 0u);
+}
+
+btTransform PoseOf(const Transform& t) { return ToBt(t.Position(), t.Rotation()); }
+
+float DampingFor(float drag, float dt) {
+  // Bullet scales velocity by (1 - b)^dt per step; we want 1 / (1 + drag * dt).
+  if (drag <= 0) return 0;
+  const float f = 1.0f / (1.0f + drag * dt);
+  return std::clamp(1.0f - std::pow(f, 1.0f / dt), 0.0f, 1.0f);
+}
+
+template <class T>
+void EraseValue(std::vector<T*>& v, T* p) {
+  auto it = std::find(v.begin(), v.end(), p);
+  if (it != v.end()) v.erase(it);
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), w_(std::make_unique<detail::WorldState>()) {
+  w_->world.setGravity(ToBt(gravity_));
+  fixedStep_ = engine.GetTime().fixedDeltaTime;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components normally leave before the module goes; cut any that remain loose.
+  for (Joint* j : std::vector<Joint*>(joints_)) Unregister(*j);
+  for (Rigidbody* b : std::vector<Rigidbody*>(bodies_)) Unregister(*b);
+  for (Collider* c : std::vector<Collider*>(statics_)) Unregister(*c);
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::BulletWorld() { return w_->world; }
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+  gravity_ = g;
+  w_->world.setGravity(ToBt(g));
+  for (Rigidbody* b : bodies_)
+    if (b->state_->dynamic && b->useGravity_) b->state_->rb->activate(true);
+}
+
+// --- registration ------------------------------------------------------------------------------
+
+void PhysicsWorld::Register(Rigidbody& b) {
+  if (b.state_) return;
+  b.state_ = std::make_unique<BodyState>();
+  BodyState& s = *b.state_;
+  s.owner = &b;
+  s.motion.state = &s;
+  s.motion.pose = PoseOf(b.GetTransform());
+  btRigidBody::btRigidBodyConstructionInfo info(b.mass_, &s.motion, &s.empty, btVector3(1, 1, 1));
+  s.rb = std::make_unique<btRigidBody>(info);
+  s.rb->setUserPointer(&s);
+  s.rb->setUserIndex(detail::kOwnerBody);
+  bodies_.push_back(&b);
+  nestedDirty_ = true;
+  // Colliders below that now belong to this body.
+  for (Collider* c : b.GetSceneObject().GetComponentsInChildren<Collider>(true))
+    if (c->state_) AttachCollider(*c);
+  MarkBody(b, true);
+}
+
+void PhysicsWorld::Unregister(Rigidbody& b) {
+  if (!b.state_) return;
+  for (Joint* j : joints_)
+    if (j->builtA_ == &b || j->builtB_ == &b) {
+      DestroyConstraint(*j);
+      MarkJoint(*j);
+    }
+  std::unique_ptr<BodyState> s = std::move(b.state_);
+  if (s->inWorld) w_->world.removeRigidBody(s->rb.get());
+  EraseValue(bodies_, &b);
+  EraseValue(dirtyBodies_, &b);
+  if (s->nested) EraseValue(nested_, &b);
+  nestedDirty_ = true;
+  // Its colliders go to the next body up, or become static.
+  for (Collider* c : s->colliders) {
+    c->state_->body = nullptr;
+    AttachCollider(*c);
+  }
+  b.pendingForce_ = b.pendingAcceleration_ = b.pendingTorque_ = b.pendingAngularAcceleration_ = Vector3(0.0f);
+}
+
+void PhysicsWorld::Register(Collider& c) {
+  if (c.state_) return;
+  c.state_ = std::make_unique<ColliderState>();
+  c.state_->owner = &c;
+  c.state_->serial = nextSerial_++;
+  AttachCollider(c);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+  if (!c.state_) return;
+  DetachCollider(c);
+  EraseValue(dirtyStatics_, &c);
+  c.state_.reset();
+}
+
+void PhysicsWorld::AttachCollider(Collider& c) {
+  ColliderState& cs = *c.state_;
+  Rigidbody* body = nullptr;
+  for (SceneObject* o = &c.GetSceneObject(); o && !body; o = o->Parent())
+    for (Rigidbody* r : o->GetComponents<Rigidbody>())
+      if (r->state_) {
+        body = r;
+        break;
+      }
+  const bool attachedStatic = std::find(statics_.begin(), statics_.end(), &c) != statics_.end();
+  if (cs.body == body && (body || attachedStatic)) return;
+  DetachCollider(c);
+  cs.body = body;
+  if (body) {
+    auto& list = body->state_->colliders;
+    list.insert(std::upper_bound(list.begin(), list.end(), &c,
+                                 [](Collider* x, Collider* y) { return x->state_->serial < y->state_->serial; }),
+                &c);
+    MarkBody(*body, true);
+  } else {
+    statics_.push_back(&c);
+    MarkCollider(c, true);
+  }
+}
+
+void PhysicsWorld::DetachCollider(Collider& c) {
+  ColliderState& cs = *c.state_;
+  if (cs.body) {
+    BodyState& s = *cs.body->state_;
+    EraseValue(s.colliders, &c);
+    // The simulated shape may hold this collider's shape: take the body out now.
+    if (std::find(s.shapeColliders.begin(), s.shapeColliders.end(), &c) != s.shapeColliders.end()) {
+      if (s.inWorld) w_->world.removeRigidBody(s.rb.get());
+      s.inWorld = false;
+      s.rb->setCollisionShape(&s.empty);
+      s.compound.reset();
+      s.shapeColliders.clear();
+    }
+    MarkBody(*cs.body, true);
+    cs.body = nullptr;
+  } else {
+    if (cs.inWorld) w_->world.removeCollisionObject(cs.object.get());
+    cs.inWorld = false;
+    EraseValue(statics_, &c);
+  }
+}
+
+void PhysicsWorld::Register(Joint& j) {
+  if (std::find(joints_.begin(), joints_.end(), &j) != joints_.end()) return;
+  joints_.push_back(&j);
+  MarkJoint(j);
+}
+
+void PhysicsWorld::Unregister(Joint& j) {
+  DestroyConstraint(j);
+  EraseValue(joints_, &j);
+  EraseValue(dirtyJoints_, &j);
+}
+
+void PhysicsWorld::MarkBody(Rigidbody& b, bool rebuild) {
+  BodyState& s = *b.state_;
+  s.rebuild = s.rebuild || rebuild;
+  if (!s.dirty) {
+    s.dirty = true;
+    dirtyBodies_.push_back(&b);
+  }
+}
+
+void PhysicsWorld::MarkCollider(Collider& c, bool rebuild) {
+  ColliderState& cs = *c.state_;
+  if (cs.body) {
+    MarkBody(*cs.body, rebuild);
+    return;
+  }
+  if (!cs.dirty) {
+    cs.dirty = true;
+    dirtyStatics_.push_back(&c);
+  }
+}
+
+void PhysicsWorld::MarkJoint(Joint& j) {
+  if (std::find(dirtyJoints_.begin(), dirtyJoints_.end(), &j) == dirtyJoints_.end()) dirtyJoints_.push_back(&j);
+}
+
+// --- applying changes ------------------------------------------------------------------------------
+
+void PhysicsWorld::Refresh(Rigidbody& b) {
+  if (b.state_ && b.state_->dirty) {
+    RebuildBody(b);
+    if (!dirtyJoints_.empty()) Flush();
+  }
+}
+
+void PhysicsWorld::Flush() {
+  if (nestedDirty_) {
+    nestedDirty_ = false;
+    nested_.clear();
+    for (Rigidbody* b : bodies_) {
+      BodyState& s = *b->state_;
+      s.nested = false;
+      s.depth = 0;
+      for (SceneObject* o = b->GetSceneObject().Parent(); o; o = o->Parent()) {
+        ++s.depth;
+        if (o->GetComponent<Rigidbody>()) s.nested = true;
+      }
+      if (s.nested) nested_.push_back(b);
+    }
+    std::stable_sort(nested_.begin(), nested_.end(),
+                     [](Rigidbody* x, Rigidbody* y) { return x->state_->depth < y->state_->depth; });
+  }
+  while (!dirtyStatics_.empty() || !dirtyBodies_.empty()) {
+    auto statics = std::move(dirtyStatics_);
+    dirtyStatics_.clear();
+    for (Collider* c : statics) RebuildStatic(*c);
+    auto bodies = std::move(dirtyBodies_);
+    dirtyBodies_.clear();
+    for (Rigidbody* b : bodies) RebuildBody(*b);
+  }
+  auto joints = std::move(dirtyJoints_);
+  dirtyJoints_.clear();
+  for (Joint* j : joints) RebuildJoint(*j);
+}
+
+void PhysicsWorld::RebuildStatic(Collider& c) {
+  ColliderState& cs = *c.state_;
+  cs.dirty = false;
+  if (cs.body) return;
+  if (cs.inWorld) w_->world.removeCollisionObject(cs.object.get());
+  cs.inWorld = false;
+  if (!cs.object) {
+    cs.object = std::make_unique<btCollisionObject>();
+    cs.object->setUserPointer(&cs);
+    cs.object->setUserIndex(detail::kOwnerStatic);
+  }
+  const Vector3 scale = glm::abs(c.GetTransform().LossyScale());
+  if (cs.shapeDirty || !cs.shape || scale != cs.syncedScale) {
+    cs.shape = c.MakeShape();
+    cs.shapeDirty = false;
+    cs.syncedScale = scale;
+  }
+  cs.object->setCollisionShape(cs.shape.get());
+  cs.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                               (c.trigger_ ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  cs.object->setWorldTransform(ToBt(c.ShapePosition(), c.ShapeRotation()));
+  cs.syncedVersion = c.GetTransform().Version();
+  const int group = c.trigger_ ? detail::kGroupStaticTrigger : detail::kGroupStatic;
+  w_->world.addCollisionObject(cs.object.get(), group, detail::MaskFor(group));
+  cs.object->setActivationState(ISLAND_SLEEPING);
+  cs.inWorld = true;
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody& b) {
+  BodyState& s = *b.state_;
+  btRigidBody& rb = *s.rb;
+  s.dirty = false;
+  const bool dynamic = !b.kinematic_;
+  if (s.rebuild) {
+    s.rebuild = false;
+    if (s.inWorld) w_->world.removeRigidBody(&rb);
+    s.inWorld = false;
+    const Transform& t = b.GetTransform();
+    const btTransform pose = PoseOf(t);
+    const Vector3 scale = glm::abs(t.LossyScale());
+    const bool rescaled = scale != s.syncedScale;
+    s.syncedScale = scale;
+    s.shapeColliders = s.colliders;
+    for (Collider* c : s.shapeColliders) {
+      ColliderState& cs = *c->state_;
+      if (cs.shapeDirty || !cs.shape || rescaled) {
+        cs.shape = c->MakeShape();
+        cs.shapeDirty = false;
+      }
+    }
+    s.compound.reset();
+    btCollisionShape* shape = &s.empty;
+    const std::size_t n = s.shapeColliders.size();
+    if (n == 1 && &s.shapeColliders[0]->GetSceneObject() == &b.GetSceneObject() &&
+        s.shapeColliders[0]->center_ == Vector3(0.0f)) {
+      shape = s.shapeColliders[0]->state_->shape.get();
+    } else if (n > 0) {
+      s.compound = std::make_unique<btCompoundShape>(n > 8, static_cast<int>(n));
+      const btTransform inv = pose.inverse();
+      for (Collider* c : s.shapeColliders)
+        s.compound->addChildShape(inv * ToBt(c->ShapePosition(), c->ShapeRotation()), c->state_->shape.get());
+      shape = s.compound.get();
+    }
+    rb.setCollisionShape(shape);
+    s.trigger = n > 0 && std::all_of(s.shapeColliders.begin(), s.shapeColliders.end(),
+                                     [](Collider* c) { return c->trigger_; });
+    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                           btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                           btCollisionObject::CF_STATIC_OBJECT);
+    if (!dynamic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    rb.setCollisionFlags(flags);
+    s.motion.pose = pose;
+    rb.setWorldTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+    s.syncedVersion = t.Version();
+    s.ccdRadius = 0;
+    if (dynamic && b.continuous_ && n == 1 && !s.compound && shape->isConvex())
+      s.ccdRadius = s.shapeColliders[0]->InnerRadius();
+    rb.setCcdMotionThreshold(s.ccdRadius);
+    rb.setCcdSweptSphereRadius(0.9f * s.ccdRadius);
+    if (s.dynamic && !dynamic) {
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    s.dynamic = dynamic;
+  }
+  // Properties that change in place.
+  if (dynamic) {
+    btVector3 inertia(0, 0, 0);
+    if (rb.getCollisionShape() == &s.empty)
+      inertia = btVector3(1, 1, 1) * (0.4f * b.mass_);
+    else
+      rb.getCollisionShape()->calculateLocalInertia(b.mass_, inertia);
+    rb.setMassProps(b.mass_, inertia);
+  } else {
+    rb.setMassProps(0, btVector3(0, 0, 0));
+  }
+  rb.updateInertiaTensor();
+  const std::uint32_t k = b.constraints_;
+  const btVector3 lin(k & FreezePositionX ? 0 : 1, k & FreezePositionY ? 0 : 1, k & FreezePositionZ ? 0 : 1);
+  const btVector3 ang(k & FreezeRotationX ? 0 : 1, k & FreezeRotationY ? 0 : 1, k & FreezeRotationZ ? 0 : 1);
+  rb.setLinearFactor(lin);
+  rb.setAngularFactor(ang);
+  rb.setLinearVelocity(rb.getLinearVelocity() * lin);
+  rb.setAngularVelocity(rb.getAngularVelocity() * ang);
+  rb.setDamping(DampingFor(b.drag_, fixedStep_), DampingFor(b.angularDrag_, fixedStep_));
+  if (dynamic && b.useGravity_) {
+    rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(ToBt(gravity_));
+  } else {
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(btVector3(0, 0, 0));
+  }
+  if (!s.inWorld) {
+    const int group = dynamic ? detail::kGroupDynamic
+                              : (s.trigger ? detail::kGroupKinematicTrigger : detail::kGroupKinematic);
+    w_->world.addRigidBody(&rb, group, detail::MaskFor(group));
+    s.inWorld = true;
+    for (Joint* j : joints_)
+      if (j->builtA_ == &b || j->builtB_ == &b || !j->constraint_) MarkJoint(*j);
+  }
+  rb.forceActivationState(ACTIVE_TAG);
+  rb.setDeactivationTime(0);
+}
+
+// --- joints ------------------------------------------------------------------------------------
+
+void PhysicsWorld::DestroyConstraint(Joint& j) {
+  if (!j.constraint_) return;
+  w_->world.removeConstraint(j.constraint_.get());
+  j.constraint_.reset();
+  j.builtA_ = j.builtB_ = nullptr;
+}
+
+void PhysicsWorld::RebuildJoint(Joint& j) {
+  DestroyConstraint(j);
+  if (std::find(joints_.begin(), joints_.end(), &j) == joints_.end()) return;
+  Rigidbody* a = j.GetComponent<Rigidbody>();
+  Rigidbody* b = j.ConnectedBody();
+  if (!a || !a->state_ || !a->state_->inWorld || (b && (!b->state_ || !b->state_->inWorld)) || a == b) return;
+  if (!a->state_->dynamic && !(b && b->state_->dynamic)) return;  // nothing to hold
+  // The joint frame was taken when the joint was set up; express it in both bodies' frames then.
+  const btTransform frame = ToBt(j.framePosition_, j.frameRotation_);
+  const btTransform frameA = ToBt(j.poseA_.first, j.poseA_.second).inverse() * frame;
+  const btTransform frameB = b ? ToBt(j.poseB_.first, j.poseB_.second).inverse() * frame : frame;
+  j.constraint_ = j.Make(*a->state_->rb, b ? b->state_->rb.get() : nullptr, &frameA, &frameB);
+  if (!j.constraint_) return;
+  w_->world.addConstraint(j.constraint_.get(), !j.enableCollision_);
+  j.builtA_ = a;
+  j.builtB_ = b;
+  a->state_->rb->activate(true);
+  if (b) b->state_->rb->activate(true);
+}
+
+// --- the step ------------------------------------------------------------------------------------
+
+void PhysicsWorld::OnPhysicsStep(float dt) {
+  if (delivering_) return;
+  fixedStep_ = dt;
+  Flush();
+  PreStep();
+  w_->world.stepSimulation(dt, 0, dt);
+  WriteBack();
+  CollectContacts();
+  DeliverContacts();
+}
+
+void PhysicsWorld::PreStep() {
+  const float dt = fixedStep_;
+  w_->fast.clear();
+  for (Collider* c : statics_) {
+    ColliderState& cs = *c->state_;
+    const Transform& t = c->GetTransform();
+    if (t.Version() == cs.syncedVersion) continue;
+    if (glm::abs(t.LossyScale()) != cs.syncedScale) {
+      RebuildStatic(*c);
+      continue;
+    }
+    cs.object->setWorldTransform(ToBt(c->ShapePosition(), c->ShapeRotation()));
+    if (cs.inWorld) w_->world.updateSingleAabb(cs.object.get());
+    cs.syncedVersion = t.Version();
+  }
+  bool rebuilt = false;
+  for (Rigidbody* b : bodies_) {
+    BodyState& s = *b->state_;
+    btRigidBody& rb = *s.rb;
+    const Transform& t = b->GetTransform();
+    if (t.Version() != s.syncedVersion) {
+      if (glm::abs(t.LossyScale()) != s.syncedScale) {
+        MarkBody(*b, true);
+        rebuilt = true;
+        continue;
+      }
+      const btTransform pose = PoseOf(t);
+      s.motion.pose = pose;
+      rb.setWorldTransform(pose);
+      if (s.dynamic) rb.setInterpolationWorldTransform(pose);
+      rb.activate(true);
+      s.syncedVersion = t.Version();
+    }
+    if (!s.dynamic) continue;
+    if (b->pendingForce_ != Vector3(0.0f) || b->pendingAcceleration_ != Vector3(0.0f) ||
+        b->pendingTorque_ != Vector3(0.0f) || b->pendingAngularAcceleration_ != Vector3(0.0f)) {
+      rb.applyCentralForce(ToBt(b->pendingForce_ + b->pendingAcceleration_ * b->mass_));
+      rb.setAngularVelocity(rb.getAngularVelocity() + ToBt(b->pendingAngularAcceleration_ * dt) * rb.getAngularFactor());
+      rb.applyTorque(ToBt(b->pendingTorque_));
+      b->pendingForce_ = b->pendingAcceleration_ = b->pendingTorque_ = b->pendingAngularAcceleration_ = Vector3(0.0f);
+      rb.activate(true);
+    }
+    if (!rb.isActive()) continue;
+    s.prevVelocity = rb.getLinearVelocity();
+    if (s.ccdRadius > 0) {
+      s.prevPose = rb.getWorldTransform();
+      w_->fast.push_back(b);
+    }
+  }
+  if (rebuilt) Flush();
+}
+
+void PhysicsWorld::WriteBack() {
+  for (Rigidbody* b : nested_) {
+    BodyState& s = *b->state_;
+    Transform& t = b->GetTransform();
+    if (s.dynamic && (s.moved || t.Version() != s.syncedVersion)) {
+      const btTransform& pose = s.rb->getWorldTransform();
+      t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+      s.syncedVersion = t.Version();
+    }
+    s.moved = false;
+  }
+}
+
+Collider* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex) const {
+  switch (o->getUserIndex()) {
+    case detail::kOwnerBody: {
+      const auto* s = static_cast<const BodyState*>(o->getUserPointer());
+      if (s->compound)
+        return childIndex >= 0 && childIndex < static_cast<int>(s->shapeColliders.size())
+                   ? s->shapeColliders[static_cast<std::size_t>(childIndex)]
+                   : nullptr;
+      return s->shapeColliders.empty() ? nullptr : s->shapeColliders[0];
+    }
+    case detail::kOwnerStatic: return static_cast<const ColliderState*>(o->getUserPointer())->owner;
+    default: return nullptr;
+  }
+}
+
+void PhysicsWorld::CollectContacts() {
+  auto& touches = w_->touches;
+  touches.clear();
+  btCollisionDispatcher& d = w_->dispatcher;
+  const int count = d.getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+    const int n = m->getNumContacts();
+    if (n == 0) continue;
+    float minDist = m->getContactPoint(0).getDistance();
+    for (int p = 1; p < n; ++p) minDist = std::min(minDist, m->getContactPoint(p).getDistance());
+    const btManifoldPoint& first = m->getContactPoint(0);
+    Collider* c0 = Resolve(m->getBody0(), first.m_index0);
+    Collider* c1 = Resolve(m->getBody1(), first.m_index1);
+    if (!c0 || !c1 || c0 == c1) continue;
+    const ColliderState& s0 = *c0->state_;
+    const ColliderState& s1 = *c1->state_;
+    const bool trigger = c0->trigger_ || c1->trigger_;
+    if (trigger ? (!s0.body && !s1.body)
+                : !((s0.body && s0.body->state_->dynamic) || (s1.body && s1.body->state_->dynamic)))
+      continue;
+    const bool order = s0.serial < s1.serial;
+    touches.push_back({PairKey(s0.serial, s1.serial, trigger), minDist, m, order, order ? c0 : c1, order ? c1 : c0});
+  }
+  SweepTriggers();
+  std::sort(touches.begin(), touches.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
+
+  auto& prev = w_->previous;
+  auto& cur = w_->current;
+  cur.clear();
+  w_->begins.clear();
+  for (std::size_t i = 0; i < touches.size();) {
+    std::size_t j = i;
+    float minDist = touches[i].minDistance;
+    while (j < touches.size() && touches[j].key == touches[i].key) minDist = std::min(minDist, touches[j++].minDistance);
+    const std::uint64_t key = touches[i].key;
+    const bool was = std::binary_search(prev.begin(), prev.end(), key);
+    // A pair begins when its surfaces meet; it lasts while any contact point is kept.
+    if (was || minDist <= 0) cur.push_back(key);
+    if (!was && minDist <= 0) {
+      detail::WorldState::Begin ev;
+      ev.trigger = key & 1u;
+      ev.a = touches[i].a;
+      ev.b = touches[i].b;
+      ev.bodyA = touches[i].a->state_->body;
+      ev.bodyB = touches[i].b->state_->body;
+      auto velocity = [](Rigidbody* body) {
+        if (!body) return Vector3(0.0f);
+        const BodyState& bs = *body->state_;
+        return FromBt(bs.dynamic ? bs.prevVelocity : bs.rb->getLinearVelocity());
+      };
+      ev.velocityA = velocity(ev.bodyA.Get());
+      ev.velocityB = velocity(ev.bodyB.Get());
+      for (std::size_t k = i; k < j; ++k) {
+        const auto& t = touches[k];
+        if (!t.manifold) continue;  // swept trigger hits carry no contact points
+        // m_normalWorldOnB points from body 1 toward body 0.
+        const float sign = t.aIsBody0 ? 1.0f : -1.0f;
+        for (int p = 0; p < t.manifold->getNumContacts(); ++p) {
+          const btManifoldPoint& mp = t.manifold->getContactPoint(p);
+          const Vector3 normal = FromBt(mp.m_normalWorldOnB) * sign;
+          ev.points.push_back(
+              {FromBt((mp.getPositionWorldOnA() + mp.getPositionWorldOnB()) * 0.5f), normal, mp.getDistance()});
+          ev.impulseOnA += normal * mp.getAppliedImpulse();
+        }
+      }
+      w_->begins.push_back(std::move(ev));
+    }
+    i = j;
+  }
+  prev.swap(cur);
+}
+
+void PhysicsWorld::SweepTriggers() {
+  // A fast body can cross a thin trigger within one step; the solver's sweep ignores triggers,
+  // so sweep its sphere along the step's path against them here.
+  struct Callback final : btCollisionWorld::ConvexResultCallback {
+    const PhysicsWorld* self;
+    const btCollisionObject* me;
+    bool meTrigger;
+    std::vector<std::pair<const btCollisionObject*, int>> hits;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      return o != me && (meTrigger || !o->hasContactResponse());
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+      hits.emplace_back(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+      return m_closestHitFraction;  // keep every hit
+    }
+  };
+  for (Rigidbody* b : w_->fast) {
+    BodyState& s = *b->state_;
+    const btTransform& now = s.rb->getWorldTransform();
+    if ((now.getOrigin() - s.prevPose.getOrigin()).length2() <= s.ccdRadius * s.ccdRadius) continue;
+    Collider* self = s.shapeColliders.empty() ? nullptr : s.shapeColliders[0];
+    if (!self) continue;
+    Callback cb;
+    cb.self = this;
+    cb.me = s.rb.get();
+    cb.meTrigger = s.trigger;
+    btSphereShape sphere(s.ccdRadius);
+    btTransform from(btQuaternion::getIdentity(), s.prevPose.getOrigin());
+    btTransform to(btQuaternion::getIdentity(), now.getOrigin());
+    w_->world.convexSweepTest(&sphere, from, to, cb);
+    for (const auto& [o, child] : cb.hits) {
+      Collider* other = Resolve(o, child);
+      if (!other || other == self) continue;
+      const std::uint32_t sa = self->state_->serial, sb = other->state_->serial;
+      const bool order = sa < sb;
+      w_->touches.push_back({PairKey(sa, sb, true), -1.0f, nullptr, false, order ? self : other, order ? other : self});
+    }
+  }
+}
+
+namespace {
+// Calls `fn` on each live, enabled component of `object`; the list is taken first because
+// handlers may add or destroy components.
+template <class Fn>
+void ForEachReceiver(const Ref<SceneObject>& alive, Fn&& fn) {
+  SceneObject* object = alive.Get();
+  if (!object) return;
+  std::vector<Ref<Component>> list;
+  for (const auto& c : object->Components()) list.emplace_back(c.get());
+  for (auto& c : list) {
+    if (!alive || object->IsDestroyPending() || !object->ActiveInHierarchy()) return;
+    if (c && c->IsActiveAndEnabled()) fn(*c);
+  }
+}
+}  // namespace
+
+void PhysicsWorld::DeliverContacts() {
+  if (w_->begins.empty()) return;
+  auto begins = std::move(w_->begins);
+  w_->begins.clear();
+  delivering_ = true;
+  struct Guard {
+    bool& f;
+    ~Guard() { f = false; }
+  } guard{delivering_};
+  for (auto& ev : begins) {
+    for (int side = 0; side < 2; ++side) {
+      Collider* self = side == 0 ? ev.a.Get() : ev.b.Get();
+      Collider* other = side == 0 ? ev.b.Get() : ev.a.Get();
+      if (!self || !other) break;
+      Rigidbody* selfBody = side == 0 ? ev.bodyA.Get() : ev.bodyB.Get();
+      Rigidbody* otherBody = side == 0 ? ev.bodyB.Get() : ev.bodyA.Get();
+      Ref<SceneObject> first(&self->GetSceneObject());
+      Ref<SceneObject> second(selfBody && &selfBody->GetSceneObject() != first.Get() ? &selfBody->GetSceneObject()
+                                                                                   : nullptr);
+      Ref<Collider> otherRef(other);
+      if (ev.trigger) {
+        auto call = [&](Component& c) {
+          if (auto* h = dynamic_cast<TriggerHandler*>(&c))
+            if (Collider* o = otherRef.Get()) h->OnTriggerBegin(*o);
+        };
+        ForEachReceiver(first, call);
+        ForEachReceiver(second, call);
+      } else {
+        Collision col;
+        col.collider = other;
+        col.rigidbody = otherBody;
+        col.thisCollider = self;
+        col.relativeVelocity = side == 0 ? ev.velocityB - ev.velocityA : ev.velocityA - ev.velocityB;
+        col.impulse = side == 0 ? ev.impulseOnA : -ev.impulseOnA;
+        col.contacts = ev.points;
+        if (side == 1)
+          for (auto& p : col.contacts) p.normal = -p.normal;
+        auto call = [&](Component& c) {
+          if (auto* h = dynamic_cast<CollisionHandler*>(&c))
+            if (otherRef) h->OnCollisionBegin(col);
+        };
+        ForEachReceiver(first, call);
+        ForEachReceiver(second, call);
+      }
+    }
+  }
+}
+
+bool PhysicsWorld::Accepts(const Collider* c, std::uint32_t mask, bool hitTriggers) const {
+  return c && (mask & LayerMask::Bit(c->Layer())) && (hitTriggers || !c->trigger_);
+}
+
+// --- queries ------------------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                           std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  Flush();
+  const float len = glm::length(direction);
+  if (!(len > 1e-12f) || !(maxDistance > 0)) return false;
+  const float dist = std::min(maxDistance, 1e5f);
+  const Vector3 dir = direction / len;
+  const bool hitTriggers =
+      triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggerInteraction::Collide;
+
+  struct Callback final : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld* self;
+    std::uint32_t mask;
+    bool hitTriggers;
+    Collider* collider = nullptr;
+    btVector3 normal{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (o->getUserIndex() == detail::kOwnerStatic) return self->Accepts(self->Resolve(o, -1), mask, hitTriggers);
+      return o->getUserIndex() == detail::kOwnerBody;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      Collider* c = self->Resolve(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+      if (!self->Accepts(c, mask, hitTriggers)) return m_closestHitFraction;
+      m_closestHitFraction = r.m_hitFraction;
+      m_collisionObject = r.m_collisionObject;
+      collider = c;
+      normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      return r.m_hitFraction;
+    }
+  } cb;
+  cb.self = this;
+  cb.mask = layerMask;
+  cb.hitTriggers = hitTriggers;
+  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
+  w_->world.rayTest(from, to, cb);
+  if (!cb.collider) return false;
+  hit.distance = cb.m_closestHitFraction * dist;
+  hit.point = origin + dir * hit.distance;
+  hit.normal = glm::normalize(FromBt(cb.normal));
+  hit.collider = cb.collider;
+  hit.rigidbody = cb.collider->AttachedRigidbody();
+  return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
+                                                   QueryTriggerInteraction triggers) {
+  Flush();
+  std::vector<Collider*> out;
+  if (!(radius >= 0)) return out;
+  const bool hitTriggers =
+      triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggerInteraction::Collide;
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+
+  struct Callback final : btCollisionWorld::ContactResultCallback {
+    const PhysicsWorld* self;
+    const btCollisionObject* probe;
+    std::uint32_t mask;
+    bool hitTriggers;
+    std::vector<Collider*>* out;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (o->getUserIndex() == detail::kOwnerStatic) return self->Accepts(self->Resolve(o, -1), mask, hitTriggers);
+      return o->getUserIndex() == detail::kOwnerBody;
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+      if (cp.getDistance() > 0) return 0;
+      const bool firstIsProbe = w0->getCollisionObject() == probe;
+      Collider* c = firstIsProbe ? self->Resolve(w1->getCollisionObject(), i1) : self->Resolve(w0->getCollisionObject(), i0);
+      if (self->Accepts(c, mask, hitTriggers)) out->push_back(c);
+      return 0;
+    }
+  } cb;
+  cb.self = this;
+  cb.probe = &probe;
+  cb.mask = layerMask;
+  cb.hitTriggers = hitTriggers;
+  cb.out = &out;
+  w_->world.contactTest(&probe, cb);
+  std::sort(out.begin(), out.end(), [](Collider* x, Collider* y) { return x->state_->serial < y->state_->serial; });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+}  // namespace engine

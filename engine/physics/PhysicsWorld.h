@@ -1,0 +1,118 @@
+#pragma once
+// The physics module: one Bullet dynamics world for every open scene, stepped once per fixed
+// step of the frame loop.
+//
+// One step (OnPhysicsStep, after the components' OnPhysicsStep calls):
+//   1. pending changes of bodies, colliders and joints are applied
+//   2. kinematic bodies and moved static colliders take their pose from their transform; a
+//      dynamic body whose transform was set from outside is moved there; gathered forces apply
+//   3. the simulation advances by dt
+//   4. awake dynamic bodies write their pose into their transform
+//   5. contact begin events are delivered, ordered by the pair of colliders (oldest first)
+// See docs/physics.md for the contact rules.
+
+#include "engine/core/Module.h"
+#include "engine/math/Math.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/RaycastHit.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+
+namespace engine {
+
+class Engine;
+class Rigidbody;
+class Collider;
+class Joint;
+namespace detail {
+struct BodyState;
+struct ColliderState;
+struct WorldState;
+}  // namespace detail
+
+class PhysicsWorld final : public Module {
+ public:
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
+
+  void OnPhysicsStep(float dt) override;
+
+  Vector3 Gravity() const { return gravity_; }
+  void SetGravity(const Vector3& g);
+  // Whether queries that use the global setting hit trigger colliders (true by default).
+  bool QueriesHitTriggers() const { return queriesHitTriggers_; }
+  void SetQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+
+  // Nearest hit along the segment from `origin` along `direction` (normalised here) of length
+  // `maxDistance` (an infinite one is taken as 100 km).
+  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+               float maxDistance = std::numeric_limits<float>::infinity(),
+               std::uint32_t layerMask = LayerMask::DefaultRaycastLayers,
+               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Every collider that touches or overlaps the sphere, oldest collider first.
+  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
+                                       std::uint32_t layerMask = LayerMask::Everything,
+                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  // Applies every pending change to the simulation now (done before steps and queries).
+  void Flush();
+
+  btDiscreteDynamicsWorld& BulletWorld();
+  std::size_t BodyCount() const { return bodies_.size(); }
+  std::size_t StaticColliderCount() const { return statics_.size(); }
+
+ private:
+  friend class Rigidbody;
+  friend class Collider;
+  friend class Joint;
+
+  void Register(Rigidbody& body);
+  void Unregister(Rigidbody& body);
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);
+  void Register(Joint& joint);
+  void Unregister(Joint& joint);
+  void MarkBody(Rigidbody& body, bool rebuild);
+  void MarkCollider(Collider& collider, bool rebuild);
+  void MarkJoint(Joint& joint);
+  // Brings one body up to date now.
+  void Refresh(Rigidbody& body);
+
+  void AttachCollider(Collider& c);
+  void DetachCollider(Collider& c);
+  void RebuildBody(Rigidbody& body);
+  void RebuildStatic(Collider& c);
+  void RebuildJoint(Joint& j);
+  void DestroyConstraint(Joint& j);
+  void PreStep();
+  void WriteBack();
+  void CollectContacts();
+  void SweepTriggers();
+  void DeliverContacts();
+  Collider* Resolve(const btCollisionObject* object, int childIndex) const;
+  bool Accepts(const Collider* c, std::uint32_t mask, bool hitTriggers) const;
+
+  Engine& engine_;
+  Vector3 gravity_{0.0f, -9.81f, 0.0f};
+  bool queriesHitTriggers_ = true;
+  float fixedStep_ = 0.02f;
+  std::uint32_t nextSerial_ = 1;
+  std::unique_ptr<detail::WorldState> w_;
+  std::vector<Rigidbody*> bodies_;
+  std::vector<Rigidbody*> nested_;  // bodies below another body, parents first
+  std::vector<Collider*> statics_;
+  std::vector<Joint*> joints_;
+  std::vector<Rigidbody*> dirtyBodies_;
+  std::vector<Collider*> dirtyStatics_;
+  std::vector<Joint*> dirtyJoints_;
+  bool nestedDirty_ = false;
+  bool delivering_ = false;
+};
+
+}  // namespace engine
