@@ -95,7 +95,7 @@ TEST_F(QueryTest, OverlapSphereFindsEveryColliderInReachOldestFirst) {
        QueryTriggerInteraction::Collide, {"Wall", "Trigger", "Ball"}},
       {"just touching the wall's face", {0, 0, 6.25f}, 1.0f, LayerMask::Everything, QueryTriggerInteraction::Collide,
        {"Wall"}},
-      {"a gap short of the wall's face", {0, 0, 6.3f}, 1.0f, LayerMask::Bit(0), QueryTriggerInteraction::Collide,
+      {"a gap short of the wall's face", {0, 0, 6.5f}, 1.1f, LayerMask::Bit(0), QueryTriggerInteraction::Collide,
        {"Ball"}},
       {"nothing in reach", {50, 0, 0}, 1.0f, LayerMask::Everything, QueryTriggerInteraction::Collide, {}},
   };

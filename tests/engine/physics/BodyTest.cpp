@@ -1,0 +1,192 @@
+#include "PhysicsTestSupport.h"
+
+#include <cmath>
+
+using namespace engine;
+using physics_test::PhysicsTest;
+
+namespace {
+
+TEST_F(PhysicsTest, AnImpulseChangesVelocityByImpulseOverMassAtOnce) {
+  struct Case {
+    ForceMode mode;
+    float mass;
+    float expectedNow;    // velocity right after the call
+    float expectedAfter;  // after one step of 0.02 s without gravity
+  };
+  const Case cases[] = {
+      {ForceMode::Impulse, 1.0f, 20.0f, 20.0f},
+      {ForceMode::Impulse, 4.0f, 5.0f, 5.0f},
+      {ForceMode::VelocityChange, 4.0f, 20.0f, 20.0f},
+      {ForceMode::Force, 4.0f, 0.0f, 20.0f / 4.0f * 0.02f},
+      {ForceMode::Acceleration, 4.0f, 0.0f, 20.0f * 0.02f},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(i);
+    std::string name = "B";
+    name += std::to_string(i);
+    auto& body = Body(Ball(name, {10.0f * static_cast<float>(i), 0, 0}, 0.5f), c.mass);
+    ++i;
+    body.SetUseGravity(false);
+    body.AddForce({20, 0, 0}, c.mode);
+    EXPECT_NEAR(body.Velocity().x, c.expectedNow, 1e-4f);
+    const float x0 = body.GetTransform().Position().x;
+    Steps(1);
+    EXPECT_NEAR(body.Velocity().x, c.expectedAfter, 1e-4f);
+    EXPECT_NEAR(body.GetTransform().Position().x - x0, c.expectedAfter * 0.02f, 1e-4f);
+    // A force acts over one step only.
+    Steps(1);
+    EXPECT_NEAR(body.Velocity().x, c.expectedAfter, 1e-4f);
+  }
+}
+
+TEST_F(PhysicsTest, GravityPullsBodiesThatUseItAndCanBeChanged) {
+  EXPECT_EQ(Physics::Gravity(), Vector3(0, -9.81f, 0));
+  auto& falling = Body(Ball("Falling", {0, 10, 0}, 0.5f));
+  auto& floating = Body(Ball("Floating", {5, 10, 0}, 0.5f));
+  floating.SetUseGravity(false);
+  Steps(50);  // one second
+  EXPECT_NEAR(falling.Velocity().y, -9.81f, 0.01f);
+  EXPECT_NEAR(falling.GetTransform().Position().y, 10.0f - 0.5f * 9.81f, 0.15f);
+  EXPECT_FLOAT_EQ(floating.GetTransform().Position().y, 10.0f);
+  Physics::SetGravity({0, 0, 0});
+  floating.SetUseGravity(true);
+  const Vector3 v = falling.Velocity();
+  Steps(10);
+  EXPECT_NEAR(falling.Velocity().y, v.y, 1e-3f);
+  Physics::SetGravity({2, 0, 0});
+  Steps(50);
+  EXPECT_NEAR(floating.Velocity().x, 2.0f, 0.01f);
+}
+
+TEST_F(PhysicsTest, ABodySwitchedFromKinematicTriggerToDynamicSolidFallsAndLands) {
+  Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+  auto& piece = Box("Piece", {0, 3, 0}, {1, 1, 1}, 7);
+  piece.SetIsTrigger(true);
+  auto& body = Body(piece, 5.0f);
+  body.SetIsKinematic(true);
+  body.SetUseGravity(false);
+  body.SetConstraints(FreezeAll);
+  Steps(25);
+  EXPECT_FLOAT_EQ(piece.GetTransform().Position().y, 3.0f);
+  // What a blast does to the piece, all in one go.
+  piece.SetIsTrigger(false);
+  body.SetConstraints(ConstraintsNone);
+  body.SetUseGravity(true);
+  body.SetIsKinematic(false);
+  Steps(10);
+  EXPECT_LT(piece.GetTransform().Position().y, 2.9f);
+  EXPECT_LT(body.Velocity().y, -1.0f);
+  Steps(150);
+  EXPECT_NEAR(piece.GetTransform().Position().y, 0.5f, 0.05f);  // rests on the ground, solid now
+}
+
+TEST_F(PhysicsTest, FrozenAxesDoNotMove) {
+  auto& body = Body(Ball("B", {0, 5, 0}, 0.5f));
+  body.SetConstraints(FreezePositionY | FreezeRotation);
+  body.AddForce({3, 3, 0}, ForceMode::VelocityChange);
+  body.AddTorque({0, 0, 5}, ForceMode::VelocityChange);
+  Steps(20);
+  EXPECT_FLOAT_EQ(body.GetTransform().Position().y, 5.0f);
+  EXPECT_NEAR(body.GetTransform().Position().x, 3.0f * 0.4f, 1e-3f);
+  EXPECT_EQ(body.AngularVelocity(), Vector3(0.0f));
+  body.SetConstraints(ConstraintsNone);
+  Steps(5);
+  EXPECT_LT(body.GetTransform().Position().y, 5.0f);
+}
+
+TEST_F(PhysicsTest, DragSlowsTheBodyByTheDocumentedFactor) {
+  auto& body = Body(Ball("B", {0, 0, 0}, 0.5f));
+  body.SetUseGravity(false);
+  body.SetDrag(2.0f);
+  body.SetVelocity({10, 0, 0});
+  Steps(1);
+  EXPECT_NEAR(body.Velocity().x, 10.0f / (1.0f + 2.0f * 0.02f), 1e-3f);
+}
+
+TEST_F(PhysicsTest, ATransformSetFromOutsideMovesTheBodyAndKinematicBodiesFollowTheirTransform) {
+  auto& dyn = Body(Ball("Dynamic", {0, 5, 0}, 0.5f));
+  auto& kin = Body(Box("Kinematic", {0, 0, 0}, {1, 1, 1}));
+  kin.SetIsKinematic(true);
+  Steps(5);
+  dyn.GetTransform().SetPosition({20, 5, 0});
+  kin.GetTransform().SetPosition({-20, 0, 0});
+  Steps(1);
+  EXPECT_NEAR(dyn.GetTransform().Position().x, 20.0f, 1e-4f);
+  EXPECT_NEAR(dyn.Position().x, 20.0f, 1e-4f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({-20, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(&hit.collider->GetSceneObject(), &kin.GetSceneObject());
+}
+
+TEST_F(PhysicsTest, ExplosionForceFallsOffLinearlyWithTheDistanceToTheColliders) {
+  // A 1 m ball whose near surface lies at distance d from the blast; force 100 over one step.
+  struct Case {
+    const char* name;
+    float d;
+    float radius;
+    float expected;  // speed gained over one step (mass 1, dt 0.02)
+  };
+  const Case cases[] = {
+      {"at the centre", 0.0f, 10.0f, 100 * 0.02f},  {"half the radius", 5.0f, 10.0f, 50 * 0.02f},
+      {"at the edge", 10.0f, 10.0f, 0.0f},          {"outside", 12.0f, 10.0f, 0.0f},
+      {"radius 0, far away", 40.0f, 0.0f, 100 * 0.02f},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float z = 100.0f * static_cast<float>(i++);
+    auto& body = Body(Ball(c.name, {0.5f + c.d, 0, z}, 0.5f));
+    body.SetUseGravity(false);
+    body.AddExplosionForce(100, {0, 0, z}, c.radius);
+    Steps(1);
+    EXPECT_NEAR(body.Velocity().x, c.expected, 1e-4f);
+    EXPECT_NEAR(body.Velocity().y, 0.0f, 1e-5f);
+  }
+}
+
+TEST_F(PhysicsTest, TheUpwardModifierLowersTheApparentCentre) {
+  auto& body = Body(Ball("B", {3.5f, 0, 0}, 0.5f));
+  body.SetUseGravity(false);
+  body.AddExplosionForce(100, {0, 0, 0}, 0.0f, 3.5f, ForceMode::Impulse);
+  const Vector3 v = body.Velocity();
+  EXPECT_NEAR(v.x, 100.0f / std::sqrt(2.0f), 1e-3f);
+  EXPECT_NEAR(v.y, 100.0f / std::sqrt(2.0f), 1e-3f);
+}
+
+std::vector<Vector3> RunPile() {
+  Engine e;
+  e.UseFixedFrameTime(0.02f);
+  Scene& s = e.CreateScene("Pile");
+  auto& ground = s.CreateObject("Ground").AddComponent<BoxCollider>();
+  ground.SetSize({30, 1, 30});
+  ground.GetTransform().SetPosition({0, -0.5f, 0});
+  std::vector<Transform*> boxes;
+  for (int i = 0; i < 40; ++i) {
+    SceneObject& o = s.CreateObject("Box");
+    o.GetTransform().SetPosition({0.3f * static_cast<float>(i % 3), 0.6f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)});
+    o.GetTransform().SetEulerAngles({0, 7.0f * static_cast<float>(i), 0});
+    o.AddComponent<BoxCollider>();
+    o.AddComponent<Rigidbody>();
+    boxes.push_back(&o.GetTransform());
+  }
+  e.RunFrames(200);
+  std::vector<Vector3> out;
+  for (Transform* t : boxes) out.push_back(t->Position());
+  return out;
+}
+
+TEST(PhysicsDeterminism, TheSameSceneSteppedTwiceGivesTheSamePositions) {
+  const auto a = RunPile();
+  const auto b = RunPile();
+  ASSERT_EQ(a.size(), b.size());
+  bool moved = false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i], b[i]) << "box " << i;
+    moved = moved || std::abs(a[i].y - (0.6f + 1.1f * static_cast<float>(i))) > 1.0f;
+  }
+  EXPECT_TRUE(moved);  // the pile really fell
+}
+
+}  // namespace
