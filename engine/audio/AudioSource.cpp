@@ -6,6 +6,13 @@
 
 namespace engine {
 
+SALVO_COMPONENT(AudioSource) {
+  t.Field("clip", &AudioSource::clip_);
+  t.Field("volume", &AudioSource::volume_);
+  t.Field("loop", &AudioSource::loop_);
+  t.Field("playOnEnable", &AudioSource::playOnEnable_);
+}
+
 AudioSource::AudioSource(const AudioSource& o)
     : Component(o), clip_(o.clip_), volume_(o.volume_), loop_(o.loop_), playOnEnable_(o.playOnEnable_) {}
 
@@ -27,7 +34,7 @@ void AudioSource::Play() {
   AudioSystem* sys = System();
   if (!sys) return;
   sys->Stop(main_);
-  main_ = sys->Start(clip_, volume_, loop_, false, GetSceneObject().Path());
+  main_ = sys->Start(clip_.Shared(), volume_, loop_, false, GetSceneObject().Path());
 }
 
 void AudioSource::Stop() {

@@ -3,6 +3,7 @@
 // clips at a volume scale that overlap whatever it is playing. Disabling or destroying the
 // source stops all of its sounds.
 
+#include "engine/assets/Registry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Component.h"
@@ -12,12 +13,14 @@
 namespace engine {
 
 class AudioSource : public Component {
+  SALVO_REFLECT(AudioSource);
+
  public:
   AudioSource() = default;
   AudioSource(const AudioSource& other);  // copies the settings, not what plays
 
-  const AudioClipPtr& Clip() const { return clip_; }
-  void SetClip(AudioClipPtr clip) { clip_ = std::move(clip); }
+  const AudioClipPtr& Clip() const { return clip_.Shared(); }
+  void SetClip(AudioClipPtr clip) { clip_ = AssetRef<AudioClip>(std::move(clip)); }
   float Volume() const { return volume_; }
   void SetVolume(float volume);  // clamped to [0, 1]; applies to what plays now
   bool Loop() const { return loop_; }
@@ -48,7 +51,7 @@ class AudioSource : public Component {
   AudioSystem* System() const;
   void Prune() const;
 
-  AudioClipPtr clip_;
+  AssetRef<AudioClip> clip_;
   float volume_ = 1;
   bool loop_ = false;
   bool playOnEnable_ = false;

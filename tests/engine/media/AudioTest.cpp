@@ -1,4 +1,6 @@
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -39,13 +41,40 @@ TEST_F(AudioTest, GameSoundsLoadFromContent) {
   };
   for (const Expect& e : {Expect{"shot", 0.6f}, Expect{"explosion", 1.6f}, Expect{"wheel", 0.09f},
                           Expect{"tick", 0.05f}, Expect{"tap", 0.08f}}) {
-    auto clip = AudioClip::Load(testing_support::SourceDir() / "content/sounds" / (std::string(e.name) + ".wav"));
+    auto clip = Resources::Load<AudioClip>(e.name);
+    ASSERT_TRUE(clip) << e.name;
     EXPECT_EQ(clip->Name(), e.name);
+    EXPECT_NO_THROW(clip->Preload());
     EXPECT_NEAR(clip->Length(), e.seconds, 1e-3f) << e.name;
     float peak = 0;
     for (float s : clip->Data().samples) peak = std::max(peak, std::abs(s));
     EXPECT_GT(peak, 0.3f) << e.name;  // not silent
   }
+}
+
+TEST_F(AudioTest, ClipAssetWithABadFileIsSilentAndReported) {
+  std::ofstream(temp.Path() / "broken.wav") << "not a sound";
+  const std::string text = R"({"type": "AudioClip", "fields": {"file": ")" + (temp.Path() / "broken.wav").string() + R"("}})";
+  auto asset = std::dynamic_pointer_cast<AudioClip>(Resources::ParseAsset(text, "broken", "broken.json"));
+  ASSERT_TRUE(asset);
+  try {
+    asset->Preload();
+    ADD_FAILURE() << "a broken file loaded";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("sound 'broken'"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("broken.wav"), std::string::npos) << e.what();
+  }
+  // Played anyway: nothing sounds and nothing throws.
+  auto again = std::dynamic_pointer_cast<AudioClip>(Resources::ParseAsset(text, "broken", "broken.json"));
+  LogCapture log;
+  AudioSource& src = Make("Speaker").AddComponent<AudioSource>();
+  src.SetClip(again);
+  src.Play();
+  src.PlayOneShot(again);
+  EXPECT_FALSE(src.IsPlaying());
+  EXPECT_EQ(log.Errors().size(), 1u);
+  // A clip asset must name its file.
+  EXPECT_THROW(Resources::ParseAsset(R"({"type": "AudioClip"})", "empty", "empty.json"), Error);
 }
 
 TEST_F(AudioTest, BadSoundFilesAreClearErrors) {
