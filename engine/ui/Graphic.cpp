@@ -1,0 +1,36 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+Color Graphic::DrawColor() const {
+  return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a};
+}
+
+RectTransform* Graphic::Rect() const { return GetComponent<RectTransform>(); }
+
+bool Graphic::TakesPointerAt(const Vector2& p) const {
+  if (!raycastTarget_ || !IsActiveAndEnabled()) return false;
+  const RectTransform* r = Rect();
+  return r && r->ContainsScreenPoint(p);
+}
+
+Vector2 Graphic::PreferredSize() const {
+  const RectTransform* r = Rect();
+  return r ? r->Size() : Vector2(0.0f);
+}
+
+UiQuad Graphic::QuadFor(const engine::Rect& r) const {
+  const Transform& t = GetTransform();
+  UiQuad q;
+  q.corners = {t.TransformPoint({r.x, r.y, 0}), t.TransformPoint({r.x, r.YMax(), 0}),
+               t.TransformPoint({r.XMax(), r.YMax(), 0}), t.TransformPoint({r.XMax(), r.y, 0})};
+  q.uv = {Vector2(0, 1), Vector2(0, 0), Vector2(1, 0), Vector2(1, 1)};
+  q.color = DrawColor();
+  return q;
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+// An image: its rectangle filled with its colour, or with a sprite tinted by its colour.
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Image final : public Graphic {
+ public:
+  Image() = default;
+  Image(const Image&) = default;
+
+  void Populate(UiDrawList& list) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// A text label in the interface font. Its pixels are made again only when the text, the
+// size it is drawn at or the line alignment changes; the colour is applied when drawing.
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextAnchor.h"
+
+#include <string>
+
+namespace engine {
+
+class Text final : public Graphic {
+ public:
+  Text() = default;
+  Text(const Text&) = default;
+
+  const std::string& GetText() const { return text_; }
+  void SetText(std::string text) { text_ = std::move(text); }
+  // Height of a line in canvas units.
+  int FontSize() const { return fontSize_; }
+  void SetFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }
+  TextAnchor Alignment() const { return alignment_; }
+  void SetAlignment(TextAnchor a) { alignment_ = a; }
+
+  // Size of the text in canvas units (widest line, all lines).
+  Vector2 PreferredSize() const override;
+  void Populate(UiDrawList& list) override;
+
+  // The pixels last made, and how many times they were made.
+  const UiBitmap& Bitmap() const { return bitmap_; }
+  int RenderCount() const { return renderCount_; }
+
+ private:
+  std::string text_;
+  int fontSize_ = 48;
+  TextAnchor alignment_ = TextAnchor::MiddleCenter;
+
+  UiBitmap bitmap_;
+  std::string renderedText_;
+  int renderedPixelSize_ = 0;
+  TextAnchor renderedAlignment_ = TextAnchor::MiddleCenter;
+  int renderCount_ = 0;
+};
+
+}  // namespace engine

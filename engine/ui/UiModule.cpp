@@ -1,0 +1,90 @@
+#include "engine/ui/UiModule.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutRebuilder.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+void CollectGraphics(SceneObject& o, std::vector<Graphic*>& out) {
+  if (!o.ActiveInHierarchy()) return;
+  for (Graphic* g : o.GetComponents<Graphic>())
+    if (g->Enabled()) out.push_back(g);
+  for (const auto& ch : o.Children()) CollectGraphics(*ch, out);
+}
+
+}  // namespace
+
+UiModule::UiModule(Engine& engine) : engine_(engine), events_(*this) {}
+UiModule::~UiModule() = default;
+
+UiModule& UiModule::Of(Engine& engine) { return engine.GetModule<UiModule>(); }
+
+Vector2 UiModule::ScreenSize() const { return screen_; }
+
+void UiModule::SetScreenSize(const Vector2& size) {
+  screen_ = {std::max(1.0f, size.x), std::max(1.0f, size.y)};
+  UpdateLayout();
+}
+
+void UiModule::AddCanvas(Canvas& c) {
+  for (auto& r : canvases_)
+    if (r.Get() == &c) return;
+  canvases_.emplace_back(&c);
+}
+
+void UiModule::RemoveCanvas(Canvas& c) {
+  std::erase_if(canvases_, [&](const Ref<Canvas>& r) { return !r || r.Get() == &c; });
+}
+
+std::vector<Canvas*> UiModule::Canvases() const {
+  std::vector<Canvas*> out;
+  for (const auto& r : canvases_)
+    if (Canvas* c = r.Get(); c && c->IsActiveAndEnabled()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+  return out;
+}
+
+void UiModule::UpdateLayout() {
+  const Vector2 screen = ScreenSize();
+  for (Canvas* c : Canvases()) {
+    c->FitToScreen(screen);
+    LayoutRebuilder::RebuildTree(c->GetSceneObject());
+  }
+}
+
+std::vector<Graphic*> UiModule::GraphicsInDrawOrder() const {
+  std::vector<Graphic*> out;
+  for (Canvas* c : Canvases()) CollectGraphics(c->GetSceneObject(), out);
+  return out;
+}
+
+Graphic* UiModule::GraphicAt(const Vector2& p) const {
+  const auto all = GraphicsInDrawOrder();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if ((*it)->TakesPointerAt(p)) return *it;
+  return nullptr;
+}
+
+void UiModule::BuildDrawList(UiDrawList& list) {
+  for (Graphic* g : GraphicsInDrawOrder()) g->Populate(list);
+}
+
+void UiModule::OnPointerEvents() {
+  UpdateLayout();
+  events_.Process(engine_.GetTime().frameCount);
+}
+
+void UiModule::OnRender() {
+  UpdateLayout();
+  // Drawing joins the renderer's overlay pass.
+}
+
+}  // namespace engine
