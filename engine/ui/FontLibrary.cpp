@@ -82,7 +82,9 @@ bool FontLibrary::Render(const std::string& text, int pixelSize, float alignX, U
   TTF_Font* font = Get(pixelSize);
   out.width = out.height = 0;
   out.rgba.clear();
-  ++out.version;
+  // Versions are unique across bitmaps, so a renderer's cache never mistakes one for another.
+  static std::uint64_t versions = 0;
+  out.version = ++versions;
   if (!font) return false;
   if (text.empty()) return true;
   const auto lines = SplitLines(text);

@@ -18,7 +18,7 @@ struct UiBitmap {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;
-  std::uint64_t version = 0;
+  std::uint64_t version = 0;  // unique among all bitmaps, new whenever the pixels change
 };
 
 struct UiQuad {
