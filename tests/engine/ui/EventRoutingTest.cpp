@@ -141,3 +141,45 @@ TEST_F(RoutingTest, HandlerThatDeactivatesItselfStopsGettingDrags) {
 }
 
 }  // namespace
+
+#include "engine/ui/SdlPointerInput.h"
+
+#include <SDL.h>
+
+namespace {
+
+TEST_F(RoutingTest, WindowTouchesAndMouseTakeTheSamePath) {
+  engine::SdlPointerInput input(ui->Events());
+  const Vector2 screen{1080, 1920};
+  auto finger = [&](Uint32 type, SDL_FingerID id, float x, float yFromTop) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x / 1080;
+    e.tfinger.y = yFromTop / 1920;
+    EXPECT_TRUE(input.Handle(e, screen));
+  };
+  // Two fingers with large SDL ids: each keeps its own element.
+  finger(SDL_FINGERDOWN, 9001, 150, 960);
+  finger(SDL_FINGERDOWN, 42, 700, 960);
+  finger(SDL_FINGERMOTION, 9001, 150, 900);  // 60 up the screen
+  finger(SDL_FINGERUP, 42, 700, 960);
+  finger(SDL_FINGERUP, 9001, 150, 900);
+  Frames(1);
+  EXPECT_EQ(a->Kinds(), "press drag release click");
+  EXPECT_EQ(b->Kinds(), "press release click");
+  EXPECT_EQ(a->log[1].event.delta, (Vector2{0, 60}));
+  EXPECT_EQ(a->log[0].event.pointerId, 1);
+  EXPECT_EQ(b->log[0].event.pointerId, 2);
+
+  // A touch that SDL also reports as a mouse click is handled once.
+  SDL_Event m{};
+  m.type = SDL_MOUSEBUTTONDOWN;
+  m.button.which = SDL_TOUCH_MOUSEID;
+  m.button.button = SDL_BUTTON_LEFT;
+  input.Handle(m, screen);
+  Frames(1);
+  EXPECT_FALSE(ui->Events().IsPressed(0));
+}
+
+}  // namespace
