@@ -4,7 +4,12 @@ namespace engine {
 
 void Button::OnPointerClick(const PointerEvent&) {
   if (!IsInteractable()) return;
-  onClick.Raise();
+  onClick.Invoke();
+}
+
+SALVO_COMPONENT(Button) {
+  t.Base<Selectable>();
+  t.Field("onClick", &Button::onClick);
 }
 
 }  // namespace engine

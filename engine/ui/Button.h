@@ -1,19 +1,21 @@
 #pragma once
 // A button: a click (press and release over it) raises `onClick` while it is interactable.
 
-#include "engine/core/Event.h"
+#include "engine/assets/Registry.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
 
 class Button final : public Selectable, public PointerClickHandler {
  public:
+  SALVO_REFLECT(Button);
+
   Button() = default;
   Button(const Button&) = default;
 
   void OnPointerClick(const PointerEvent& e) override;
 
-  Event<> onClick;
+  EventList<> onClick;
 };
 
 }  // namespace engine

@@ -61,4 +61,10 @@ void Canvas::OnDisable() {
   if (UiModule* ui = GetEngine().FindModule<UiModule>()) ui->RemoveCanvas(*this);
 }
 
+SALVO_COMPONENT(Canvas) {
+  t.Field("referenceResolution", &Canvas::referenceResolution_);
+  t.Field("matchWidthOrHeight", &Canvas::match_);
+  t.Field("sortingOrder", &Canvas::sortingOrder_);
+}
+
 }  // namespace engine

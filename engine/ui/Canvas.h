@@ -5,6 +5,7 @@
 // Children are laid out in canvas units; their world positions come out in screen pixels.
 // Canvases are drawn in order of their sorting order (higher on top), then of creation.
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
@@ -15,6 +16,8 @@ class UiModule;
 
 class Canvas final : public Component {
  public:
+  SALVO_REFLECT(Canvas);
+
   Canvas() = default;
   Canvas(const Canvas&) = default;
 

@@ -33,4 +33,10 @@ UiQuad Graphic::QuadFor(const engine::Rect& r) const {
   return q;
 }
 
+SALVO_COMPONENT(Graphic) {
+  t.Field("color", &Graphic::color_);
+  t.Field("raycastTarget", &Graphic::raycastTarget_);
+  t.Operation("SetRaycastTarget", &Graphic::SetRaycastTarget);
+}
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 // touch-target flag. A touch target takes presses inside its rectangle even when it is fully
 // transparent; a disabled graphic is neither drawn nor touched.
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Colored.h"
 #include "engine/core/Component.h"
 #include "engine/ui/LayoutElement.h"
@@ -14,6 +15,8 @@ class RectTransform;
 
 class Graphic : public Component, public Colored, public LayoutElement {
  public:
+  SALVO_REFLECT(Graphic);
+
   Graphic() = default;
   Graphic(const Graphic&) = default;
 

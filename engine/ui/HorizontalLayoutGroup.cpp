@@ -77,4 +77,19 @@ void HorizontalLayoutGroup::Arrange() {
   }
 }
 
+SALVO_RECORD(Padding) {
+  t.Field("left", &Padding::left);
+  t.Field("right", &Padding::right);
+  t.Field("top", &Padding::top);
+  t.Field("bottom", &Padding::bottom);
+}
+
+SALVO_COMPONENT(HorizontalLayoutGroup) {
+  t.Field("padding", &HorizontalLayoutGroup::padding_);
+  t.Field("spacing", &HorizontalLayoutGroup::spacing_);
+  t.Field("childAlignment", &HorizontalLayoutGroup::alignment_);
+  t.Field("controlChildWidth", &HorizontalLayoutGroup::controlWidth_);
+  t.Field("controlChildHeight", &HorizontalLayoutGroup::controlHeight_);
+}
+
 }  // namespace engine

@@ -6,6 +6,7 @@
 // The interface module arranges every group before routing and drawing; LayoutRebuilder
 // arranges a part of the tree at once.
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/TextAnchor.h"
@@ -20,6 +21,8 @@ struct Padding {
 
 class HorizontalLayoutGroup final : public Component, public LayoutElement {
  public:
+  SALVO_REFLECT(HorizontalLayoutGroup);
+
   HorizontalLayoutGroup() = default;
   HorizontalLayoutGroup(const HorizontalLayoutGroup&) = default;
 

@@ -12,4 +12,6 @@ void Image::Populate(UiDrawList& list) {
   list.Add(QuadFor(r->LocalRect()));
 }
 
+SALVO_COMPONENT(Image) { t.Base<Graphic>(); }
+
 }  // namespace engine

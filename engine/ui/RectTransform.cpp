@@ -177,4 +177,12 @@ bool RectTransform::ContainsScreenPoint(const Vector2& p) const {
   return local.x >= r.x && local.x <= r.XMax() && local.y >= r.y && local.y <= r.YMax();
 }
 
+SALVO_COMPONENT(RectTransform) {
+  t.Field("anchorMin", &RectTransform::anchorMin_);
+  t.Field("anchorMax", &RectTransform::anchorMax_);
+  t.Field("anchoredPosition", &RectTransform::anchoredPosition_);
+  t.Field("sizeDelta", &RectTransform::sizeDelta_);
+  t.Field("pivot", &RectTransform::pivot_);
+}
+
 }  // namespace engine

@@ -14,6 +14,7 @@
 // Transform (by a component that lays the element over a 3D point, say) becomes the new
 // anchored position.
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
@@ -23,6 +24,8 @@ namespace engine {
 
 class RectTransform final : public Component {
  public:
+  SALVO_REFLECT(RectTransform);
+
   RectTransform() = default;
   RectTransform(const RectTransform&) = default;
 

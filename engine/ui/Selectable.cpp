@@ -49,4 +49,10 @@ void Selectable::UpdateTint() {
     g->SetTint(Color::White());
 }
 
+SALVO_COMPONENT(Selectable) {
+  t.Field("interactable", &Selectable::interactable_);
+  t.Field("targetGraphic", &Selectable::targetGraphic_);
+  t.Operation("SetInteractable", &Selectable::SetInteractable);
+}
+
 }  // namespace engine

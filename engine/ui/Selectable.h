@@ -4,16 +4,19 @@
 // A control that is not interactable still takes presses (nothing behind it gets them) but
 // does not react.
 
+#include "engine/assets/Registry.h"
+#include "engine/ui/Graphic.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/PointerHandlers.h"
 
 namespace engine {
 
-class Graphic;
 
 class Selectable : public Component, public PointerPressHandler, public PointerReleaseHandler {
  public:
+  SALVO_REFLECT(Selectable);
+
   Selectable() = default;
   Selectable(const Selectable&) = default;
 

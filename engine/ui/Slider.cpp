@@ -19,7 +19,7 @@ void Slider::Set(float v, bool notify) {
   if (v == value_) return;
   value_ = v;
   UpdateVisuals();
-  if (notify) onValueChanged.Raise(value_);
+  if (notify) onValueChanged.Invoke(value_);
 }
 
 void Slider::SetValue(float v) { Set(v, true); }
@@ -82,6 +82,18 @@ void Slider::OnPointerPress(const PointerEvent& e) {
 
 void Slider::OnPointerDrag(const PointerEvent& e) {
   if (IsInteractable()) SetFromPointer(e.position);
+}
+
+SALVO_COMPONENT(Slider) {
+  t.Base<Selectable>();
+  t.Field("minValue", &Slider::minValue_);
+  t.Field("maxValue", &Slider::maxValue_);
+  t.Field("wholeNumbers", &Slider::wholeNumbers_);
+  t.Field("value", &Slider::value_);
+  t.Field("fillRect", &Slider::fill_);
+  t.Field("handleRect", &Slider::handle_);
+  t.Field("onValueChanged", &Slider::onValueChanged);
+  t.Operation("SetValue", &Slider::SetValue);
 }
 
 }  // namespace engine

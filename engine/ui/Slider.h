@@ -4,15 +4,17 @@
 // every change of the value (not a value set to what it already was). The optional fill
 // rectangle is stretched from the left to the value, the optional handle sits at the value.
 
-#include "engine/core/Event.h"
+#include "engine/assets/Registry.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
 
-class RectTransform;
 
 class Slider final : public Selectable, public PointerDragHandler {
  public:
+  SALVO_REFLECT(Slider);
+
   Slider() = default;
   Slider(const Slider&) = default;
 
@@ -40,7 +42,7 @@ class Slider final : public Selectable, public PointerDragHandler {
   void OnPointerDrag(const PointerEvent& e) override;
   void OnCreate() override { UpdateVisuals(); }
 
-  Event<float> onValueChanged;
+  EventList<float> onValueChanged;
 
  private:
   float Constrain(float v) const;

@@ -36,4 +36,12 @@ void Text::Populate(UiDrawList& list) {
   list.Add(q);
 }
 
+SALVO_COMPONENT(Text) {
+  t.Base<Graphic>();
+  t.Field("text", &Text::text_);
+  t.Field("fontSize", &Text::fontSize_);
+  t.Field("alignment", &Text::alignment_);
+  t.Operation("SetText", &Text::SetText);
+}
+
 }  // namespace engine

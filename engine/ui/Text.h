@@ -2,6 +2,7 @@
 // A text label in the interface font. Its pixels are made again only when the text, the
 // size it is drawn at or the line alignment changes; the colour is applied when drawing.
 
+#include "engine/assets/Registry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextAnchor.h"
 
@@ -11,6 +12,8 @@ namespace engine {
 
 class Text final : public Graphic {
  public:
+  SALVO_REFLECT(Text);
+
   Text() = default;
   Text(const Text&) = default;
 

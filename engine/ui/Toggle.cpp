@@ -7,7 +7,7 @@ namespace engine {
 void Toggle::SetIsOn(bool on) {
   if (on == isOn_) return;
   SetIsOnWithoutNotify(on);
-  onValueChanged.Raise(isOn_);
+  onValueChanged.Invoke(isOn_);
 }
 
 void Toggle::SetIsOnWithoutNotify(bool on) {
@@ -27,6 +27,14 @@ void Toggle::UpdateGraphic() {
 void Toggle::OnPointerClick(const PointerEvent&) {
   if (!IsInteractable()) return;
   SetIsOn(!isOn_);
+}
+
+SALVO_COMPONENT(Toggle) {
+  t.Base<Selectable>();
+  t.Field("isOn", &Toggle::isOn_);
+  t.Field("graphic", &Toggle::graphic_);
+  t.Field("onValueChanged", &Toggle::onValueChanged);
+  t.Operation("SetIsOn", &Toggle::SetIsOn);
 }
 
 }  // namespace engine

@@ -2,13 +2,15 @@
 // A toggle: each click flips its state; `onValueChanged` reports every change with the new
 // state. Its check graphic (optional) is shown while it is on.
 
-#include "engine/core/Event.h"
+#include "engine/assets/Registry.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
 
 class Toggle final : public Selectable, public PointerClickHandler {
  public:
+  SALVO_REFLECT(Toggle);
+
   Toggle() = default;
   Toggle(const Toggle&) = default;
 
@@ -22,7 +24,7 @@ class Toggle final : public Selectable, public PointerClickHandler {
   void OnPointerClick(const PointerEvent& e) override;
   void OnCreate() override { UpdateGraphic(); }
 
-  Event<bool> onValueChanged;
+  EventList<bool> onValueChanged;
 
  private:
   void UpdateGraphic();

@@ -15,7 +15,7 @@ TEST_F(UiTest, ButtonClicksOncePerClickOnlyWhileInteractable) {
   auto& image = Box("Button", {540, 960}, {300, 120});
   auto& button = image.GetSceneObject().AddComponent<engine::Button>();
   int clicks = 0;
-  button.onClick.Add([&] { ++clicks; });
+  button.onClick.AddListener([&] { ++clicks; });
 
   PointerScript s(*engine);
   s.Press({540, 960}).Release().Press({600, 980}).MoveTo({610, 990}, 3).Release();
@@ -59,7 +59,7 @@ TEST_F(UiTest, SliderFollowsThePointerWithinItsRange) {
   auto& fill = Element("Fill", {0, 0}, {0, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}, &image.GetSceneObject());
   slider.SetFillRect(&fill);
   std::vector<float> seen;
-  slider.onValueChanged.Add([&](float v) { seen.push_back(v); });
+  slider.onValueChanged.AddListener([&](float v) { seen.push_back(v); });
 
   PointerScript s(*engine);
   s.Press({240, 620}).MoveTo({740, 500}).MoveTo({2000, 600}).MoveTo({2100, 600}).Release();
@@ -93,7 +93,7 @@ TEST_F(UiTest, ToggleFlipsOnClickAndShowsItsCheck) {
   check.SetRaycastTarget(false);
   toggle.SetCheckGraphic(&check);
   std::vector<bool> seen;
-  toggle.onValueChanged.Add([&](bool v) { seen.push_back(v); });
+  toggle.onValueChanged.AddListener([&](bool v) { seen.push_back(v); });
   EXPECT_TRUE(toggle.IsOn());
   EXPECT_TRUE(check.Enabled());
 

@@ -118,7 +118,7 @@ TEST_F(RoutingTest, PressOnALabelReachesTheButtonAroundIt) {
   auto& image = Box("Button", {540, 300}, {300, 120});
   auto& button = image.GetSceneObject().AddComponent<engine::Button>();
   int clicks = 0;
-  button.onClick.Add([&] { ++clicks; });
+  button.onClick.AddListener([&] { ++clicks; });
   auto& label = Element("Label", {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}, &image.GetSceneObject());
   label.GetSceneObject().AddComponent<engine::Text>().SetText("Fire");
   Tap({540, 300});
