@@ -13,12 +13,18 @@ namespace engine {
 
 void Canvas::SetReferenceResolution(const Vector2& r) {
   referenceResolution_ = {std::max(1.0f, r.x), std::max(1.0f, r.y)};
-  fittedScreen_ = {-1.0f, -1.0f};
+  Refit();
 }
 
 void Canvas::SetMatchWidthOrHeight(float m) {
   match_ = math::Clamp01(m);
+  Refit();
+}
+
+void Canvas::Refit() {
   fittedScreen_ = {-1.0f, -1.0f};
+  if (IsActiveAndEnabled())
+    if (UiModule* ui = GetEngine().FindModule<UiModule>()) Fit(ui->ScreenSize(), true);
 }
 
 float Canvas::ScaleFor(const Vector2& screen) const {

@@ -43,6 +43,7 @@ class Canvas final : public Component {
 
  private:
   void Fit(const Vector2& screen, bool force);
+  void Refit();
 
   Vector2 referenceResolution_{1080.0f, 1920.0f};
   float match_ = 0.0f;

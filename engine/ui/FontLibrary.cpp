@@ -1,7 +1,7 @@
 #include "engine/ui/FontLibrary.h"
 
 #include "engine/core/Log.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/Texture.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -78,15 +78,16 @@ Vector2 FontLibrary::Measure(const std::string& text, int pixelSize) {
   return {static_cast<float>(widest), static_cast<float>(height)};
 }
 
-bool FontLibrary::Render(const std::string& text, int pixelSize, float alignX, UiBitmap& out) {
+bool FontLibrary::Render(const std::string& text, int pixelSize, float alignX, Texture& picture) {
   TTF_Font* font = Get(pixelSize);
-  out.width = out.height = 0;
-  out.rgba.clear();
-  // Versions are unique across bitmaps, so a renderer's cache never mistakes one for another.
-  static std::uint64_t versions = 0;
-  out.version = ++versions;
-  if (!font) return false;
-  if (text.empty()) return true;
+  if (!font || text.empty()) {
+    picture.SetPixels(1, 1, std::vector<std::uint8_t>(4, 0));
+    return font != nullptr;
+  }
+  struct {
+    int width, height;
+    std::vector<std::uint8_t> rgba;
+  } out;
   const auto lines = SplitLines(text);
   const Vector2 size = Measure(text, pixelSize);
   out.width = std::max(1, static_cast<int>(size.x));
@@ -114,6 +115,7 @@ bool FontLibrary::Render(const std::string& text, int pixelSize, float alignX, U
     SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
   }
+  picture.SetPixels(out.width, out.height, std::move(out.rgba));
   return true;
 }
 

@@ -9,7 +9,7 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
-struct UiBitmap;
+class Texture;
 
 class FontLibrary {
  public:
@@ -20,8 +20,8 @@ class FontLibrary {
   // Width of the widest line and the height of all lines of `text` (lines split at '\n'), in pixels.
   static Vector2 Measure(const std::string& text, int pixelSize);
   // Renders `text` in white with its alpha into `out` (lines aligned by `alignX`: 0 left,
-  // 0.5 centre, 1 right). An empty text gives an empty bitmap. False when the font is missing.
-  static bool Render(const std::string& text, int pixelSize, float alignX, UiBitmap& out);
+  // 0.5 centre, 1 right). An empty text gives a 1 x 1 clear picture. False when the font is missing.
+  static bool Render(const std::string& text, int pixelSize, float alignX, Texture& out);
 };
 
 }  // namespace engine

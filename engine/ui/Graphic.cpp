@@ -28,7 +28,6 @@ UiQuad Graphic::QuadFor(const engine::Rect& r) const {
   UiQuad q;
   q.corners = {t.TransformPoint({r.x, r.y, 0}), t.TransformPoint({r.x, r.YMax(), 0}),
                t.TransformPoint({r.XMax(), r.YMax(), 0}), t.TransformPoint({r.XMax(), r.y, 0})};
-  q.uv = {Vector2(0, 1), Vector2(0, 0), Vector2(1, 0), Vector2(1, 1)};
   q.color = DrawColor();
   return q;
 }

@@ -19,20 +19,19 @@ void Text::Populate(UiDrawList& list) {
   const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
   if (renderCount_ == 0 || text_ != renderedText_ || pixelSize != renderedPixelSize_ ||
       alignment_ != renderedAlignment_) {
-    FontLibrary::Render(text_, pixelSize, AnchorFractionX(alignment_), bitmap_);
+    FontLibrary::Render(text_, pixelSize, AnchorFractionX(alignment_), picture_);
     renderedText_ = text_;
     renderedPixelSize_ = pixelSize;
     renderedAlignment_ = alignment_;
     ++renderCount_;
   }
-  if (bitmap_.width == 0 || bitmap_.height == 0) return;
-  if (DrawColor().a <= 0.0f) return;
+  if (text_.empty() || DrawColor().a <= 0.0f) return;
   const engine::Rect r = rt->LocalRect();
-  const float w = bitmap_.width / scale, h = bitmap_.height / scale;
+  const float w = picture_.Width() / scale, h = picture_.Height() / scale;
   const float x = r.x + (r.width - w) * AnchorFractionX(alignment_);
   const float y = r.y + (r.height - h) * AnchorFractionY(alignment_);
   UiQuad q = QuadFor({x, y, w, h});
-  q.bitmap = &bitmap_;
+  q.texture = &picture_;
   list.Add(q);
 }
 

@@ -3,6 +3,7 @@
 // size it is drawn at or the line alignment changes; the colour is applied when drawing.
 
 #include "engine/assets/Registry.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextAnchor.h"
 
@@ -29,8 +30,8 @@ class Text final : public Graphic {
   Vector2 PreferredSize() const override;
   void Populate(UiDrawList& list) override;
 
-  // The pixels last made, and how many times they were made.
-  const UiBitmap& Bitmap() const { return bitmap_; }
+  // The pixels last made (white, the text in their alpha), and how many times they were made.
+  const Texture& Picture() const { return picture_; }
   int RenderCount() const { return renderCount_; }
 
  private:
@@ -38,7 +39,7 @@ class Text final : public Graphic {
   int fontSize_ = 48;
   TextAnchor alignment_ = TextAnchor::MiddleCenter;
 
-  UiBitmap bitmap_;
+  Texture picture_;
   std::string renderedText_;
   int renderedPixelSize_ = 0;
   TextAnchor renderedAlignment_ = TextAnchor::MiddleCenter;

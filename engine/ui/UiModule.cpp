@@ -2,6 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/QuadBatch.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -21,16 +24,28 @@ void CollectGraphics(SceneObject& o, std::vector<Graphic*>& out) {
 
 }  // namespace
 
-UiModule::UiModule(Engine& engine) : engine_(engine), events_(*this) {}
-UiModule::~UiModule() = default;
+// The render system (and the screen it creates) come first, so they outlive this module.
+UiModule::UiModule(Engine& engine)
+    : engine_(engine),
+      events_(*this),
+      sdlInput_(events_),
+      screen_(engine.GetModule<Screen>()),
+      render_(engine.GetModule<RenderSystem>()) {
+  resizeToken_ = screen_.onResize.Add([this](int, int) { UpdateLayout(); });
+  overlayToken_ = render_.onOverlay.Add([this](QuadBatch& q) { DrawOverlay(q); });
+  sdlToken_ = render_.onSdlEvent.Add([this](const SDL_Event& e) { sdlInput_.Handle(e, ScreenSize()); });
+}
+
+UiModule::~UiModule() {
+  screen_.onResize.Remove(resizeToken_);
+  render_.onOverlay.Remove(overlayToken_);
+  render_.onSdlEvent.Remove(sdlToken_);
+}
 
 UiModule& UiModule::Of(Engine& engine) { return engine.GetModule<UiModule>(); }
 
-Vector2 UiModule::ScreenSize() const { return screen_; }
-
-void UiModule::SetScreenSize(const Vector2& size) {
-  screen_ = {std::max(1.0f, size.x), std::max(1.0f, size.y)};
-  UpdateLayout();
+Vector2 UiModule::ScreenSize() const {
+  return {static_cast<float>(screen_.Width()), static_cast<float>(screen_.Height())};
 }
 
 void UiModule::AddCanvas(Canvas& c) {
@@ -82,9 +97,16 @@ void UiModule::OnPointerEvents() {
   events_.Process(engine_.GetTime().frameCount);
 }
 
-void UiModule::OnRender() {
+void UiModule::DrawOverlay(QuadBatch& batch) {
   UpdateLayout();
-  // Drawing joins the renderer's overlay pass.
+  drawList_.Clear();
+  BuildDrawList(drawList_);
+  for (const UiQuad& q : drawList_.Quads()) {
+    // The batch takes the picture's lower-left, lower-right, upper-right, upper-left corners.
+    const Vector2 corners[4] = {Vector2(q.corners[0]), Vector2(q.corners[3]), Vector2(q.corners[2]),
+                                Vector2(q.corners[1])};
+    batch.DrawQuad(corners, q.color, q.texture, q.uv);
+  }
 }
 
 }  // namespace engine

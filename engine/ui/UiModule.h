@@ -1,12 +1,16 @@
 #pragma once
-// The interface module: keeps the canvases, fits them to the screen, arranges layout groups,
-// routes pointer input (EventSystem) in the frame's pointer phase and draws the interface
-// over the 3D view. Created by the first canvas (or by anyone with GetModule<UiModule>()).
+// The interface module: keeps the canvases, fits them to the screen (engine::Screen) and
+// follows its changes, arranges layout groups, routes pointer input (EventSystem) in the
+// frame's pointer phase — the window's mouse and touch events included — and draws the
+// interface in the renderer's overlay pass, over the 3D view. Created by the first canvas (or
+// by anyone with GetModule<UiModule>()).
 
+#include "engine/core/Event.h"
 #include "engine/core/Module.h"
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/SdlPointerInput.h"
 #include "engine/ui/UiDrawList.h"
 
 #include <memory>
@@ -17,6 +21,9 @@ namespace engine {
 class Canvas;
 class Engine;
 class Graphic;
+class QuadBatch;
+class RenderSystem;
+class Screen;
 
 class UiModule final : public Module {
  public:
@@ -28,9 +35,8 @@ class UiModule final : public Module {
   Engine& GetEngine() const { return engine_; }
   EventSystem& Events() { return events_; }
 
-  // Screen size in pixels that the canvases fit.
+  // Screen size in pixels that the canvases fit (the Screen module's).
   Vector2 ScreenSize() const;
-  void SetScreenSize(const Vector2& size);
 
   void AddCanvas(Canvas& c);
   void RemoveCanvas(Canvas& c);
@@ -45,15 +51,19 @@ class UiModule final : public Module {
   Graphic* GraphicAt(const Vector2& p) const;
   // The quads of the whole interface, bottom first.
   void BuildDrawList(UiDrawList& list);
+  // Lays out and draws the interface into the overlay.
+  void DrawOverlay(QuadBatch& batch);
 
   void OnPointerEvents() override;
-  void OnRender() override;
 
  private:
   Engine& engine_;
   EventSystem events_;
+  SdlPointerInput sdlInput_;
+  Screen& screen_;
+  RenderSystem& render_;
+  EventToken resizeToken_ = 0, overlayToken_ = 0, sdlToken_ = 0;
   std::vector<Ref<Canvas>> canvases_;
-  Vector2 screen_{540.0f, 960.0f};
   UiDrawList drawList_;
 };
 

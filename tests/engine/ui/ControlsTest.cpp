@@ -113,7 +113,7 @@ TEST_F(UiTest, TextIsRenderedAgainOnlyWhenItChanges) {
   engine::UiDrawList list;
   ui->BuildDrawList(list);
   ASSERT_EQ(text.RenderCount(), 1);
-  ASSERT_GT(text.Bitmap().width, 0);
+  ASSERT_GT(text.Picture().Width(), 0);
   ASSERT_EQ(list.Quads().size(), 1u);
 
   text.SetColor({1, 0, 0, 1});
@@ -128,11 +128,11 @@ TEST_F(UiTest, TextIsRenderedAgainOnlyWhenItChanges) {
   EXPECT_EQ(text.RenderCount(), 2);
 
   // Drawn at the screen's pixel size: half the screen, half the pixels.
-  const int fullHeight = text.Bitmap().height;
-  ui->SetScreenSize({540, 960});
+  const int fullHeight = text.Picture().Height();
+  SetScreen({540, 960});
   ui->BuildDrawList(list);
   EXPECT_EQ(text.RenderCount(), 3);
-  EXPECT_NEAR(text.Bitmap().height, fullHeight / 2, 2);
+  EXPECT_NEAR(text.Picture().Height(), fullHeight / 2, 2);
 }
 
 }  // namespace

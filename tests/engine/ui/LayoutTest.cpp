@@ -38,7 +38,7 @@ TEST_F(UiTest, AnchorsResolveOnEveryScreenSize) {
       {{720, 1600}, {0, 0, 720, 1600}, {860 * k, (2400 - 130) * k, 200 * k, 100 * k}, {40 * k, 60 * k, 1000 * k, 150 * k}},
   };
   for (const Case& c : cases) {
-    ui->SetScreenSize(c.screen);
+    SetScreen(c.screen);
     const std::string at = std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y));
     ExpectRect(full.ScreenRect(), c.full, "full screen " + at);
     ExpectRect(corner.ScreenRect(), c.corner, "corner " + at);
@@ -59,7 +59,7 @@ TEST_F(UiTest, CanvasScaleMatchesWidthHeightOrBlend) {
   };
   for (const Case& c : cases) {
     canvas->SetMatchWidthOrHeight(c.match);
-    ui->SetScreenSize(c.screen);
+    SetScreen(c.screen);
     EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-5f) << "match " << c.match;
     const Vector2 size = canvas->Rect().Size();
     EXPECT_NEAR(size.x * c.scale, c.screen.x, 0.01f);
@@ -68,7 +68,7 @@ TEST_F(UiTest, CanvasScaleMatchesWidthHeightOrBlend) {
 }
 
 TEST_F(UiTest, ElementPositionIsScreenPixelsAndFollowsTransformWrites) {
-  ui->SetScreenSize({540, 960});
+  SetScreen({540, 960});
   auto& r = Element("Wheel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
   const Vector3 p = r.GetTransform().Position();
   EXPECT_NEAR(p.x, 270, 1e-3f);
@@ -85,7 +85,7 @@ TEST_F(UiTest, ElementPositionIsScreenPixelsAndFollowsTransformWrites) {
   EXPECT_NEAR(r.AnchoredPosition().x, (100 - 270) * 2.0f, 1e-2f);
   EXPECT_NEAR(r.AnchoredPosition().y, (300 - 480) * 2.0f, 1e-2f);
   // ...and stays so when the screen changes.
-  ui->SetScreenSize({1080, 1920});
+  SetScreen({1080, 1920});
   EXPECT_NEAR(r.ScreenRect().Center().x, 200, 1e-2f);
   EXPECT_NEAR(r.ScreenRect().Center().y, 600, 1e-2f);
   EXPECT_NEAR(r.GetTransform().Position().z, 12.5f, 1e-4f);

@@ -2,6 +2,7 @@
 // A canvas on a chosen screen and helpers to build interface elements.
 
 #include "engine/core/Transform.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHandlers.h"
@@ -43,10 +44,14 @@ class UiTest : public testing_support::EngineTest {
  protected:
   UiTest() {
     ui = &engine::UiModule::Of(*engine);
-    ui->SetScreenSize({1080, 1920});
+    engine::Screen::Get().SetSize(1080, 1920);
     canvasObject = &Make("Canvas");
     canvasObject->AddComponent<engine::RectTransform>();
     canvas = &canvasObject->AddComponent<engine::Canvas>();
+  }
+
+  void SetScreen(engine::Vector2 size) {
+    engine::Screen::Get().SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
   }
 
   // An element under `parent` (the canvas when null) with the given anchors, position and size.
