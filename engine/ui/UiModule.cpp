@@ -2,6 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
@@ -34,6 +37,17 @@ UiModule::UiModule(Engine& engine)
   resizeToken_ = screen_.onResize.Add([this](int, int) { UpdateLayout(); });
   overlayToken_ = render_.onOverlay.Add([this](QuadBatch& q) { DrawOverlay(q); });
   sdlToken_ = render_.onSdlEvent.Add([this](const SDL_Event& e) { sdlInput_.Handle(e, ScreenSize()); });
+  // Presses that no interface element takes go along the main camera's ray to the first collider.
+  events_.SetWorldRaycaster([](const Vector2& p, WorldPointerHit& out) {
+    const Camera* camera = Camera::Main();
+    if (!camera) return false;
+    const Ray ray = camera->ScreenPointToRay(p);
+    RaycastHit hit;
+    if (!Physics::Raycast(ray.origin, ray.direction, hit, camera->FarClipPlane()) || !hit.collider) return false;
+    out.object = &hit.collider->GetSceneObject();
+    out.point = hit.point;
+    return true;
+  });
 }
 
 UiModule::~UiModule() {
