@@ -6,6 +6,7 @@
 // Screen points are in pixels from the bottom-left corner of the screen; their z is the depth
 // of the point in front of the camera (along its forward axis), in world units.
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/math/Ray.h"
@@ -13,6 +14,8 @@
 namespace engine {
 
 class Camera : public Component {
+  SALVO_REFLECT(Camera);
+
  public:
   // The first enabled, active camera flagged as main; null when there is none.
   static Camera* Main();

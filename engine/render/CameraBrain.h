@@ -5,6 +5,7 @@
 // seconds of game time (eased in and out); a blend time of 0 cuts. With no active virtual
 // camera the camera stays where it is. Runs after every OnAfterFrame call.
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -15,6 +16,8 @@ namespace engine {
 class VirtualCamera;
 
 class CameraBrain : public Component {
+  SALVO_REFLECT(CameraBrain);
+
  public:
   float BlendTime() const { return blendTime_; }
   void SetBlendTime(float seconds) { blendTime_ = seconds; }

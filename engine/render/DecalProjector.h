@@ -4,18 +4,28 @@
 // projector. Turned to look down (Euler angles (90, 0, 0)) it lays the picture on the ground
 // below it; the picture's top points along the projector's up axis. Shown while enabled.
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/render/Texture.h"
 
 #include <memory>
+#include <string>
 
 namespace engine {
 
 class DecalProjector : public Component {
+  SALVO_REFLECT(DecalProjector);
+
  public:
   const std::shared_ptr<const Texture>& GetTexture() const { return texture_; }
   void SetTexture(std::shared_ptr<const Texture> texture) { texture_ = std::move(texture); }
+  // In files: the picture's path in the content folder, loaded when the projector is enabled.
+  const std::string& TexturePath() const { return texturePath_; }
+  void SetTexturePath(std::string path) {
+    texturePath_ = std::move(path);
+    texture_.reset();
+  }
   Vector2 Size() const { return size_; }
   void SetSize(const Vector2& size) { size_ = size; }
   float Depth() const { return depth_; }
@@ -32,6 +42,7 @@ class DecalProjector : public Component {
 
  private:
   std::shared_ptr<const Texture> texture_;
+  std::string texturePath_;
   Vector2 size_{4.0f, 4.0f};
   float depth_ = 10.0f;
   Color color_ = Color::White();

@@ -2,12 +2,15 @@
 // The directional light: parallel light travelling along its transform's forward axis, with a
 // shadow map that reaches the render pipeline's shadow distance from the camera.
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
 namespace engine {
 
 class Light : public Component {
+  SALVO_REFLECT(Light);
+
  public:
   Color GetColor() const { return color_; }
   void SetColor(const Color& c) { color_ = c; }

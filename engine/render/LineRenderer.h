@@ -2,6 +2,7 @@
 // A line through a list of world points, drawn as a flat band of constant width that faces
 // the camera. Shown while the component is enabled.
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Colored.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
@@ -11,6 +12,8 @@
 namespace engine {
 
 class LineRenderer : public Component, public Colored {
+  SALVO_REFLECT(LineRenderer);
+
  public:
   int PositionCount() const { return static_cast<int>(positions_.size()); }
   // Grows with points at the origin or drops points from the end; a negative count is taken as 0.

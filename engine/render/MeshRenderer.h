@@ -2,22 +2,32 @@
 // Draws a mesh at its object's transform in one colour, lit by the directional light.
 // Renderers of the same mesh are drawn together in one instanced call.
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Colored.h"
 #include "engine/core/Component.h"
 #include "engine/render/Mesh.h"
 
 #include <memory>
+#include <string>
 
 namespace engine {
 
 class MeshRenderer : public Component, public Colored {
+  SALVO_REFLECT(MeshRenderer);
+
  public:
   MeshRenderer() = default;
   explicit MeshRenderer(std::shared_ptr<const Mesh> mesh, const Color& color = Color::White())
-      : mesh_(std::move(mesh)), color_(color) {}
+      : mesh_(std::move(mesh)), meshName_(mesh_ ? mesh_->Name() : std::string()), color_(color) {}
 
   const std::shared_ptr<const Mesh>& GetMesh() const { return mesh_; }
-  void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
+  void SetMesh(std::shared_ptr<const Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    meshName_ = mesh_ ? mesh_->Name() : std::string();
+  }
+  // Name of the mesh; in files a built-in primitive ("Box", "Sphere", "Cylinder", "Capsule",
+  // "Plane"), taken when the renderer is enabled.
+  const std::string& MeshName() const { return meshName_; }
 
   // The material's colour; an alpha below 1 draws the mesh see-through (after the opaque ones).
   Color GetColor() const override { return color_; }
@@ -39,6 +49,7 @@ class MeshRenderer : public Component, public Colored {
 
  private:
   std::shared_ptr<const Mesh> mesh_;
+  std::string meshName_;
   Color color_ = Color::White();
   bool flatShading_ = false;
   bool castShadows_ = true;
