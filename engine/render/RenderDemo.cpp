@@ -1,5 +1,6 @@
 #include "engine/render/RenderDemo.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -25,6 +26,14 @@ std::shared_ptr<Texture> MakeCrosshairTexture(int size) {
       if (ring || cross) t->SetPixel(x, y, Color(0.9f, 0.05f, 0.05f, 1));
     }
   return t;
+}
+
+void UseCodeBuiltRenderDemo(Engine& engine) {
+  engine.SetSceneBuilder([](Engine& e, const std::string& name, int index) {
+    auto s = std::make_unique<Scene>(e, name, index);
+    if (name == "RenderDemo") BuildRenderDemo(*s);
+    return s;
+  });
 }
 
 void BuildRenderDemo(Scene& scene, const RenderDemoOptions& opt) {

@@ -173,8 +173,10 @@ void RenderSystem::ServeScreenshots() {
     try {
       if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
       pic.SavePng(file);
+      lastShotError_.clear();
       Log::Info(fmt::format("Screenshot saved to {}", file.string()));
     } catch (const std::exception& ex) {
+      lastShotError_ = ex.what();
       Log::Error(fmt::format("Screenshot not saved: {}", ex.what()));
     }
   }
@@ -183,8 +185,10 @@ void RenderSystem::ServeScreenshots() {
 
 void RenderSystem::OnRender() {
   if (!gl_) {
-    for (const auto& file : pendingShots_)
-      Log::Error(fmt::format("Screenshot {} not taken: the null renderer draws nothing", file.string()));
+    for (const auto& file : pendingShots_) {
+      lastShotError_ = fmt::format("Screenshot {} not taken: the null renderer draws nothing", file.string());
+      Log::Error(lastShotError_);
+    }
     pendingShots_.clear();
     return;
   }

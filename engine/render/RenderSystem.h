@@ -90,6 +90,8 @@ class RenderSystem : public Module {
   // Where the screenshot key (F12 in the window) saves its pictures.
   void SetScreenshotDirectory(std::filesystem::path dir) { screenshotDir_ = std::move(dir); }
   const std::filesystem::path& ScreenshotDirectory() const { return screenshotDir_; }
+  // Why the last screenshot was not saved; empty when it was.
+  const std::string& LastScreenshotError() const { return lastShotError_; }
   Key ScreenshotKey() const { return screenshotKey_; }
   void SetScreenshotKey(Key k) { screenshotKey_ = k; }
 
@@ -147,6 +149,7 @@ class RenderSystem : public Module {
 
   std::vector<std::filesystem::path> pendingShots_;
   std::filesystem::path screenshotDir_ = ".";
+  std::string lastShotError_;
   Key screenshotKey_ = Key::F12;
   FrameStats stats_;
 

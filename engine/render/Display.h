@@ -1,0 +1,34 @@
+#pragma once
+// How the program shows its frames: the window, or headless with the null renderer, or
+// headless with the offscreen renderer when a screenshot is wanted. Used by the salvo program.
+
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+
+#include <filesystem>
+
+namespace engine {
+
+class Engine;
+
+struct DisplayOptions {
+  bool headless = false;
+  std::filesystem::path screenshot;     // empty: none; else a PNG of the last frame run
+  int width = Screen::kDefaultWidth;    // the window's first size, or the headless screen
+  int height = Screen::kDefaultHeight;
+  std::filesystem::path screenshotDir;  // where the window's screenshot key saves pictures
+  WindowOptions window;
+};
+
+// Sets the screen size and picks the renderer; the window also switches the engine to the real
+// clock. Throws engine::Error when the window or the offscreen context cannot be made.
+void StartDisplay(Engine& engine, const DisplayOptions& options);
+
+// Runs `frames` frames (when negative: headless 600, the window until it is closed or the engine
+// is asked to quit) and saves the screenshot of the last one. Returns the number of frames run.
+int RunDisplayFrames(Engine& engine, int frames, const DisplayOptions& options);
+
+// The folder for the screenshot key when none is given: $XDG_DATA_HOME/salvo, else ~/.local/share/salvo.
+std::filesystem::path DefaultDataDirectory();
+
+}  // namespace engine
