@@ -4,11 +4,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/render/Display.h"
+#include "engine/render/RenderDemo.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <exception>
 #include <string>
 
@@ -20,17 +23,25 @@ struct Options {
   int frames = -1;
   float frameTime = 1.0f / 60.0f;
   unsigned seed = 12345;
+  std::string scene = "Boot";
+  engine::DisplayOptions display;
 };
 
 int Run(const Options& opt) {
   engine::Engine eng;
   eng.UseFixedFrameTime(opt.frameTime);
   eng.SetBuildList({"Boot"});
-  eng.LoadSceneNow("Boot");
-  const int frames = opt.frames >= 0 ? opt.frames : (opt.demo ? 600 : 600);
-  eng.RunFrames(frames);
-  std::printf("salvo: ran %d frames headless (%.2f s of game time), scene '%s'\n", frames,
-              eng.GetTime().time, eng.ActiveScene() ? eng.ActiveScene()->Name().c_str() : "-");
+  if (opt.scene != "Boot") eng.SetAllowScenesOutsideBuildList(true);
+  const auto demoFile = std::filesystem::path(SALVO_SOURCE_DIR) / "content" / "scenes" / "RenderDemo.json";
+  if (opt.scene == "RenderDemo" && !std::filesystem::exists(demoFile)) engine::UseCodeBuiltRenderDemo(eng);
+  engine::DisplayOptions display = opt.display;
+  display.headless = opt.headless;
+  engine::StartDisplay(eng, display);
+  eng.LoadSceneNow(opt.scene);
+  const int frames = engine::RunDisplayFrames(eng, opt.frames, display);
+  std::printf("salvo: ran %d frames %s (%.2f s of game time), scene '%s'\n", frames,
+              opt.headless ? "headless" : "in the window", eng.GetTime().time,
+              eng.ActiveScene() ? eng.ActiveScene()->Name().c_str() : "-");
   return 0;
 }
 
@@ -44,13 +55,16 @@ int main(int argc, char** argv) {
   app.add_option("--frames", opt.frames, "Number of frames to run, then exit")->check(CLI::NonNegativeNumber);
   app.add_option("--frame-time", opt.frameTime, "Headless frame time in seconds")->check(CLI::PositiveNumber);
   app.add_option("--seed", opt.seed, "Seed of the random numbers");
+  app.add_option("--scene", opt.scene, "Scene to open");
+  app.add_option("--screenshot", opt.display.screenshot, "Save the last frame as PNG (headless: drawn offscreen)");
+  app.add_option("--width", opt.display.width, "Screen width in pixels")->check(CLI::PositiveNumber);
+  app.add_option("--height", opt.display.height, "Screen height in pixels")->check(CLI::PositiveNumber);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
   try {
-    if (!opt.headless) std::printf("salvo: no window backend in this build yet; running headless\n");
     return Run(opt);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "salvo: error: %s\n", e.what());
