@@ -42,6 +42,21 @@ TEST_F(RoutingTest, TopmostTouchTargetTakesThePress) {
   EXPECT_EQ(a->Kinds(), "press release click press release click");
 }
 
+TEST_F(RoutingTest, CanvasSortingOrderPutsWholeCanvasesOnTop) {
+  // A second canvas, enabled later, lies under the first while its sorting order is lower.
+  auto& other = Make("Back canvas");
+  other.AddComponent<engine::RectTransform>();
+  auto& backCanvas = other.AddComponent<engine::Canvas>();
+  backCanvas.SetSortingOrder(-1);
+  auto* under = &Box("Under", {450, 960}, {100, 100}, &other).GetSceneObject().AddComponent<Recorder>();
+  Tap({450, 960});
+  EXPECT_EQ(b->Kinds(), "press release click");
+  EXPECT_EQ(under->Kinds(), "");
+  backCanvas.SetSortingOrder(1);
+  Tap({450, 960});
+  EXPECT_EQ(under->Kinds(), "press release click");
+}
+
 TEST_F(RoutingTest, DragsAndReleaseStayWithThePressedElement) {
   PointerScript s(*engine);
   s.Press({150, 960}).MoveTo({250, 960}, 2).MoveTo({800, 1500}, 1).Release();
