@@ -1,0 +1,47 @@
+#pragma once
+// The non-generic part of the save store: the settings, the key in effect, deletion of the
+// save directory's files and the event that tells every store about it.
+
+#include "engine/core/Event.h"
+#include "persistence/store/GameSaverSettings.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Plinth::GameSaver {
+
+class GameSaverBase {
+ public:
+  // Looked up once among the built-in resources as "GameSaverSettings", else the defaults.
+  static GameSaverSettings& Settings();
+
+  // Deletes every file directly in the save directory, then raises OnSavesDeleted (every
+  // store then drops its records and writes empty files; the next read starts afresh).
+  static void DeleteAllSaves();
+  // The same deletion without the event.
+  static void DeleteSaves();
+
+  // Drops everything held in memory (settings and every store's records) as at process
+  // start; files are not touched. For tools and tests that start over in one process.
+  static void ForgetAll();
+
+ protected:
+  static std::string GetProfileFileName(const std::string& profileName);
+  // The key for the next record read or write, from the build kind and the settings.
+  static std::int32_t GetEncryptionKeyWithCurrentSettings();
+  // Refuses a profile name that would leave the save directory.
+  static void CheckProfileName(const std::string& profileName);
+
+  static inline engine::Event<> OnSavesDeleted;
+
+  // Called by each store type on its first use, so that ForgetAll reaches it.
+  static void RegisterForget(std::function<void()> forget);
+
+ private:
+  static inline std::shared_ptr<GameSaverSettings> _settings;
+};
+
+}  // namespace Plinth::GameSaver

@@ -1,0 +1,56 @@
+#include "persistence/store/JsonSaver.h"
+
+#include "engine/core/Error.h"
+#include "persistence/store/SaveFiles.h"
+#include "persistence/store/Utf16Text.h"
+
+namespace Plinth::GameSaver {
+
+std::u16string JsonSaver::EncryptOrDecrypt(std::u16string_view text, std::int32_t encryptionKey) {
+  const auto key = static_cast<char16_t>(static_cast<std::uint32_t>(encryptionKey) & 0xFFFFu);
+  std::u16string out(text.size(), u'\0');
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char16_t>(text[i] ^ key);
+  return out;
+}
+
+std::string JsonSaver::EncryptOrDecryptUtf8(std::string_view text, std::int32_t encryptionKey) {
+  if ((static_cast<std::uint32_t>(encryptionKey) & 0xFFFFu) == 0) return std::string(text);
+  return Utf16Text::ToUtf8(EncryptOrDecrypt(Utf16Text::FromUtf8(text), encryptionKey));
+}
+
+void JsonSaver::CheckFileName(const std::string& name, const char* what) {
+  const bool bad = name == "." || name == ".." || name.find('/') != std::string::npos ||
+                   name.find('\\') != std::string::npos || name.find('\0') != std::string::npos;
+  if (bad)
+    throw engine::Error(std::string("save store: ") + what + " '" + name +
+                        "' is refused: it would name a file outside the save directory");
+}
+
+std::filesystem::path JsonSaver::PathFor(const std::filesystem::path& directory, const std::string& fileName,
+                                         const char* extension) {
+  CheckFileName(fileName, "file name");
+  std::filesystem::path p = directory / fileName;
+  p += extension;
+  return p;
+}
+
+void JsonSaver::CheckOrCreateDirectory(const std::filesystem::path& directory) {
+  SaveFiles::CreateDirectories(directory);
+}
+
+void JsonSaver::SaveText(std::string_view text, const std::filesystem::path& directory, const std::string& fileName) {
+  const std::filesystem::path path = PathFor(directory, fileName);
+  CheckOrCreateDirectory(directory);
+  if (s_encryptionKey != 0)
+    SaveFiles::WriteAtomically(path, EncryptOrDecryptUtf8(text, s_encryptionKey));
+  else
+    SaveFiles::WriteAtomically(path, text);
+}
+
+std::optional<std::string> JsonSaver::LoadText(const std::filesystem::path& directory, const std::string& fileName) {
+  std::optional<std::string> text = SaveFiles::ReadAll(PathFor(directory, fileName));
+  if (text && s_encryptionKey != 0) *text = EncryptOrDecryptUtf8(*text, s_encryptionKey);
+  return text;
+}
+
+}  // namespace Plinth::GameSaver

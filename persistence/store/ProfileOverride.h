@@ -1,0 +1,16 @@
+#pragma once
+
+#include "persistence/store/ScriptableSaveDataBase.h"
+
+#include <memory>
+#include <string>
+
+namespace Plinth::GameSaver {
+
+// Editor only: the asset that holds the profile of this name instead of its file.
+struct ProfileOverride {
+  std::string Name;
+  std::shared_ptr<ScriptableSaveDataBase> Profile;
+};
+
+}  // namespace Plinth::GameSaver

@@ -1,0 +1,371 @@
+// The save store with its own record types: file text, scramble, bad files, atomic
+// replacement, events, profiles, deletion and editor redirection.
+
+#include "StoreTest.h"
+#include "persistence/store/GameSaverGenericImpl.h"
+#include "persistence/store/JsonSaver.h"
+#include "persistence/store/SaveFileError.h"
+#include "persistence/store/Utf16Text.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include <vector>
+
+using namespace Plinth::GameSaver;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+struct NoteRecord : ISaveLoadReciever {
+  std::string Text;
+  int Number = 7;
+  void OnBeforeSerialize() override { g_calls.push_back("before-serialize"); }
+  void OnAfterDeserialize() override { g_calls.push_back("after-deserialize"); }
+};
+void to_json(nlohmann::ordered_json& j, const NoteRecord& r) { j = {{"Text", r.Text}, {"Number", r.Number}}; }
+void from_json(const nlohmann::ordered_json& j, NoteRecord& r) {
+  RequireObject(j, "NoteRecord");
+  ReadField(j, "Text", r.Text);
+  ReadField(j, "Number", r.Number);
+}
+
+struct NoteProfile {
+  std::string Name = "new";
+};
+void to_json(nlohmann::ordered_json& j, const NoteProfile& p) { j = {{"Name", p.Name}}; }
+void from_json(const nlohmann::ordered_json& j, NoteProfile& p) {
+  RequireObject(j, "NoteProfile");
+  ReadField(j, "Name", p.Name);
+}
+
+struct OtherProfile {
+  int X = 0;
+};
+
+struct NoteStore : GameSaverGeneric<NoteRecord, NoteProfile> {
+  using GameSaverGeneric::OnBeforeLoadProfile;
+  using GameSaverGeneric::OnBeforeLoadSave;
+  using GameSaverGeneric::OnBeforeSavingSave;
+  using GameSaverGeneric::OnLoadedSave;
+  using GameSaverGeneric::OnSavedSave;
+  using GameSaverBase::OnSavesDeleted;
+};
+
+class StoreFiles : public StoreTest {
+ protected:
+  StoreFiles() { g_calls.clear(); }
+};
+
+// The same text as UTF-16 code units XORed with `key16`, written as UTF-8 by hand.
+std::string XorByHand(const std::u16string& units, char16_t key16) {
+  std::string out;
+  for (char16_t u : units) {
+    const unsigned c = static_cast<unsigned>(u ^ key16);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(StoreFiles, KeyInEffectFollowsBuildKindAndSettings) {
+  const std::u16string plain = u"{\"Text\":\"\",\"Number\":7}";
+  struct Case {
+    const char* name;
+    bool dev;
+    bool encryptDev;
+    bool encryptRelease;
+    std::int32_t key;
+    bool scrambled;
+  };
+  const Case cases[] = {
+      {"release scrambles by default", false, false, true, GameSaverSettings::kDefaultEncryptionKey, true},
+      {"release with scrambling off", false, true, false, 1234, false},
+      {"development build plain by default", true, false, true, 1234, false},
+      {"development build asked to scramble", true, true, false, 0x00410041, true},
+      {"key 0 is off", false, false, true, 0, false},
+      {"key whose low 16 bits are 0", false, false, true, 0x7FFF0000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = GameSaverSettings::DefaultSettings();
+    s->SetEncryptInDevBuilds(c.encryptDev);
+    s->SetEncryptInRelease(c.encryptRelease);
+    s->SetEncryptionKey(c.key);
+    Use(s, c.dev);
+    std::filesystem::remove_all(SaveDir());
+    NoteStore::Save();
+    const std::string onDisk = Read(SaveFile());
+    const auto key16 = static_cast<char16_t>(static_cast<std::uint32_t>(c.key) & 0xFFFF);
+    EXPECT_EQ(onDisk, c.scrambled ? XorByHand(plain, key16) : "{\"Text\":\"\",\"Number\":7}");
+    Restart();
+    EXPECT_EQ(NoteStore::Save().Number, 7);
+  }
+}
+
+TEST_F(StoreFiles, DefaultKeyKeepsScrambledAsciiOutOfTheSurrogates) {
+  const auto key16 = static_cast<char16_t>(GameSaverSettings::kDefaultEncryptionKey & 0xFFFF);
+  for (char16_t c = 0; c < 0x80; ++c) {
+    const char16_t s = c ^ key16;
+    EXPECT_FALSE(s >= 0xD800 && s <= 0xDFFF) << "code unit " << int(c);
+    EXPECT_NE(s, 0) << "code unit " << int(c);
+  }
+}
+
+TEST_F(StoreFiles, TextWhoseScrambleHitsTheSurrogatesRoundTrips) {
+  // 0xD800 sends every ASCII code unit to a lone high surrogate, and turns the pair of an
+  // emoji into ordinary code units; an unpaired surrogate in the text itself survives too.
+  auto s = GameSaverSettings::DefaultSettings();
+  s->SetEncryptionKey(0x0000D800);
+  Use(s);
+  const std::string text = "a\xF0\x9F\x98\x80" "z\xE2\x82\xAC";  // a, U+1F600, z, euro sign
+  NoteStore::Save().Text = text;
+  NoteStore::SaveChanged();
+  const std::string onDisk = Read(SaveFile());
+  EXPECT_NE(onDisk.find("\xED\xA1\xA1"), std::string::npos) << "'a' ^ 0xD800 = U+D861 in its three-byte form";
+  EXPECT_EQ(onDisk, XorByHand(Utf16Text::FromUtf8("{\"Text\":\"" + text + "\",\"Number\":7}"), 0xD800));
+  Restart();
+  EXPECT_EQ(NoteStore::Save().Text, text);
+
+  const std::u16string lone = u"x\xDC00y\xD83D";
+  EXPECT_EQ(Utf16Text::FromUtf8(Utf16Text::ToUtf8(lone)), lone);
+  EXPECT_EQ(JsonSaver::EncryptOrDecrypt(JsonSaver::EncryptOrDecrypt(lone, 0x5A5A), 0x5A5A), lone);
+  EXPECT_EQ(JsonSaver::EncryptOrDecrypt(u"", 77), u"");
+}
+
+TEST_F(StoreFiles, BadFilesGiveOneErrorAndAFreshRecord) {
+  const std::vector<std::string> garbage = {
+      "not json at all", "[1,2,3]", "null", "7", "{\"Number\":\"seven\"}", "{\"Number\":1.5}",
+      "{\"Number\":4294967296}", "{\"Number\":7} trailing", std::string("\xFF\xFE\x00\x01", 4), " ",
+  };
+  for (bool scrambled : {false, true}) {
+    auto s = GameSaverSettings::DefaultSettings();
+    s->SetEncryptInRelease(scrambled);
+    Use(s);
+    for (const std::string& g : garbage) {
+      SCOPED_TRACE((scrambled ? "scrambled: " : "plain: ") + g);
+      Write(SaveFile(), g);
+      Restart();
+      engine::LogCapture log;
+      EXPECT_EQ(NoteStore::Save().Number, 7);
+      EXPECT_EQ(log.Errors(), std::vector<std::string>{"Decryption of json save failed"});
+      Restart();
+      engine::LogCapture again;
+      NoteStore::Save();
+      EXPECT_TRUE(again.Errors().empty()) << "the fresh record on disk reads back";
+    }
+  }
+}
+
+TEST_F(StoreFiles, MissingKeysKeepTheirDefaults) {
+  Use(PlainSettings());
+  Write(SaveFile(), "{\"Text\":\"kept\",\"Unknown\":[1]}");
+  engine::LogCapture log;
+  EXPECT_EQ(NoteStore::Save().Text, "kept");
+  EXPECT_EQ(NoteStore::Save().Number, 7);
+  EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(StoreFiles, EmptyOrMissingFileGivesAFreshRecordWithoutAnError) {
+  Use(PlainSettings());
+  for (bool empty : {false, true}) {
+    if (empty) Write(SaveFile(), "");
+    Restart();
+    engine::LogCapture log;
+    NoteStore::Save();
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_EQ(Read(SaveFile()), "{\"Text\":\"\",\"Number\":7}");
+  }
+}
+
+TEST_F(StoreFiles, WriteThatFailsMidwayKeepsThePreviousFile) {
+  Use(PlainSettings());
+  NoteStore::Save().Text = "first";
+  NoteStore::SaveChanged();
+  const std::string before = Read(SaveFile());
+
+  // The file-size limit makes the write fail after a few bytes, as a full disk would.
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 12;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  NoteStore::Save().Text = std::string(200, 'x');
+  bool threw = false;
+  try {
+    NoteStore::SaveChanged();
+  } catch (const SaveFileError& e) {
+    threw = true;
+    EXPECT_EQ(e.Path(), SaveFile().string());
+    EXPECT_NE(std::string(e.what()).find(SaveFile().string()), std::string::npos);
+    EXPECT_FALSE(e.Reason().empty());
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(threw);
+
+  EXPECT_EQ(Read(SaveFile()), before);
+  EXPECT_FALSE(std::filesystem::exists(SaveFiles::TemporaryPathFor(SaveFile())));
+  Restart();
+  engine::LogCapture log;
+  EXPECT_EQ(NoteStore::Save().Text, "first");
+  EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(StoreFiles, FileSystemErrorsReachTheCallerWithPathAndReason) {
+  Use(PlainSettings());
+  {
+    Write(temp.Path() / "blocker", "x");
+    auto s = PlainSettings();
+    s->SetSavesRelativeDirectory("blocker");
+    Use(s);
+    try {
+      NoteStore::Save();
+      ADD_FAILURE() << "no error";
+    } catch (const SaveFileError& e) {
+      EXPECT_EQ(e.Path(), (temp.Path() / "blocker").string());
+    }
+  }
+  {
+    Use(PlainSettings());
+    std::filesystem::create_directories(SaveFile());  // a directory where the file should be
+    try {
+      NoteStore::Save();
+      ADD_FAILURE() << "no error";
+    } catch (const SaveFileError& e) {
+      EXPECT_EQ(e.Path(), SaveFile().string());
+      EXPECT_NE(e.Reason().find("directory"), std::string::npos) << e.Reason();
+    }
+  }
+}
+
+TEST_F(StoreFiles, EventsAndReceiverCallsComeOnceInOrder) {
+  Use(PlainSettings());
+  Write(SaveFile(), "{\"Text\":\"old\"}");
+  std::vector<std::string> onDisk;
+  auto a = NoteStore::OnBeforeLoadSave.Add([] { g_calls.push_back("before-load"); });
+  auto b = NoteStore::OnLoadedSave.Add([] { g_calls.push_back("loaded"); });
+  auto c = NoteStore::OnBeforeSavingSave.Add([&] {
+    g_calls.push_back("before-saving");
+    onDisk.push_back(Read(SaveFile()));
+  });
+  auto d = NoteStore::OnSavedSave.Add([&] {
+    g_calls.push_back("saved");
+    onDisk.push_back(Read(SaveFile()));
+  });
+  NoteStore::Save();
+  NoteStore::Save().Text = "new";
+  NoteStore::SaveChanged();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"before-load", "after-deserialize", "loaded", "before-saving",
+                                               "before-serialize", "saved"}));
+  EXPECT_EQ(onDisk, (std::vector<std::string>{"{\"Text\":\"old\"}", "{\"Text\":\"new\",\"Number\":7}"}));
+  NoteStore::OnBeforeLoadSave.Remove(a);
+  NoteStore::OnLoadedSave.Remove(b);
+  NoteStore::OnBeforeSavingSave.Remove(c);
+  NoteStore::OnSavedSave.Remove(d);
+}
+
+TEST_F(StoreFiles, ProfilesAreReadOnceAndWrittenUnderThePrefix) {
+  Use(PlainSettings());
+  NoteProfile& a = NoteStore::GetProfile("A");
+  EXPECT_EQ(Read(SaveDir() / "Profile_A.json"), "{\"Name\":\"new\"}");
+  Write(SaveDir() / "Profile_A.json", "{\"Name\":\"changed on disk\"}");
+  EXPECT_EQ(&NoteStore::GetProfile("A"), &a);
+  EXPECT_EQ(a.Name, "new");
+  a.Name = "Ann";
+  NoteStore::SaveProfile("A");
+  EXPECT_EQ(Read(SaveDir() / "Profile_A.json"), "{\"Name\":\"Ann\"}");
+  Restart();
+  EXPECT_EQ(NoteStore::GetProfile("A").Name, "Ann");
+  EXPECT_THROW(NoteStore::SaveProfile("never got"), engine::Error);
+}
+
+TEST_F(StoreFiles, ProfileNamesThatLeaveTheSaveDirectoryAreRefused) {
+  Use(PlainSettings());
+  const std::string names[] = {"../escape", "a/b", "/tmp/abs", "..", ".", "a\\b", std::string("a\0b", 3)};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    try {
+      NoteStore::GetProfile(name);
+      ADD_FAILURE() << "accepted";
+    } catch (const engine::Error& e) {
+      EXPECT_NE(std::string(e.what()).find("outside the save directory"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(NoteStore::SaveProfile(name), engine::Error);
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp.Path() / "Profile_"));
+  EXPECT_FALSE(std::filesystem::exists(temp.Path() / "escape.json"));
+  EXPECT_NO_THROW(NoteStore::GetProfile("..fine"));  // dots inside a name stay in the directory
+}
+
+TEST_F(StoreFiles, DeleteAllSavesEmptiesTheDirectoryAndStartsAfresh) {
+  Use(PlainSettings());
+  int deleted = 0;
+  auto token = NoteStore::OnSavesDeleted.Add([&] { ++deleted; });
+  GameSaverBase::DeleteAllSaves();  // no directory yet: no error, still announced
+  EXPECT_EQ(deleted, 1);
+
+  NoteStore::Save().Text = "progress";
+  NoteStore::SaveChanged();
+  NoteStore::GetProfile("P").Name = "kept?";
+  Write(SaveDir() / "picture.png", "png");
+  std::filesystem::create_directories(SaveDir() / "sub");
+  Write(SaveDir() / "sub" / "inner.txt", "stays");
+
+  GameSaverBase::DeleteAllSaves();
+  EXPECT_EQ(deleted, 2);
+  EXPECT_EQ(Read(SaveFile()), "");
+  EXPECT_EQ(Read(SaveDir() / "Profile_P.json"), "");
+  EXPECT_FALSE(std::filesystem::exists(SaveDir() / "picture.png"));
+  EXPECT_EQ(Read(SaveDir() / "sub" / "inner.txt"), "stays");
+
+  EXPECT_EQ(NoteStore::Save().Text, "");
+  EXPECT_EQ(Read(SaveFile()), "{\"Text\":\"\",\"Number\":7}");
+  EXPECT_EQ(NoteStore::GetProfile("P").Name, "new");
+  NoteStore::OnSavesDeleted.Remove(token);
+
+  std::filesystem::remove_all(SaveDir());
+  EXPECT_NO_THROW(GameSaverBase::DeleteSaves());
+}
+
+TEST_F(StoreFiles, EditorRedirectsTheSaveAndProfilesToAssets) {
+  auto s = PlainSettings();
+  auto saveAsset = std::make_shared<ScriptableSaveDataGeneric<NoteRecord>>();
+  saveAsset->SaveObject()->Text = "from asset";
+  auto wrongType = std::make_shared<ScriptableSaveDataGeneric<OtherProfile>>();
+  auto first = std::make_shared<ScriptableSaveDataGeneric<NoteProfile>>();
+  auto second = std::make_shared<ScriptableSaveDataGeneric<NoteProfile>>();
+  first->SaveObject()->Name = "first";
+  s->SetSaveOverride(saveAsset);
+  s->SetProfileOverrides({{"P", wrongType}, {"P", nullptr}, {"P", first}, {"P", second}});
+
+  Use(s, true, /*editor=*/true);
+  EXPECT_EQ(NoteStore::Save().Text, "from asset");
+  NoteStore::Save().Text = "edited";
+  NoteStore::SaveChanged();
+  EXPECT_TRUE(saveAsset->IsDirty());
+  EXPECT_EQ(saveAsset->SaveObject()->Text, "edited");
+  EXPECT_EQ(NoteStore::GetProfile("P").Name, "first");
+  NoteStore::SaveProfile("P");
+  EXPECT_TRUE(first->IsDirty());
+  EXPECT_FALSE(second->IsDirty());
+  EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+  EXPECT_FALSE(std::filesystem::exists(SaveDir() / "Profile_P.json"));
+
+  Use(s, false, /*editor=*/false);  // outside the editor the overrides are ignored
+  EXPECT_EQ(NoteStore::Save().Text, "");
+  EXPECT_TRUE(std::filesystem::exists(SaveFile()));
+  EXPECT_EQ(NoteStore::GetProfile("P").Name, "new");
+}
