@@ -21,9 +21,12 @@ std::string JsonSaver::EncryptOrDecryptUtf8(std::string_view text, std::int32_t 
 void JsonSaver::CheckFileName(const std::string& name, const char* what) {
   const bool bad = name == "." || name == ".." || name.find('/') != std::string::npos ||
                    name.find('\\') != std::string::npos || name.find('\0') != std::string::npos;
-  if (bad)
-    throw engine::Error(std::string("save store: ") + what + " '" + name +
+  if (bad) {
+    std::string shown;
+    for (char c : name) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    throw engine::Error(std::string("save store: ") + what + " '" + shown +
                         "' is refused: it would name a file outside the save directory");
+  }
 }
 
 std::filesystem::path JsonSaver::PathFor(const std::filesystem::path& directory, const std::string& fileName,

@@ -235,7 +235,14 @@ TEST_F(StoreFiles, FileSystemErrorsReachTheCallerWithPathAndReason) {
       NoteStore::Save();
       ADD_FAILURE() << "no error";
     } catch (const SaveFileError& e) {
+      EXPECT_EQ(e.Path(), (temp.Path() / "blocker" / "SData.json").string());
+    }
+    try {
+      NoteStore::SaveChanged();
+      ADD_FAILURE() << "no error";
+    } catch (const SaveFileError& e) {
       EXPECT_EQ(e.Path(), (temp.Path() / "blocker").string());
+      EXPECT_NE(std::string(e.what()).find("cannot create directory"), std::string::npos) << e.what();
     }
   }
   {
