@@ -92,7 +92,8 @@ void SaveFiles::WriteAtomically(const std::filesystem::path& path, std::string_v
     }
     done += static_cast<std::size_t>(put);
   }
-  if (::fsync(file.fd) != 0) fail("flush", errno);
+  // Data and size reach the disk before the rename makes them the save.
+  if (::fdatasync(file.fd) != 0) fail("flush", errno);
   if (::close(file.Release()) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());

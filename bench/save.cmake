@@ -1,0 +1,1 @@
+salvo_bench(bench_save SOURCES save.cpp LAYERS persistence)
