@@ -1,50 +1,36 @@
 #include "persistence/AnalyticsEventSender.h"
 
-#include <fmt/format.h>
+#include "engine/device/DeviceServices.h"
 
-namespace {
+#include <string>
 
-std::shared_ptr<AnalyticsEventSender::Services>& Current() {
-  static std::shared_ptr<AnalyticsEventSender::Services> services;
-  return services;
-}
-
-AnalyticsEventSender::Services* Get() { return Current().get(); }
-
-}  // namespace
-
-void AnalyticsEventSender::SetServices(std::shared_ptr<Services> services) { Current() = std::move(services); }
+using engine::DeviceServices;
+using engine::ProgressionStatus;
 
 void AnalyticsEventSender::LevelStarted(int levelNumber) {
-  Services* s = Get();
-  if (!s) return;
-  const std::string id = fmt::format("{}", levelNumber);
-  s->PublisherLevelStarted(id);
-  s->ProgressionEvent(Services::Progression::Start, id);
-  s->DesignEvent(LEVEL_STARTED, static_cast<double>(levelNumber));
+  const std::string id = std::to_string(levelNumber);
+  DeviceServices::Publisher().LevelStarted(id);
+  DeviceServices::Analytics().Progression(ProgressionStatus::Start, id);
+  DeviceServices::Analytics().Design(LEVEL_STARTED, static_cast<double>(levelNumber));
 }
 
 void AnalyticsEventSender::LevelCompleted(int levelNumber) {
-  Services* s = Get();
-  if (!s) return;
-  s->PublisherLevelCompleted();
-  s->ProgressionEvent(Services::Progression::Complete, fmt::format("{}", levelNumber));
-  s->DesignEvent(LEVEL_COMPLETED, static_cast<double>(levelNumber));
+  DeviceServices::Publisher().LevelCompleted();
+  DeviceServices::Analytics().Progression(ProgressionStatus::Complete, std::to_string(levelNumber));
+  DeviceServices::Analytics().Design(LEVEL_COMPLETED, static_cast<double>(levelNumber));
 }
 
 void AnalyticsEventSender::LevelFailed(int levelNumber) {
-  Services* s = Get();
-  if (!s) return;
-  s->PublisherLevelFailed();
-  s->ProgressionEvent(Services::Progression::Fail, fmt::format("{}", levelNumber));
-  s->DesignEvent(LEVEL_FAILED, static_cast<double>(levelNumber));
+  DeviceServices::Publisher().LevelFailed();
+  DeviceServices::Analytics().Progression(ProgressionStatus::Fail, std::to_string(levelNumber));
+  DeviceServices::Analytics().Design(LEVEL_FAILED, static_cast<double>(levelNumber));
 }
 
 void AnalyticsEventSender::SendAnalitycs(const std::string& eventName) {
-  if (Services* s = Get()) s->DesignEvent(eventName);
+  DeviceServices::Analytics().Design(eventName);
 }
 
 void AnalyticsEventSender::SendAnalitycsWithParams(const std::string& eventName,
-                                                   const std::map<std::string, Parameter>& parameters) {
-  if (Services* s = Get()) s->DesignEvent(eventName, parameters);
+                                                   const engine::EventFields& parameters) {
+  DeviceServices::Analytics().Design(eventName, std::nullopt, parameters);
 }

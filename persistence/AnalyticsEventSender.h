@@ -1,11 +1,10 @@
 #pragma once
-// Level events for the two analytics services: the publisher's analytics layer and the
-// analytics service client.
+// Level events for the two analytics services of the device: the publisher's analytics
+// layer and the analytics service client.
 
-#include <map>
-#include <memory>
+#include "engine/device/DeviceEvent.h"
+
 #include <string>
-#include <variant>
 
 class AnalyticsEventSender {
  public:
@@ -15,30 +14,13 @@ class AnalyticsEventSender {
   static constexpr const char* LEVEL_FAILED = "LevelFailed";
   static constexpr const char* LEVEL_COMPLETED = "LevelCompleted";
 
-  using Parameter = std::variant<bool, int, double, std::string>;
-
   // Each sends, in order: the publisher layer's level call, a progression event with the
-  // level number as its id, and a design event with the level number as its value.
+  // level number in decimal as its id, and a design event with the level number as value.
   static void LevelStarted(int levelNumber);
   static void LevelCompleted(int levelNumber);
   static void LevelFailed(int levelNumber);
-  // General design events.
+  // A design event without a value.
   static void SendAnalitycs(const std::string& eventName);
-  static void SendAnalitycsWithParams(const std::string& eventName, const std::map<std::string, Parameter>& parameters);
-
-  // Where the calls go.
-  class Services {
-   public:
-    enum class Progression { Start, Complete, Fail };
-    virtual ~Services() = default;
-    virtual void PublisherLevelStarted(const std::string& levelId) = 0;
-    virtual void PublisherLevelCompleted() = 0;
-    virtual void PublisherLevelFailed() = 0;
-    virtual void ProgressionEvent(Progression status, const std::string& progressionId) = 0;
-    virtual void DesignEvent(const std::string& eventName) = 0;
-    virtual void DesignEvent(const std::string& eventName, double value) = 0;
-    virtual void DesignEvent(const std::string& eventName, const std::map<std::string, Parameter>& fields) = 0;
-  };
-  // Null: the device's analytics services.
-  static void SetServices(std::shared_ptr<Services> services);
+  // A design event with these custom fields only.
+  static void SendAnalitycsWithParams(const std::string& eventName, const engine::EventFields& parameters);
 };

@@ -1,11 +1,14 @@
 // The game's save record through its store: the exact file text, bad files, level
 // completion with its analytics, tutorial steps and currency balances.
 
-#include "RecordingAnalytics.h"
 #include "StoreTest.h"
+#include "persistence/AnalyticsEventSender.h"
 #include "persistence/Currency.h"
 #include "persistence/GameSaver.h"
 #include "engine/core/Log.h"
+#include <fmt/format.h>
+#include "engine/device/DeviceServices.h"
+#include "engine/device/RecordingDevice.h"
 #include "persistence/store/JsonSaver.h"
 
 namespace {
@@ -17,15 +20,39 @@ struct GameSaverSpy : GameSaver {
 
 class GameRecord : public StoreTest {
  protected:
-  GameRecord() {
-    AnalyticsEventSender::SetServices(std::make_shared<RecordingAnalytics>(calls));
-    writeToken = GameSaverSpy::OnSavedSave.Add([this] { calls.push_back("write " + Read(SaveFile())); });
+  GameRecord() : device(engine::DeviceServices::UseRecording()) {
+    writeToken = GameSaverSpy::OnSavedSave.Add([this] {
+      Flush();
+      trace.push_back(fmt::format("write {}", Read(SaveFile())));
+    });
   }
-  ~GameRecord() override {
-    GameSaverSpy::OnSavedSave.Remove(writeToken);
-    AnalyticsEventSender::SetServices(nullptr);
+  ~GameRecord() override { GameSaverSpy::OnSavedSave.Remove(writeToken); }
+  // The device calls and the record's writes so far, in order, one line each.
+  const std::vector<std::string>& Trace() {
+    Flush();
+    return trace;
   }
-  std::vector<std::string> calls;
+  void Clear() {
+    device.Clear();
+    trace.clear();
+  }
+  engine::RecordingDevice& device;
+  std::vector<std::string> trace;
+
+ private:
+  void Flush() {
+    for (const auto& e : device.Events()) {
+      std::string line = fmt::format("{} {}", e.service, e.event);
+      if (!e.status.empty()) line += fmt::format(" {}", e.status);
+      if (!e.id.empty()) line += fmt::format(" {}", e.id);
+      if (e.value) line += fmt::format(" {:.1f}", *e.value);
+      if (!e.fields.empty()) line += fmt::format(" with {} fields", e.fields.size());
+      trace.push_back(line);
+    }
+    device.Clear();
+  }
+
+ public:
   engine::EventToken writeToken = 0;
 };
 
@@ -106,7 +133,7 @@ TEST_F(GameRecord, DevelopmentFileReadByAReleaseBuildIsReplaced) {
 TEST_F(GameRecord, CompleteLevelReportsThenWritesTheProgress) {
   Use(PlainSettings());
   GameSaver::Save();
-  calls.clear();
+  Clear();
   GameSaver::CompleteLevel();
   const std::string won =
       R"({"Tutorial":{"IsCompleted":true,"Steps":[]},"Settings":{"SoundsOn":true,"HapticsOn":true},)"
@@ -114,15 +141,16 @@ TEST_F(GameRecord, CompleteLevelReportsThenWritesTheProgress) {
   const std::string advanced =
       R"({"Tutorial":{"IsCompleted":true,"Steps":[]},"Settings":{"SoundsOn":true,"HapticsOn":true},)"
       R"("LevelProgress":{"LevelIndex":0,"LevelNumberView":2},"CurrencyDatas":[]})";
-  EXPECT_EQ(calls, (std::vector<std::string>{"publisher completed", "progression complete 1",
-                                             "design LevelCompleted 1.0", "write " + won, "write " + advanced}));
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"publisher level_completed", "analytics progression complete 1",
+                                               "analytics design LevelCompleted 1.0", "write " + won,
+                                               "write " + advanced}));
 
   // A later level won without the tutorial controller ever running still marks it done.
   Write(SaveFile(), R"({"Tutorial":{"IsCompleted":false},"LevelProgress":{"LevelIndex":4,"LevelNumberView":9}})");
   Restart();
-  calls.clear();
+  Clear();
   GameSaver::CompleteLevel();
-  EXPECT_EQ(calls.at(1), "progression complete 9");
+  EXPECT_EQ(Trace().at(1), "analytics progression complete 9");
   EXPECT_EQ(Read(SaveFile()),
             R"({"Tutorial":{"IsCompleted":true,"Steps":[]},"Settings":{"SoundsOn":true,"HapticsOn":true},)"
             R"("LevelProgress":{"LevelIndex":5,"LevelNumberView":10},"CurrencyDatas":[]})");
@@ -132,22 +160,23 @@ TEST_F(GameRecord, LevelEventsGoOutInOrder) {
   AnalyticsEventSender::LevelStarted(7);
   AnalyticsEventSender::LevelFailed(3);
   AnalyticsEventSender::SendAnalitycs("Shop");
-  AnalyticsEventSender::SendAnalitycsWithParams("Buy", {{"item", std::string("cannon")}, {"price", 5}});
-  EXPECT_EQ(calls, (std::vector<std::string>{"publisher started 7", "progression start 7", "design LevelStarted 7.0",
-                                             "publisher failed", "progression fail 3", "design LevelFailed 3.0",
-                                             "design Shop", "design Buy with 2 fields"}));
+  AnalyticsEventSender::SendAnalitycsWithParams("Buy", {{"item", std::string("cannon")}, {"price", 5LL}});
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"publisher level_started 7", "analytics progression start 7",
+                                               "analytics design LevelStarted 7.0", "publisher level_failed",
+                                               "analytics progression fail 3", "analytics design LevelFailed 3.0",
+                                               "analytics design Shop", "analytics design Buy with 2 fields"}));
 }
 
 TEST_F(GameRecord, TutorialStepsAreKeptOnceInFirstOrderAndNotWritten) {
   Use(PlainSettings());
   Tutorial& t = GameSaver::Save().Tutorial;
-  calls.clear();
+  Clear();
   for (auto s : {TutorialStepType::RotateLeft, TutorialStepType::PushButton, TutorialStepType::RotateLeft,
                  TutorialStepType::RotateRight})
     t.CompleteStep(s);
   EXPECT_EQ(t.Steps, (std::vector<TutorialStepType>{TutorialStepType::RotateLeft, TutorialStepType::PushButton,
                                                     TutorialStepType::RotateRight}));
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(Trace().empty());
   GameSaver::SaveChanged();
   EXPECT_NE(Read(SaveFile()).find(R"("Steps":[1,2,0])"), std::string::npos);
 }
@@ -155,19 +184,19 @@ TEST_F(GameRecord, TutorialStepsAreKeptOnceInFirstOrderAndNotWritten) {
 TEST_F(GameRecord, CurrencyChangesAreWrittenAndAnnounced) {
   Use(PlainSettings());
   GameSaver::Save();
-  calls.clear();
+  Clear();
   std::vector<CurrencyType> changed;
   auto token = Currency::onValueChange.Add([&](CurrencyType t) { changed.push_back(t); });
   EXPECT_EQ(Currency::GetValue(CurrencyType::Coins), 0);
-  EXPECT_EQ(calls.size(), 1u) << "a new entry is written once";
+  EXPECT_EQ(Trace().size(), 1u) << "a new entry is written once";
   EXPECT_NE(Read(SaveFile()).find(R"("CurrencyDatas":[{"Type":0,"Value":0}])"), std::string::npos);
   EXPECT_EQ(&GameSaver::GetCurrencyData(CurrencyType::Coins), &GameSaver::Save().CurrencyDatas.at(0));
-  EXPECT_EQ(calls.size(), 1u) << "an existing entry is not written again";
+  EXPECT_EQ(Trace().size(), 1u) << "an existing entry is not written again";
 
-  calls.clear();
+  Clear();
   Currency::IncreaseValue(CurrencyType::Coins, 5);
   Currency::DecreaseValue(CurrencyType::Coins, 8);
-  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(Trace().size(), 2u);
   EXPECT_EQ(changed, (std::vector<CurrencyType>{CurrencyType::Coins, CurrencyType::Coins}));
   EXPECT_NE(Read(SaveFile()).find(R"({"Type":0,"Value":-3})"), std::string::npos);
   Currency::SetValue(CurrencyType::Coins, 40);
@@ -175,10 +204,10 @@ TEST_F(GameRecord, CurrencyChangesAreWrittenAndAnnounced) {
 
   std::vector<CurrencyType> warned;
   auto w = Currency::onNotEnoughCurrency.Add([&](CurrencyType t) { warned.push_back(t); });
-  calls.clear();
+  Clear();
   Currency::NotEnoughCurrency(CurrencyType::Coins);
   EXPECT_EQ(warned.size(), 1u);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(Trace().empty());
   Currency::onValueChange.Remove(token);
   Currency::onNotEnoughCurrency.Remove(w);
 }
