@@ -3,6 +3,11 @@
 #include "engine/core/Error.h"
 #include "persistence/GameSaver.h"
 
+SALVO_ASSET(LevelsContainer) {
+  t.Field("_tutorialLevel", &LevelsContainer::_tutorialLevel);
+  t.Field("_levels", &LevelsContainer::_levels);
+}
+
 Plinth::SceneFieldProperty::SceneField LevelsContainer::GetLevel() {
   SaveGame& save = GameSaver::Save();
   if (!save.Tutorial.IsCompleted) return _tutorialLevel;

@@ -1,11 +1,16 @@
 #pragma once
-// The level list: the tutorial scene and the ordinary level scenes in playing order.
+// The level list (a configuration asset): the tutorial scene and the ordinary level scenes
+// in playing order.
 
+#include "engine/assets/Asset.h"
+#include "engine/assets/Registry.h"
 #include "persistence/scene/SceneField.h"
 
 #include <vector>
 
-class LevelsContainer {
+class LevelsContainer : public engine::Asset {
+  SALVO_REFLECT(LevelsContainer);
+
  public:
   // The scene to play now: the tutorial until it is completed, then the level at the saved
   // index. An index outside the list is brought back to 0 and the record written.

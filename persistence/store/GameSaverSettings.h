@@ -2,6 +2,8 @@
 // The save store's settings (a configuration asset named "GameSaverSettings"; the defaults
 // below apply when the application ships none).
 
+#include "engine/assets/Asset.h"
+#include "engine/assets/Registry.h"
 #include "persistence/store/ProfileOverride.h"
 #include "persistence/store/ScriptableSaveDataBase.h"
 
@@ -13,7 +15,9 @@
 
 namespace Plinth::GameSaver {
 
-class GameSaverSettings {
+class GameSaverSettings : public engine::Asset {
+  SALVO_REFLECT(GameSaverSettings);
+
  public:
   // Low 16 bits 0x5A3C: every ASCII code unit scrambles into the range U+5A00..U+5A7F, far
   // from the surrogates, so the scrambled text of a plain record is ordinary UTF-8.
@@ -34,7 +38,7 @@ class GameSaverSettings {
   bool EncryptInDevBuilds() const { return _encryptInDevBuilds; }
   bool EncryptInRelease() const { return _encryptInRelease; }
   std::int32_t EncryptionKey() const { return _encryptionKey; }
-  const std::shared_ptr<ScriptableSaveDataBase>& SaveOverride() const { return _saveOverride; }
+  const std::shared_ptr<ScriptableSaveDataBase>& SaveOverride() const { return _saveOverride.Shared(); }
   const std::vector<ProfileOverride>& ProfileOverrides() const { return _profileOverrides; }
 
   // The first override of that name whose asset holds a T (ordinal comparison, array order).
@@ -42,7 +46,7 @@ class GameSaverSettings {
   bool TryGetProfileOverride(const std::string& name, std::shared_ptr<ScriptableSaveDataGeneric<T>>& profile) const {
     for (const ProfileOverride& o : _profileOverrides) {
       if (o.Name != name) continue;
-      if (auto typed = std::dynamic_pointer_cast<ScriptableSaveDataGeneric<T>>(o.Profile)) {
+      if (auto typed = std::dynamic_pointer_cast<ScriptableSaveDataGeneric<T>>(o.Profile.Shared())) {
         profile = std::move(typed);
         return true;
       }
@@ -65,7 +69,7 @@ class GameSaverSettings {
   std::string _profilePrefix = "Profile_";
   std::string _defaultProfileName = "Default";
   std::string _savesRelativeDirectory = "Prog";
-  std::shared_ptr<ScriptableSaveDataBase> _saveOverride;
+  engine::AssetRef<ScriptableSaveDataBase> _saveOverride;
   std::vector<ProfileOverride> _profileOverrides;
   bool _encryptInDevBuilds = false;
   bool _encryptInRelease = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/Asset.h"
 #include "persistence/store/ScriptableSaveDataBase.h"
 
 #include <memory>
@@ -10,7 +11,7 @@ namespace Plinth::GameSaver {
 // Editor only: the asset that holds the profile of this name instead of its file.
 struct ProfileOverride {
   std::string Name;
-  std::shared_ptr<ScriptableSaveDataBase> Profile;
+  engine::AssetRef<ScriptableSaveDataBase> Profile;
 };
 
 }  // namespace Plinth::GameSaver

@@ -2,13 +2,14 @@
 // Configuration assets that hold a record, so that in the editor a record can be inspected
 // and edited instead of living in a file.
 
+#include "engine/assets/Asset.h"
+
 #include <memory>
 
 namespace Plinth::GameSaver {
 
-class ScriptableSaveDataBase {
+class ScriptableSaveDataBase : public engine::Asset {
  public:
-  virtual ~ScriptableSaveDataBase() = default;
   // Marks the asset as changed so that the editor stores it; outside the editor the mark
   // is kept but nothing acts on it.
   void SetDirty() { dirty_ = true; }

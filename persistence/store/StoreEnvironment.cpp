@@ -1,5 +1,8 @@
 #include "persistence/store/StoreEnvironment.h"
 
+#include "engine/assets/Resources.h"
+#include "persistence/store/GameSaverSettings.h"
+
 #include <cstdlib>
 
 namespace Plinth::GameSaver {
@@ -39,7 +42,7 @@ bool StoreEnvironment::IsDevelopmentBuild() const {
 }
 
 std::shared_ptr<GameSaverSettings> StoreEnvironment::FindSettings(const std::string& name) const {
-  return findSettings ? findSettings(name) : nullptr;
+  return findSettings ? findSettings(name) : engine::Resources::Load<GameSaverSettings>(name);
 }
 
 }  // namespace Plinth::GameSaver

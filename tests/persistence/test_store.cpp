@@ -2,6 +2,7 @@
 // replacement, events, profiles, deletion and editor redirection.
 
 #include "StoreTest.h"
+#include "engine/assets/Resources.h"
 #include "persistence/store/GameSaverGenericImpl.h"
 #include "persistence/store/JsonSaver.h"
 #include "persistence/store/SaveFileError.h"
@@ -356,7 +357,8 @@ TEST_F(StoreFiles, EditorRedirectsTheSaveAndProfilesToAssets) {
   auto second = std::make_shared<ScriptableSaveDataGeneric<NoteProfile>>();
   first->SaveObject()->Name = "first";
   s->SetSaveOverride(saveAsset);
-  s->SetProfileOverrides({{"P", wrongType}, {"P", nullptr}, {"P", first}, {"P", second}});
+  using Base = std::shared_ptr<ScriptableSaveDataBase>;
+  s->SetProfileOverrides({{"P", Base(wrongType)}, {"P", nullptr}, {"P", Base(first)}, {"P", Base(second)}});
 
   Use(s, true, /*editor=*/true);
   EXPECT_EQ(NoteStore::Save().Text, "from asset");
@@ -375,4 +377,33 @@ TEST_F(StoreFiles, EditorRedirectsTheSaveAndProfilesToAssets) {
   EXPECT_EQ(NoteStore::Save().Text, "");
   EXPECT_TRUE(std::filesystem::exists(SaveFile()));
   EXPECT_EQ(NoteStore::GetProfile("P").Name, "new");
+}
+
+TEST_F(StoreFiles, SettingsComeFromTheShippedAssetOrTheDefaults) {
+  testing_support::TempDir content;
+  std::filesystem::create_directories(content.Path() / "assets");
+  Write(content.Path() / "assets" / "GameSaverSettings.json",
+        R"({"type": "GameSaverSettings", "fields": {"_saveName": "Slot", "_savesRelativeDirectory": "Saves",)"
+        R"( "_encryptInRelease": false, "_profilePrefix": "P-"}})");
+  engine::Resources::SetContentDir(content.Path());
+  engine::Resources::Clear();
+  StoreEnvironment env;
+  const std::filesystem::path data = temp.Path();
+  env.persistentDataPath = [data] { return data; };
+  env.isDevelopmentBuild = [] { return false; };
+  StoreEnvironment::Set(env);  // settings from the resources this time
+  Restart();
+  EXPECT_EQ(GameSaverBase::Settings().SavePath(), temp.Path() / "Saves" / "Slot.json");
+  NoteStore::Save();
+  EXPECT_EQ(Read(temp.Path() / "Saves" / "Slot.json"), "{\"Text\":\"\",\"Number\":7}");
+  NoteStore::GetProfile("x");
+  EXPECT_TRUE(std::filesystem::exists(temp.Path() / "Saves" / "P-x.json"));
+
+  std::filesystem::remove(content.Path() / "assets" / "GameSaverSettings.json");
+  engine::Resources::Clear();
+  Restart();
+  EXPECT_EQ(GameSaverBase::Settings().SavePath(), temp.Path() / "Prog" / "SData.json");
+  EXPECT_EQ(GameSaverBase::Settings().EncryptionKey(), GameSaverSettings::kDefaultEncryptionKey);
+  engine::Resources::SetContentDir(testing_support::SourceDir() / "content");
+  engine::Resources::Clear();
 }
