@@ -1,0 +1,15 @@
+#pragma once
+// Binds the scene's object pool: one ObjectPoolController, made by the container on first need.
+
+#include "engine/assets/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/inject/Installer.h"
+
+namespace Brassworks::ObjectPool {
+
+class ObjectPoolInstaller : public engine::Component, public engine::Installer {
+ public:
+  void InstallBindings(engine::Injector& container) override;
+};
+
+}  // namespace Brassworks::ObjectPool

@@ -1,0 +1,11 @@
+#include "toolkit/ui/KeepAcrossScenes.h"
+
+#include "engine/core/Engine.h"
+
+namespace Brassworks::Utilities {
+
+void KeepAcrossScenes::OnCreate() { GetEngine().KeepAcrossScenes(GetSceneObject()); }
+
+SALVO_COMPONENT(KeepAcrossScenes) {}
+
+}  // namespace Brassworks::Utilities

@@ -1,0 +1,10 @@
+#include "toolkit/ui/WindowData.h"
+
+namespace Brassworks::UserInterfaceManager {
+
+SALVO_ASSET(WindowData) {
+  t.Field("id", &WindowData::id);
+  t.Field("windowTemplate", &WindowData::windowTemplate).Required();
+}
+
+}  // namespace Brassworks::UserInterfaceManager
