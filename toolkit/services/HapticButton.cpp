@@ -1,0 +1,6 @@
+#include "toolkit/services/HapticButton.h"
+
+SALVO_COMPONENT(HapticButton) {
+  t.Base<Brassworks::UserInterfaceManager::AbstractButton>();
+  t.Field("_type", &HapticButton::_type);
+}
