@@ -1,5 +1,7 @@
 #include "persistence/store/GameSaverBase.h"
 
+#include "engine/render/Texture.h"
+
 #include "persistence/store/JsonSaver.h"
 #include "persistence/store/SaveFiles.h"
 #include "persistence/store/StoreEnvironment.h"
@@ -35,6 +37,23 @@ std::string GameSaverBase::GetProfileFileName(const std::string& profileName) {
 
 void GameSaverBase::CheckProfileName(const std::string& profileName) {
   JsonSaver::CheckFileName(profileName, "profile name");
+}
+
+void GameSaverBase::SaveTexture(const engine::Texture& texture, const std::string& name) {
+  const std::filesystem::path directory = Settings().SavesFullDirectory();
+  const std::filesystem::path path = JsonSaver::PathFor(directory, name, ".png");
+  SaveFiles::CreateDirectories(directory);
+  const std::vector<std::uint8_t> png = texture.EncodeToPng();
+  SaveFiles::WriteAtomically(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+}
+
+std::shared_ptr<engine::Texture> GameSaverBase::LoadTexture(const std::string& name) {
+  const std::filesystem::path path = JsonSaver::PathFor(Settings().SavesFullDirectory(), name, ".png");
+  const std::optional<std::string> bytes = SaveFiles::ReadAll(path);
+  if (!bytes) return nullptr;
+  auto texture = std::make_shared<engine::Texture>(2, 2);
+  texture->LoadImage(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  return texture;
 }
 
 void GameSaverBase::DeleteSaves() { SaveFiles::DeleteFilesIn(Settings().SavesFullDirectory()); }

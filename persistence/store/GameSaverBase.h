@@ -11,12 +11,23 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Texture;
+}
+
 namespace Plinth::GameSaver {
 
 class GameSaverBase {
  public:
   // Looked up once among the built-in resources as "GameSaverSettings", else the defaults.
   static GameSaverSettings& Settings();
+
+  // Writes the texture as a PNG picture `name`.png into the save directory (created when
+  // missing), replacing any picture of that name. Pictures are never scrambled.
+  static void SaveTexture(const engine::Texture& texture, const std::string& name);
+  // The picture `name`.png of the save directory, or null when there is none. Bytes that are
+  // not an image leave the new texture at its starting size of 2 x 2 pixels.
+  static std::shared_ptr<engine::Texture> LoadTexture(const std::string& name);
 
   // Deletes every file directly in the save directory, then raises OnSavesDeleted (every
   // store then drops its records and writes empty files; the next read starts afresh).

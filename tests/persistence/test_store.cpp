@@ -3,6 +3,7 @@
 
 #include "StoreTest.h"
 #include "engine/assets/Resources.h"
+#include "engine/render/Texture.h"
 #include "persistence/store/GameSaverGenericImpl.h"
 #include "persistence/store/JsonSaver.h"
 #include "persistence/store/SaveFileError.h"
@@ -406,4 +407,26 @@ TEST_F(StoreFiles, SettingsComeFromTheShippedAssetOrTheDefaults) {
   EXPECT_EQ(GameSaverBase::Settings().EncryptionKey(), GameSaverSettings::kDefaultEncryptionKey);
   engine::Resources::SetContentDir(testing_support::SourceDir() / "content");
   engine::Resources::Clear();
+}
+
+TEST_F(StoreFiles, PicturesRoundTripAsPlainPng) {
+  Use(Plinth::GameSaver::GameSaverSettings::DefaultSettings());  // scrambling on: pictures stay PNG
+  EXPECT_EQ(GameSaverBase::LoadTexture("Shot"), nullptr);
+  engine::Texture picture(5, 3, engine::Color(1, 0, 0, 1));
+  picture.SetPixel(4, 2, engine::Color(0, 0, 1, 1));
+  GameSaverBase::SaveTexture(picture, "Shot");
+  const std::string bytes = Read(SaveDir() / "Shot.png");
+  ASSERT_GE(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  auto back = NoteStore::LoadTexture("Shot");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Width(), 5);
+  EXPECT_EQ(back->Height(), 3);
+  EXPECT_EQ(back->Pixels(), picture.Pixels());
+
+  Write(SaveDir() / "Broken.png", "not a picture");
+  auto broken = GameSaverBase::LoadTexture("Broken");
+  ASSERT_NE(broken, nullptr);
+  EXPECT_EQ(broken->Width(), 2);
+  EXPECT_THROW(GameSaverBase::SaveTexture(picture, "../out"), engine::Error);
 }
