@@ -33,6 +33,9 @@ void UseTempStore() {
   env.persistentDataPath = [dir] { return dir; };
   env.isDevelopmentBuild = [] { return false; };  // release rules: the file is scrambled
   env.isEditor = [] { return false; };
+  // The settings asset as the resources keep it once found (the defaults).
+  auto settings = Plinth::GameSaver::GameSaverSettings::DefaultSettings();
+  env.findSettings = [settings](const std::string&) { return settings; };
   StoreEnvironment::Set(env);
   GameSaverBase::ForgetAll();
 }

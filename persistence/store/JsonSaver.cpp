@@ -15,7 +15,10 @@ std::u16string JsonSaver::EncryptOrDecrypt(std::u16string_view text, std::int32_
 
 std::string JsonSaver::EncryptOrDecryptUtf8(std::string_view text, std::int32_t encryptionKey) {
   if ((static_cast<std::uint32_t>(encryptionKey) & 0xFFFFu) == 0) return std::string(text);
-  return Utf16Text::ToUtf8(EncryptOrDecrypt(Utf16Text::FromUtf8(text), encryptionKey));
+  std::u16string units = Utf16Text::FromUtf8(text);
+  const auto key = static_cast<char16_t>(static_cast<std::uint32_t>(encryptionKey) & 0xFFFFu);
+  for (char16_t& u : units) u = static_cast<char16_t>(u ^ key);
+  return Utf16Text::ToUtf8(units);
 }
 
 void JsonSaver::CheckFileName(const std::string& name, const char* what) {
