@@ -1,0 +1,1 @@
+salvo_bench(bench_pool SOURCES pool.cpp LAYERS toolkit)
