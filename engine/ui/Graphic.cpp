@@ -2,7 +2,9 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiModule.h"
 
 namespace engine {
 
@@ -10,7 +12,18 @@ Color Graphic::DrawColor() const {
   return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a};
 }
 
-RectTransform* Graphic::Rect() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::Rect() const {
+  if (RectTransform* r = rect_.Get()) return r;
+  RectTransform* r = GetComponent<RectTransform>();
+  rect_ = r;
+  return r;
+}
+
+void Graphic::OnEnable() { UiModule::Of(GetEngine()).AddGraphic(*this); }
+
+void Graphic::OnDisable() {
+  if (UiModule* ui = GetEngine().FindModule<UiModule>()) ui->RemoveGraphic(*this);
+}
 
 bool Graphic::TakesPointerAt(const Vector2& p) const {
   if (!raycastTarget_ || !IsActiveAndEnabled()) return false;

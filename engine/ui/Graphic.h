@@ -31,6 +31,9 @@ class Graphic : public Component, public Colored, public LayoutElement {
   Color DrawColor() const;
 
   RectTransform* Rect() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
   // Active, enabled, a touch target, and the point inside its rectangle.
   bool TakesPointerAt(const Vector2& screenPoint) const;
 
@@ -48,6 +51,7 @@ class Graphic : public Component, public Colored, public LayoutElement {
   Color color_ = Color::White();
   bool raycastTarget_ = true;
   Color tint_ = Color::White();
+  mutable Ref<RectTransform> rect_;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/UiModule.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -31,6 +33,12 @@ Vector2 PreferredSizeOf(const RectTransform& rect) {
     return e->PreferredSize();
   }
   return rect.Size();
+}
+
+void HorizontalLayoutGroup::OnEnable() { UiModule::Of(GetEngine()).AddLayoutGroup(*this); }
+
+void HorizontalLayoutGroup::OnDisable() {
+  if (UiModule* ui = GetEngine().FindModule<UiModule>()) ui->RemoveLayoutGroup(*this);
 }
 
 Vector2 HorizontalLayoutGroup::PreferredSize() const {

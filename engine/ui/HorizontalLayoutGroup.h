@@ -42,6 +42,9 @@ class HorizontalLayoutGroup final : public Component, public LayoutElement {
   // Places the children now.
   void Arrange();
 
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   Padding padding_;
   float spacing_ = 0.0f;

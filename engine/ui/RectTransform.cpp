@@ -10,7 +10,13 @@ namespace engine {
 
 RectTransform* RectTransform::ParentRect() const {
   SceneObject* parent = GetSceneObject().Parent();
-  return parent ? parent->GetComponent<RectTransform>() : nullptr;
+  if (!parent) return nullptr;
+  if (parent == parentRectOwner_)
+    if (RectTransform* r = parentRect_.Get()) return r;
+  RectTransform* r = parent->GetComponent<RectTransform>();
+  parentRect_ = r;
+  parentRectOwner_ = r ? parent : nullptr;
+  return r;
 }
 
 Vector2 RectTransform::ParentSize() const {

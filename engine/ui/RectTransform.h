@@ -91,6 +91,9 @@ class RectTransform final : public Component {
   Vector2 sizeDelta_{100.0f, 100.0f};
   Vector2 pivot_{0.5f, 0.5f};
   mutable Vector2 lastWritten_{0.0f};
+  // The parent's rectangle as last looked up, for the parent object it was found on.
+  mutable Ref<RectTransform> parentRect_;
+  mutable const SceneObject* parentRectOwner_ = nullptr;
   mutable bool written_ = false;
   bool drivenByCanvas_ = false;
 };

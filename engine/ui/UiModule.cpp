@@ -10,7 +10,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 
 #include <algorithm>
 
@@ -18,11 +18,18 @@ namespace engine {
 
 namespace {
 
-void CollectGraphics(SceneObject& o, std::vector<Graphic*>& out) {
+void CollectGraphics(const SceneObject& o, const std::unordered_map<const Component*, Graphic*>& live,
+                     std::vector<Graphic*>& out) {
   if (!o.ActiveInHierarchy()) return;
-  for (Graphic* g : o.GetComponents<Graphic>())
-    if (g->Enabled()) out.push_back(g);
-  for (const auto& ch : o.Children()) CollectGraphics(*ch, out);
+  for (const auto& c : o.Components())
+    if (auto it = live.find(c.get()); it != live.end()) out.push_back(it->second);
+  for (const auto& ch : o.Children()) CollectGraphics(*ch, live, out);
+}
+
+int Depth(const SceneObject& o) {
+  int d = 0;
+  for (const SceneObject* p = o.Parent(); p; p = p->Parent()) ++d;
+  return d;
 }
 
 }  // namespace
@@ -81,17 +88,33 @@ std::vector<Canvas*> UiModule::Canvases() const {
   return out;
 }
 
+void UiModule::AddGraphic(Graphic& g) { graphics_[&g] = &g; }
+void UiModule::RemoveGraphic(Graphic& g) { graphics_.erase(&g); }
+
+void UiModule::AddLayoutGroup(HorizontalLayoutGroup& g) {
+  for (auto& r : groups_)
+    if (r.Get() == &g) return;
+  groups_.emplace_back(&g);
+}
+
+void UiModule::RemoveLayoutGroup(HorizontalLayoutGroup& g) {
+  std::erase_if(groups_, [&](const Ref<HorizontalLayoutGroup>& r) { return !r || r.Get() == &g; });
+}
+
 void UiModule::UpdateLayout() {
   const Vector2 screen = ScreenSize();
-  for (Canvas* c : Canvases()) {
-    c->FitToScreen(screen);
-    LayoutRebuilder::RebuildTree(c->GetSceneObject());
-  }
+  for (Canvas* c : Canvases()) c->FitToScreen(screen);
+  // Every enabled group, outer ones before the groups inside them.
+  std::vector<std::pair<int, HorizontalLayoutGroup*>> order;
+  for (const auto& r : groups_)
+    if (HorizontalLayoutGroup* g = r.Get()) order.emplace_back(Depth(g->GetSceneObject()), g);
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [depth, g] : order) g->Arrange();
 }
 
 std::vector<Graphic*> UiModule::GraphicsInDrawOrder() const {
   std::vector<Graphic*> out;
-  for (Canvas* c : Canvases()) CollectGraphics(c->GetSceneObject(), out);
+  for (Canvas* c : Canvases()) CollectGraphics(c->GetSceneObject(), graphics_, out);
   return out;
 }
 

@@ -14,13 +14,16 @@
 #include "engine/ui/UiDrawList.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 class Canvas;
 class Engine;
+class Component;
 class Graphic;
+class HorizontalLayoutGroup;
 class QuadBatch;
 class RenderSystem;
 class Screen;
@@ -37,6 +40,12 @@ class UiModule final : public Module {
 
   // Screen size in pixels that the canvases fit (the Screen module's).
   Vector2 ScreenSize() const;
+
+  // Graphics and layout groups that are enabled on active objects.
+  void AddGraphic(Graphic& g);
+  void RemoveGraphic(Graphic& g);
+  void AddLayoutGroup(HorizontalLayoutGroup& g);
+  void RemoveLayoutGroup(HorizontalLayoutGroup& g);
 
   void AddCanvas(Canvas& c);
   void RemoveCanvas(Canvas& c);
@@ -64,6 +73,8 @@ class UiModule final : public Module {
   RenderSystem& render_;
   EventToken resizeToken_ = 0, overlayToken_ = 0, sdlToken_ = 0;
   std::vector<Ref<Canvas>> canvases_;
+  std::unordered_map<const Component*, Graphic*> graphics_;
+  std::vector<Ref<HorizontalLayoutGroup>> groups_;
   UiDrawList drawList_;
 };
 
