@@ -21,6 +21,10 @@ class Asset {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
 
+  // Called once a file has set the fields, to check values that the field types alone cannot
+  // (names that must match, lengths, ranges). Throw engine::FieldError(field, reason).
+  virtual void OnLoaded() {}
+
  private:
   std::string name_;
 };

@@ -79,6 +79,7 @@ std::shared_ptr<Asset> Resources::ParseAsset(const std::string& text, const std:
     if (auto f = doc.find("fields"); f != doc.end()) json::ReadFields(*info, static_cast<Asset*>(asset.get()), *f, resolver);
     if (const FieldInfo* missing = json::MissingRequired(*info, static_cast<Asset*>(asset.get())))
       throw FieldError(missing->Name(), "a required reference is not set");
+    asset->OnLoaded();
   } catch (const FieldError& e) {
     throw Error(fmt::format("{}: asset '{}' ({}), field '{}': {}", file, name, info->Name(), e.Field(), e.what()));
   }
