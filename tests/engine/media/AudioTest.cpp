@@ -39,8 +39,8 @@ TEST_F(AudioTest, GameSoundsLoadFromContent) {
     const char* name;
     float seconds;
   };
-  for (const Expect& e : {Expect{"shot", 0.6f}, Expect{"explosion", 1.6f}, Expect{"wheel", 0.09f},
-                          Expect{"tick", 0.05f}, Expect{"tap", 0.08f}}) {
+  for (const Expect& e : {Expect{"ShotSound", 0.6f}, Expect{"ExplosionSound", 1.6f}, Expect{"WheelSound", 0.09f},
+                          Expect{"TickSound", 0.05f}, Expect{"TapSound", 0.08f}}) {
     auto clip = Resources::Load<AudioClip>(e.name);
     ASSERT_TRUE(clip) << e.name;
     EXPECT_EQ(clip->Name(), e.name);
