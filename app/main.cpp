@@ -1,6 +1,7 @@
 // salvo: the game. Window mode by default; --headless runs the same frame loop without a
 // window or sound device, with a fixed frame time.
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
@@ -37,6 +38,7 @@ int Run(const Options& opt) {
   engine::DisplayOptions display = opt.display;
   display.headless = opt.headless;
   engine::StartDisplay(eng, display);
+  if (!opt.headless) eng.GetModule<engine::AudioSystem>().UseMixer();  // sound card, else SDL's dummy driver
   eng.LoadSceneNow(opt.scene);
   const int frames = engine::RunDisplayFrames(eng, opt.frames, display);
   std::printf("salvo: ran %d frames %s (%.2f s of game time), scene '%s'\n", frames,
