@@ -28,10 +28,10 @@ namespace engine {
 
 namespace {
 
-constexpr int kMaxDecals = 4;
 constexpr int kShadowUnit = 5;
 
-const char* kMeshVertex = R"(#version 300 es
+// The mesh vertex shader; the decal pass uses it too, so both place every vertex identically.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 iM0;
@@ -42,11 +42,14 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform mat4 uDecal;
+invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vLight;
 out vec4 vParams;
+out vec3 vDecal;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
@@ -55,64 +58,51 @@ void main() {
   vColor = iColor;
   vParams = iParams;
   vLight = uLightViewProj * w;
+  // The projector's box is affine in world space, so its coordinates interpolate exactly.
+  vDecal = (uDecal * w).xyz;
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* kMeshFragment = R"(#version 300 es
+// Lit surfaces. Every texture read costs the software rasteriser for every pixel (it shades
+// both sides of a branch), so the shadow lookup is compiled in only when shadows are drawn.
+const char* kMeshFragment = R"(
 precision highp float;
+precision highp int;
 precision highp sampler2DShadow;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec4 vLight;
 in vec4 vParams;
+in vec3 vDecal;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uShadowStrength;
-uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 uniform float uShadowDistance;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraFwd;
 uniform vec4 uFog;
 uniform vec3 uFogColor;
-uniform int uDecalCount;
-uniform mat4 uDecal[4];
-uniform vec4 uDecalColor[4];
-uniform vec3 uDecalDir[4];
-uniform sampler2D uDecalTex0;
-uniform sampler2D uDecalTex1;
-uniform sampler2D uDecalTex2;
-uniform sampler2D uDecalTex3;
 out vec4 frag;
 
-vec3 applyDecal(vec3 albedo, vec3 n, mat4 m, vec4 tint, vec3 dir, sampler2D tex) {
-  vec4 p = m * vec4(vWorld, 1.0);
-  if (abs(p.x) > 0.5 || abs(p.y) > 0.5 || p.z < 0.0 || p.z > 1.0) return albedo;
-  if (dot(n, -dir) < 0.2) return albedo;
-  vec4 c = texture(tex, vec2(p.x + 0.5, 0.5 - p.y)) * tint;
-  return mix(albedo, c.rgb, c.a);
-}
-
 float shadowAt(vec3 n) {
-  if (uShadows == 0 || vParams.x < 0.5) return 1.0;
+#ifdef SHADOWS
   float depth = dot(vWorld - uCameraPos, uCameraFwd);
-  if (depth > uShadowDistance) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0);
   float ref = p.z - 0.0008 - 0.002 * slope;
-  float d = uShadowTexel * 0.75;
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-d, -d), ref));
-  s += texture(uShadowMap, vec3(p.xy + vec2(d, -d), ref));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-d, d), ref));
-  s += texture(uShadowMap, vec3(p.xy + vec2(d, d), ref));
-  s *= 0.25;
+  // One filtered compare: the sampler blends the 2 x 2 nearest depth tests.
+  float s = textureLod(uShadowMap, vec3(clamp(p.xy, 0.0, 1.0), ref), 0.0);
+  vec2 edge = step(vec2(0.0), p.xy) * step(p.xy, vec2(1.0));
+  float inMap = edge.x * edge.y * step(p.z, 1.0) * step(0.5, vParams.x);
   float fade = clamp((uShadowDistance - depth) / (0.1 * uShadowDistance), 0.0, 1.0);
-  return mix(1.0, s, fade);
+  return mix(1.0, s, fade * inMap * uShadowStrength);
+#else
+  return 1.0;
+#endif
 }
 
 void main() {
@@ -120,22 +110,50 @@ void main() {
   vec3 n = vParams.y > 0.5 ? cross(dFdx(vWorld), dFdy(vWorld)) : vNormal;
   n = normalize(n);
   if (dot(n, toCamera) < 0.0 && vParams.y > 0.5) n = -n;
-  vec3 albedo = vColor.rgb;
-  if (uDecalCount > 0) albedo = applyDecal(albedo, n, uDecal[0], uDecalColor[0], uDecalDir[0], uDecalTex0);
-  if (uDecalCount > 1) albedo = applyDecal(albedo, n, uDecal[1], uDecalColor[1], uDecalDir[1], uDecalTex1);
-  if (uDecalCount > 2) albedo = applyDecal(albedo, n, uDecal[2], uDecalColor[2], uDecalDir[2], uDecalTex2);
-  if (uDecalCount > 3) albedo = applyDecal(albedo, n, uDecal[3], uDecalColor[3], uDecalDir[3], uDecalTex3);
-  vec3 color = albedo;
+  vec3 color = vColor.rgb;
   if (vParams.z < 0.5) {
     float diffuse = max(dot(n, -uLightDir), 0.0);
-    float lit = mix(1.0, shadowAt(n), uShadowStrength);
-    color = albedo * (uAmbient + uLightColor * diffuse * lit);
+    color = vColor.rgb * (uAmbient + uLightColor * diffuse * shadowAt(n));
   }
   if (uFog.x > 0.5) {
     float f = clamp((length(toCamera) - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
     color = mix(color, uFogColor, f);
   }
   frag = vec4(color, vColor.a);
+}
+)";
+
+// A decal drawn over the surfaces inside its box, blended on top of them; the pass is
+// scissored to the box's place on screen, so it costs only the pixels it may cover.
+const char* kDecalFragment = R"(
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vLight;
+in vec4 vParams;
+in vec3 vDecal;
+uniform sampler2D uTex;
+uniform vec4 uTint;
+uniform vec3 uDir;
+uniform vec4 uFog;
+uniform vec3 uFogColor;
+uniform vec3 uCameraPos;
+out vec4 frag;
+void main() {
+  vec3 n = vParams.y > 0.5 ? cross(dFdx(vWorld), dFdy(vWorld)) : vNormal;
+  n = normalize(n);
+  if (vParams.y > 0.5 && dot(n, uCameraPos - vWorld) < 0.0) n = -n;
+  vec3 p = vDecal;
+  vec3 inside = step(vec3(-0.5, -0.5, 0.0), p) * step(p, vec3(0.5, 0.5, 1.0));
+  float w = inside.x * inside.y * inside.z * step(0.2, dot(n, -uDir));
+  vec4 c = textureLod(uTex, vec2(p.x + 0.5, 0.5 - p.y), 0.0) * uTint;
+  vec3 color = c.rgb;
+  if (uFog.x > 0.5) {
+    float f = clamp((length(uCameraPos - vWorld) - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
+    color = mix(color, uFogColor, f);
+  }
+  frag = vec4(color, c.a * w);
 }
 )";
 
@@ -213,7 +231,11 @@ GlRenderer::GlRenderer(bool window, const WindowOptions& options, int width, int
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
   }
 
-  meshProgram_ = detail::CompileProgram("mesh", kMeshVertex, kMeshFragment);
+  const std::string version = "#version 300 es\n";
+  meshProgram_ = detail::CompileProgram("mesh", version + kMeshVertex, version + kMeshFragment);
+  shadowedProgram_ =
+      detail::CompileProgram("mesh with shadows", version + kMeshVertex, version + "#define SHADOWS 1\n" + kMeshFragment);
+  decalProgram_ = detail::CompileProgram("decal", version + kMeshVertex, version + kDecalFragment);
   depthProgram_ = detail::CompileProgram("shadow depth", kDepthVertex, kDepthFragment);
   lineProgram_ = detail::CompileProgram("line", kLineVertex, kLineFragment);
   glGenBuffers(1, &instanceVbo_);
@@ -243,6 +265,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &m.ibo);
   }
   glDeleteProgram(meshProgram_);
+  glDeleteProgram(shadowedProgram_);
+  glDeleteProgram(decalProgram_);
   glDeleteProgram(depthProgram_);
   glDeleteProgram(lineProgram_);
   glDeleteBuffers(1, &instanceVbo_);
@@ -365,6 +389,17 @@ void GlRenderer::DrawInstances(GpuMesh& m, const std::vector<Instance>& inst, Re
   if (inst.empty()) return;
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  if (!instancing_) {
+    for (const Instance& one : inst) {
+      glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &one, GL_STREAM_DRAW);
+      glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, 1);
+    }
+    if (stats) {
+      stats->drawCalls += static_cast<int>(inst.size());
+      stats->instances += static_cast<int>(inst.size());
+    }
+    return;
+  }
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(Instance)), inst.data(), GL_STREAM_DRAW);
   glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(inst.size()));
   if (stats) {
@@ -376,13 +411,11 @@ void GlRenderer::DrawInstances(GpuMesh& m, const std::vector<Instance>& inst, Re
 void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int width, int height,
                            RenderSystem::FrameStats& stats) {
   const RenderSettings& set = rs.Settings();
+  instancing_ = set.instancing;
 
   // Collect the meshes: opaque ones by mesh (instanced), see-through ones on their own.
-  struct Batch {
-    std::shared_ptr<const Mesh> mesh;
-    std::vector<Instance> all, casters;
-  };
-  std::map<std::uint64_t, Batch> batches;
+  std::map<std::uint64_t, std::size_t> batchOf;
+  batches_.clear();
   struct Clear {
     std::shared_ptr<const Mesh> mesh;
     Instance inst;
@@ -390,6 +423,7 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   };
   std::vector<Clear> clear;
   const Vector3 camPos = camera ? camera->GetTransform().Position() : Vector3(0.0f);
+  const bool anyDecal = !rs.Decals().empty();
   for (MeshRenderer* r : rs.MeshRenderers()) {
     const auto& mesh = r->GetMesh();
     if (!mesh || mesh->Indices().empty()) continue;
@@ -405,14 +439,49 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
     in.params[1] = r->FlatShading() ? 1.0f : 0.0f;
     in.params[2] = r->Unlit() ? 1.0f : 0.0f;
     in.params[3] = 0;
+    const Vector3 pos(w[3]);
     if (c.a < 0.999f) {
-      clear.push_back({mesh, in, glm::distance(camPos, Vector3(w[3]))});
+      clear.push_back({mesh, in, glm::distance(camPos, pos)});
       continue;
     }
-    Batch& b = batches[mesh->Id()];
-    if (!b.mesh) b.mesh = mesh;
+    auto [it, added] = batchOf.emplace(mesh->Id(), batches_.size());
+    if (added) {
+      batches_.emplace_back();
+      batches_.back().mesh = mesh;
+    }
+    Batch& b = batches_[it->second];
     b.all.push_back(in);
+    b.distance.push_back(glm::distance(camPos, pos));
     if (r->CastShadows()) b.casters.push_back(in);
+    if (anyDecal) {
+      // World box of the mesh's bounds: centre moved, half size through |rotation × scale|.
+      const Vector3 lo = mesh->BoundsMin(), hi = mesh->BoundsMax();
+      const Vector3 centre = Vector3(w * Vector4((lo + hi) * 0.5f, 1.0f));
+      const Vector3 half = (hi - lo) * 0.5f;
+      Vector3 ext(0.0f);
+      for (int col = 0; col < 3; ++col) ext += glm::abs(Vector3(w[col])) * half[col];
+      b.boundsMin.push_back(centre - ext);
+      b.boundsMax.push_back(centre + ext);
+    }
+  }
+  // Nearest first, so hidden surfaces fail the depth test before they are shaded.
+  for (Batch& b : batches_) {
+    std::vector<std::size_t> order(b.all.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return b.distance[x] < b.distance[y]; });
+    std::vector<Instance> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i : order) sorted.push_back(b.all[i]);
+    b.all = std::move(sorted);
+    if (anyDecal) {
+      std::vector<Vector3> lo, hi;
+      for (std::size_t i : order) {
+        lo.push_back(b.boundsMin[i]);
+        hi.push_back(b.boundsMax[i]);
+      }
+      b.boundsMin = std::move(lo);
+      b.boundsMax = std::move(hi);
+    }
   }
 
   const Light* light = nullptr;
@@ -457,7 +526,7 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(depthProgram_);
     SetMat(depthProgram_, "uLightViewProj", lightViewProj);
-    for (auto& [id, b] : batches) DrawInstances(Gpu(b.mesh), b.casters, nullptr);
+    for (Batch& b : batches_) DrawInstances(Gpu(b.mesh), b.casters, nullptr);
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
@@ -479,25 +548,23 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  const GLuint p = meshProgram_;
+  const GLuint p = shadows ? shadowedProgram_ : meshProgram_;
   glUseProgram(p);
   SetMat(p, "uViewProj", viewProj);
   SetMat(p, "uLightViewProj", lightViewProj);
+  SetMat(p, "uDecal", Matrix4(1.0f));
   glUniform3fv(U(p, "uLightDir"), 1, glm::value_ptr(lightDir));
   const Vector3 lightColor = light ? Vector3(light->GetColor().r, light->GetColor().g, light->GetColor().b) * light->Intensity()
                                    : Vector3(0.0f);
   glUniform3fv(U(p, "uLightColor"), 1, glm::value_ptr(lightColor));
   glUniform3f(U(p, "uAmbient"), set.ambient.r, set.ambient.g, set.ambient.b);
   glUniform1f(U(p, "uShadowStrength"), light ? light->ShadowStrength() : 0.0f);
-  glUniform1i(U(p, "uShadows"), shadows ? 1 : 0);
-  glUniform1i(U(p, "uShadowMap"), kShadowUnit);
-  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-  if (shadows) glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  else {
-    EnsureShadowMap(shadowSize_ ? shadowSize_ : 256);
+  if (shadows) {
+    glUniform1i(U(p, "uShadowMap"), kShadowUnit);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
   }
-  glUniform1f(U(p, "uShadowTexel"), 1.0f / float(std::max(1, shadowSize_)));
   glUniform1f(U(p, "uShadowDistance"), shadowDistance);
   glUniform3fv(U(p, "uCameraPos"), 1, glm::value_ptr(camPos));
   const Vector3 camFwd = camera->GetTransform().Forward();
@@ -505,33 +572,9 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   glUniform4f(U(p, "uFog"), set.fog.enabled ? 1.0f : 0.0f, set.fog.start, set.fog.end, 0.0f);
   glUniform3f(U(p, "uFogColor"), set.fog.color.r, set.fog.color.g, set.fog.color.b);
 
-  int decalCount = 0;
-  const char* texNames[kMaxDecals] = {"uDecalTex0", "uDecalTex1", "uDecalTex2", "uDecalTex3"};
-  for (const DecalProjector* d : rs.Decals()) {
-    if (decalCount == kMaxDecals) break;
-    const int i = decalCount++;
-    const Matrix4 m = d->WorldToProjector();
-    glUniformMatrix4fv(U(p, fmt::format("uDecal[{}]", i).c_str()), 1, GL_FALSE, glm::value_ptr(m));
-    const Color c = d->GetColor();
-    glUniform4f(U(p, fmt::format("uDecalColor[{}]", i).c_str()), c.r, c.g, c.b, c.a);
-    const Vector3 dir = d->GetTransform().Forward();
-    glUniform3fv(U(p, fmt::format("uDecalDir[{}]", i).c_str()), 1, glm::value_ptr(dir));
-    glActiveTexture(GL_TEXTURE1 + i);
-    if (d->GetTexture()) d->GetTexture()->BindGl();
-    else glBindTexture(GL_TEXTURE_2D, whiteTex_);
-  }
-  for (int i = 0; i < kMaxDecals; ++i) {
-    glUniform1i(U(p, texNames[i]), 1 + i);
-    if (i >= decalCount) {
-      glActiveTexture(GL_TEXTURE1 + i);
-      glBindTexture(GL_TEXTURE_2D, whiteTex_);
-    }
-  }
-  glUniform1i(U(p, "uDecalCount"), decalCount);
-  glActiveTexture(GL_TEXTURE0);
+  for (Batch& b : batches_) DrawInstances(Gpu(b.mesh), b.all, &stats);
 
-  for (auto& [id, b] : batches) DrawInstances(Gpu(b.mesh), b.all, &stats);
-
+  DrawDecals(rs, *camera, viewProj, width, height, stats);
   DrawLines(rs, *camera, viewProj, stats);
 
   if (!clear.empty()) {
@@ -549,6 +592,84 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
     glDisable(GL_BLEND);
   }
   glBindVertexArray(0);
+}
+
+void GlRenderer::DrawDecals(const RenderSystem& rs, const Camera& camera, const Matrix4& viewProj, int width,
+                            int height, RenderSystem::FrameStats& stats) {
+  if (rs.Decals().empty()) return;
+  const GLuint p = decalProgram_;
+  glUseProgram(p);
+  SetMat(p, "uViewProj", viewProj);
+  SetMat(p, "uLightViewProj", Matrix4(1.0f));
+  glUniform1i(U(p, "uTex"), 0);
+  const RenderSettings& set = rs.Settings();
+  glUniform4f(U(p, "uFog"), set.fog.enabled ? 1.0f : 0.0f, set.fog.start, set.fog.end, 0.0f);
+  glUniform3f(U(p, "uFogColor"), set.fog.color.r, set.fog.color.g, set.fog.color.b);
+  const Vector3 camPos = camera.GetTransform().Position();
+  glUniform3fv(U(p, "uCameraPos"), 1, glm::value_ptr(camPos));
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_SCISSOR_TEST);
+  for (const DecalProjector* d : rs.Decals()) {
+    const Matrix4 toBox = d->WorldToProjector();
+    const Matrix4 fromBox = glm::inverse(toBox);
+    // The box in world space and on screen.
+    Vector3 lo(1e30f), hi(-1e30f);
+    float sx0 = 1e30f, sy0 = 1e30f, sx1 = -1e30f, sy1 = -1e30f;
+    bool behind = false;
+    for (int i = 0; i < 8; ++i) {
+      const Vector3 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 1.0f : 0.0f);
+      const Vector3 w = Vector3(fromBox * Vector4(corner, 1.0f));
+      lo = glm::min(lo, w);
+      hi = glm::max(hi, w);
+      const Vector4 clip = viewProj * Vector4(w, 1.0f);
+      if (clip.w <= 1e-4f) {
+        behind = true;
+        continue;
+      }
+      const float x = (clip.x / clip.w * 0.5f + 0.5f) * width, y = (clip.y / clip.w * 0.5f + 0.5f) * height;
+      sx0 = std::min(sx0, x);
+      sy0 = std::min(sy0, y);
+      sx1 = std::max(sx1, x);
+      sy1 = std::max(sy1, y);
+    }
+    if (behind) {  // the box reaches behind the camera: its picture may be anywhere
+      sx0 = 0;
+      sy0 = 0;
+      sx1 = float(width);
+      sy1 = float(height);
+    }
+    const int x0 = std::clamp(static_cast<int>(std::floor(sx0)), 0, width);
+    const int y0 = std::clamp(static_cast<int>(std::floor(sy0)), 0, height);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(sx1)), 0, width);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(sy1)), 0, height);
+    if (x1 <= x0 || y1 <= y0) continue;
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    SetMat(p, "uDecal", toBox);
+    const Color c = d->GetColor();
+    glUniform4f(U(p, "uTint"), c.r, c.g, c.b, c.a);
+    const Vector3 dir = d->GetTransform().Forward();
+    glUniform3fv(U(p, "uDir"), 1, glm::value_ptr(dir));
+    glActiveTexture(GL_TEXTURE0);
+    if (d->GetTexture()) d->GetTexture()->BindGl();
+    else glBindTexture(GL_TEXTURE_2D, whiteTex_);
+    // Only the surfaces whose boxes meet the projector's.
+    std::vector<Instance> hit;
+    for (Batch& b : batches_) {
+      hit.clear();
+      for (std::size_t i = 0; i < b.all.size(); ++i)
+        if (b.all[i].params[2] < 0.5f && glm::all(glm::lessThanEqual(b.boundsMin[i], hi)) &&
+            glm::all(glm::lessThanEqual(lo, b.boundsMax[i])))
+          hit.push_back(b.all[i]);
+      DrawInstances(Gpu(b.mesh), hit, nullptr);
+      if (!hit.empty()) stats.drawCalls++;
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 void GlRenderer::DrawLines(const RenderSystem& rs, const Camera& camera, const Matrix4& viewProj,
@@ -616,6 +737,7 @@ Texture GlRenderer::ReadPixels(int width, int height) {
 
 void GlRenderer::Present() {
   if (isWindow_) SDL_GL_SwapWindow(window_);
+  else glFinish();  // the frame is done when its time is taken
 }
 
 }  // namespace engine

@@ -50,10 +50,20 @@ class GlRenderer {
     float color[4];
     float params[4];  // receive shadows, flat, unlit, -
   };
+  struct Batch {
+    std::shared_ptr<const Mesh> mesh;
+    std::vector<Instance> all, casters;
+    std::vector<float> distance;
+    std::vector<Vector3> boundsMin, boundsMax;  // world boxes of `all`, for the decal pass
+  };
+  std::vector<Batch> batches_;  // this frame's opaque meshes
   GpuMesh& Gpu(const std::shared_ptr<const Mesh>& mesh);
   void EnsureTarget(int width, int height);
   void EnsureShadowMap(int size);
   void DrawInstances(GpuMesh& m, const std::vector<Instance>& instances, RenderSystem::FrameStats* stats);
+  bool instancing_ = true;
+  void DrawDecals(const RenderSystem& rs, const Camera& camera, const Matrix4& viewProj, int width, int height,
+                  RenderSystem::FrameStats& stats);
   void DrawLines(const RenderSystem& rs, const Camera& camera, const Matrix4& viewProj, RenderSystem::FrameStats& stats);
 
   SDL_Window* window_ = nullptr;
@@ -66,7 +76,7 @@ class GlRenderer {
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
 
-  unsigned meshProgram_ = 0, depthProgram_ = 0, lineProgram_ = 0;
+  unsigned meshProgram_ = 0, shadowedProgram_ = 0, decalProgram_ = 0, depthProgram_ = 0, lineProgram_ = 0;
   unsigned instanceVbo_ = 0, lineVao_ = 0, lineVbo_ = 0, whiteTex_ = 0;
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unique_ptr<QuadBatch> quads_;

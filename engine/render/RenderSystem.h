@@ -51,6 +51,8 @@ struct RenderSettings {
   // How far from the camera shadows are drawn; 0 or less draws none.
   float shadowDistance = 60.0f;
   int shadowMapSize = 2048;
+  // Repeated meshes in one draw call each; off draws every mesh on its own (for comparison).
+  bool instancing = true;
 };
 
 enum class RendererKind { Null, Offscreen, Window };
