@@ -1,0 +1,1 @@
+salvo_bench(bench_tween SOURCES tween.cpp LAYERS engine_tween)
