@@ -89,7 +89,6 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void ApplyAt(int loop, float fraction);
   void Finish();
   void Die(bool notify);
-  bool Gone() const { return killed_; }
 
   float duration_;
   float delay_ = 0;

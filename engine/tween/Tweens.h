@@ -69,7 +69,8 @@ class Tweens final : public Module {
   static std::shared_ptr<PathTween> Path(Transform& t, std::vector<Vector3> waypoints, float duration,
                                          PathType type = PathType::Linear, PathMode mode = PathMode::Ignore,
                                          int resolution = 10);
-  // The colour, or only the alpha, of anything coloured.
+  // The colour, or only the alpha, of anything coloured. Bounded by the coloured thing's life when
+  // it is an engine object (a component); anything else must outlive the tween.
   static std::shared_ptr<ValueTween<Color>> ColorTo(Colored& c, const Color& end, float duration);
   static std::shared_ptr<ValueTween<float>> Fade(Colored& c, float endAlpha, float duration);
 
