@@ -2,7 +2,10 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/LegacyAnimation.h"
+#include "engine/assets/FieldJson.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Colored.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
@@ -240,6 +243,46 @@ TEST_F(AnimTest, ContentAnimationsLoad) {
   Frames(40);
   EXPECT_EQ(a.CurrentState(), "Dead");
   EXPECT_NEAR(target.GetTransform().LocalEulerAngles().x, 90.0f, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Components as scene files make them: by registered name, fields read from JSON.
+TEST_F(AnimTest, ComponentsComeFromTheRegistryWithTheirFields) {
+  Resources::Clear();
+  struct Case {
+    const char* type;
+    const char* fields;
+  };
+  SceneObject& o = Make("Cannon");
+  Make("Barrel", &o.GetTransform());
+  ReferenceResolver resolver;
+  for (const Case& c : {Case{"Animator", R"({"controller": "CannonController", "speed": 2})"},
+                        Case{"LegacyAnimation", R"({"clip": "CannonFire", "playAutomatically": false})"},
+                        Case{"AudioSource", R"({"clip": "ShotSound", "volume": 0.5, "loop": true})"}}) {
+    const TypeInfo* info = Registry::Find(c.type);
+    ASSERT_TRUE(info) << c.type;
+    auto component = info->CreateComponent();
+    ASSERT_TRUE(component) << c.type;
+    json::ReadFields(*info, component.get(), Json::parse(c.fields), resolver);
+    o.AddComponent(std::move(component));
+  }
+  Animator* a = o.GetComponent<Animator>();
+  EXPECT_FLOAT_EQ(a->Speed(), 2.0f);
+  a->Play("Fire");
+  Frames(3);  // twice the speed: 0.1 s into the clip
+  // CannonFire: the barrel at -0.35 by 0.06 s, back to 0 by 0.3 s
+  EXPECT_NEAR(o.GetTransform().Find("Barrel")->LocalPosition().z, -0.35f + 0.35f * (0.04f / 0.24f), 1e-3f);
+  EXPECT_FALSE(o.GetComponent<LegacyAnimation>()->IsPlaying());
+  EXPECT_EQ(o.GetComponent<LegacyAnimation>()->Clip()->Name(), "CannonFire");
+  AudioSource* s = o.GetComponent<AudioSource>();
+  EXPECT_FLOAT_EQ(s->Volume(), 0.5f);
+  EXPECT_TRUE(s->Loop());
+  s->Play();
+  EXPECT_TRUE(s->IsPlaying());
+  EXPECT_EQ(AudioSystem::Current().Played().back().clip, "ShotSound");
 }
 
 }  // namespace
