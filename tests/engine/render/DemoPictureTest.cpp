@@ -2,6 +2,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DecalProjector.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/RenderSystem.h"
@@ -70,6 +71,25 @@ TEST_F(DemoPicture, ShadowsReachTheShadowDistanceSetAtRunTime) {
   EXPECT_LT(Brightness(At(with, shaded)), 0.8f * Brightness(At(none, shaded)));
   EXPECT_NEAR(Brightness(At(near, shaded)), Brightness(At(none, shaded)), 0.02f);
   EXPECT_NEAR(Brightness(At(with, sunny)), Brightness(At(none, sunny)), 0.02f);
+}
+
+TEST_F(DemoPicture, DecalReachesOnlyWithinItsDepthAndWhileEnabled) {
+  DecalProjector* decal = scene->Find("Crosshair")->GetComponent<DecalProjector>();
+  const Vector3 spot = Screen({0.5f, 0, -1});
+  auto isRed = [](const Color& c) { return c.r > 0.5f && c.g < 0.25f; };
+  ASSERT_TRUE(isRed(At(rs().Capture(), spot)));
+  decal->SetDepth(99.5f);  // stops half a unit above the ground
+  EXPECT_FALSE(isRed(At(rs().Capture(), spot)));
+  decal->SetDepth(100.5f);
+  EXPECT_TRUE(isRed(At(rs().Capture(), spot)));
+  decal->SetEnabled(false);
+  EXPECT_FALSE(isRed(At(rs().Capture(), spot)));
+  // Moved over the red box, it lands on the box's top (2 units up) and not on the ground beside it.
+  decal->SetEnabled(true);
+  decal->GetTransform().SetPosition({-3.5f, 100, 2});
+  const Color top = At(rs().Capture(), Screen({-3.5f, 2, 2}));
+  EXPECT_GT(top.r, 0.5f);
+  EXPECT_LT(top.g, 0.1f);  // the crosshair's red, not the box's lit colour
 }
 
 TEST_F(DemoPicture, ScreenshotRequestWritesThePictureOfTheNextFrame) {
