@@ -50,7 +50,7 @@ struct RenderSettings {
   FogSettings fog;
   // How far from the camera shadows are drawn; 0 or less draws none.
   float shadowDistance = 60.0f;
-  int shadowMapSize = 2048;
+  int shadowMapSize = 1024;
   // Repeated meshes in one draw call each; off draws every mesh on its own (for comparison).
   bool instancing = true;
 };
