@@ -198,3 +198,39 @@ TEST_F(RoutingTest, WindowTouchesAndMouseTakeTheSamePath) {
 }
 
 }  // namespace
+
+#include "engine/core/Error.h"
+#include "engine/render/RenderSystem.h"
+
+namespace {
+
+TEST_F(RoutingTest, MouseClickInTheWindowReachesTheElement) {
+  auto& render = engine::RenderSystem::Get();
+  try {
+    render.OpenWindow();  // the screen's 1080 x 1920, hidden under the offscreen video driver
+  } catch (const engine::Error& e) {
+    GTEST_SKIP() << "no window here: " << e.what();
+  }
+  SDL_Window* window = SDL_GL_GetCurrentWindow();  // the window the render system opened
+  ASSERT_NE(window, nullptr);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  // Window coordinates run down from the top: the middle of A is (150, 960) from the bottom.
+  auto push = [&](Uint32 type, int x, int yFromTop) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(window);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x * w / 1080;
+    e.button.y = yFromTop * h / 1920;
+    SDL_PushEvent(&e);
+  };
+  push(SDL_MOUSEBUTTONDOWN, 150, 1920 - 960);
+  push(SDL_MOUSEBUTTONUP, 150, 1920 - 960);
+  Frames(1);
+  EXPECT_EQ(a->Kinds(), "press release click");
+  EXPECT_NEAR(a->log[0].event.position.x, 150, 2.0f);
+  EXPECT_NEAR(a->log[0].event.position.y, 960, 2.0f);
+}
+
+}  // namespace
