@@ -153,6 +153,12 @@ void RenderSystem::OnAfterFrame() {
   for (CameraBrain* b : std::vector<CameraBrain*>(brains_)) b->UpdateBrain(dt);
 }
 
+void RenderSystem::OnSceneOpened(Scene& scene) {
+  for (VirtualCamera* v : std::vector<VirtualCamera*>(virtualCameras_))
+    if (v->GetScene() == &scene) v->UpdatePose(0, true);
+  for (CameraBrain* b : std::vector<CameraBrain*>(brains_)) b->UpdateBrain(0);
+}
+
 void RenderSystem::Draw() {
   Screen& s = engine_.GetModule<Screen>();
   stats_.drawCalls = 0;

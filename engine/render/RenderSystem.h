@@ -135,6 +135,9 @@ class RenderSystem : public Module {
   void OnInput() override;
   void OnAfterFrame() override;
   void OnRender() override;
+  // A scene that opens starts with its virtual cameras at their targets and the main camera at
+  // the live one, so the first frame's handlers already see the right view.
+  void OnSceneOpened(Scene& scene) override;
 
  private:
   void Draw();

@@ -27,18 +27,18 @@ void VirtualCamera::OnEnable() {
 }
 void VirtualCamera::OnDisable() { GetEngine().GetModule<RenderSystem>().Remove(this); }
 
-void VirtualCamera::UpdatePose(float dt) {
+void VirtualCamera::UpdatePose(float dt, bool snap) {
   Transform& t = GetTransform();
   if (Transform* f = follow_.Get()) {
     const Vector3 offset = followInTargetSpace_ ? f->Rotation() * followOffset_ : followOffset_;
     const Vector3 desired = f->Position() + offset;
-    t.SetPosition(math::Lerp(t.Position(), desired, DampFactor(followDamping_, dt)));
+    t.SetPosition(math::Lerp(t.Position(), desired, snap ? 1.0f : DampFactor(followDamping_, dt)));
   }
   if (Transform* l = lookAt_.Get()) {
     const Vector3 dir = l->Position() + lookAtOffset_ - t.Position();
     if (glm::length(dir) > 1e-6f) {
       const Quaternion desired = math::LookRotation(dir);
-      t.SetRotation(math::Slerp(t.Rotation(), desired, DampFactor(lookAtDamping_, dt)));
+      t.SetRotation(math::Slerp(t.Rotation(), desired, snap ? 1.0f : DampFactor(lookAtDamping_, dt)));
     }
   }
 }

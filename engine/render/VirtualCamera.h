@@ -50,8 +50,9 @@ class VirtualCamera : public Component {
   // Order of activation, for ties in priority.
   std::uint64_t ActivationOrder() const { return activation_; }
 
-  // Moves the transform toward its targets; called by the render system each frame.
-  void UpdatePose(float dt);
+  // Moves the transform toward its targets (all the way when `snap`); called by the render
+  // system each frame.
+  void UpdatePose(float dt, bool snap = false);
 
   void OnEnable() override;
   void OnDisable() override;

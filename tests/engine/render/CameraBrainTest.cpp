@@ -136,3 +136,32 @@ TEST_F(Brain, FollowAndLookAtWithOffsetsDampingAndClearedTargets) {
   EXPECT_EQ(v.Follow(), nullptr);
   Frames(1);
 }
+
+TEST(BrainAtSceneStart, TheMainCameraHasTheLiveViewBeforeTheFirstFrame) {
+  Engine eng;
+  eng.UseFixedFrameTime(1.0f / 60.0f);
+  Vector3 seenAtFirstFrame(0.0f);
+  struct Probe : Component {
+    Vector3* out = nullptr;
+    void OnFirstFrame() override { *out = Camera::Main()->GetTransform().Position(); }
+  };
+  eng.SetAllowScenesOutsideBuildList(true);
+  eng.SetSceneBuilder([&](Engine& e, const std::string& name, int index) {
+    auto s = std::make_unique<Scene>(e, name, index);
+    SceneObject& cam = s->CreateObject("Main Camera");
+    cam.AddComponent<Camera>();
+    cam.AddComponent<CameraBrain>().SetBlendTime(2);
+    SceneObject& target = s->CreateObject("Cannon");
+    target.GetTransform().SetPosition({5, 0, 5});
+    SceneObject& view = s->CreateObject("Aim View");
+    auto& v = view.AddComponent<VirtualCamera>();
+    v.SetFollow(&target.GetTransform());
+    v.SetFollowOffset({0, 3, -8});
+    v.SetFollowDamping(1.0f);  // damped, yet it starts at its place
+    s->CreateObject("Probe").AddComponent<Probe>().out = &seenAtFirstFrame;
+    return s;
+  });
+  eng.LoadSceneNow("Level");
+  eng.RunFrame();
+  EXPECT_LT(glm::distance(seenAtFirstFrame, Vector3(5, 3, -3)), 1e-4f);
+}
