@@ -1,0 +1,190 @@
+#include "PhysicsTestSupport.h"
+
+#include "engine/core/Time.h"
+#include "engine/physics/Collision.h"
+
+#include <functional>
+
+using namespace engine;
+using physics_test::PhysicsTest;
+
+namespace {
+
+// Records every contact begin it hears about.
+class Recorder : public Component, public CollisionHandler, public TriggerHandler {
+ public:
+  struct Entry {
+    bool trigger;
+    std::string other;
+    std::uint64_t step;
+    Collision collision;
+  };
+  std::vector<Entry> entries;
+  std::function<void(Recorder&, const Collision*, Collider&)> onBegin;
+  void OnCollisionBegin(const Collision& c) override {
+    entries.push_back({false, c.collider->Name(), Time::PhysicsStepCount(), c});
+    if (onBegin) onBegin(*this, &c, *c.collider);
+  }
+  void OnTriggerBegin(Collider& other) override {
+    entries.push_back({true, other.Name(), Time::PhysicsStepCount(), {}});
+    if (onBegin) onBegin(*this, nullptr, other);
+  }
+  int Count(bool trigger, const std::string& other) const {
+    int n = 0;
+    for (auto& e : entries) n += e.trigger == trigger && e.other == other;
+    return n;
+  }
+};
+
+class ContactTest : public PhysicsTest {
+ protected:
+  // A 0.3 m shell of mass 1 flying along +z at `speed`.
+  Rigidbody& Shell(const Vector3& pos, float speed) {
+    auto& body = Body(Ball("Shell", pos, 0.15f));
+    body.SetUseGravity(false);
+    body.AddForce({0, 0, speed}, ForceMode::Impulse);
+    return body;
+  }
+};
+
+TEST_F(ContactTest, AFastShellHittingAKinematicTriggerPieceRaisesTriggerBeginOnce) {
+  // The piece is 0.25 m thick; at 80 m/s the shell moves 1.6 m per step.
+  auto& piece = Box("Piece", {0, 0, 10}, {2, 2, 0.25f}, 7);
+  piece.SetIsTrigger(true);
+  Body(piece).SetIsKinematic(true);
+  auto& pieceLog = piece.GetSceneObject().AddComponent<Recorder>();
+  auto& shell = Shell({0, 0, 0.0f}, 80);  // steps end at z = 9.6 and 11.2, either side of the piece
+  auto& shellLog = shell.GetSceneObject().AddComponent<Recorder>();
+  Steps(20);
+  EXPECT_GT(shell.GetTransform().Position().z, 20.0f);  // a trigger does not stop it
+  EXPECT_EQ(shellLog.Count(true, "Piece"), 1);
+  EXPECT_EQ(pieceLog.Count(true, "Shell"), 1);
+  EXPECT_EQ(shellLog.entries.size(), 1u);
+}
+
+TEST_F(ContactTest, AFastShellDoesNotPassThroughAThinSolidPiece) {
+  for (bool dynamicPiece : {false, true}) {
+    SCOPED_TRACE(dynamicPiece ? "dynamic piece" : "static piece");
+    const float x = dynamicPiece ? 50.0f : 0.0f;
+    auto& piece = Box(dynamicPiece ? "Loose" : "Wall", {x, 0, 10}, {2, 2, 0.25f});
+    if (dynamicPiece) Body(piece, 50.0f).SetUseGravity(false);
+    auto& shell = Shell({x, 0, 0.0f}, 80);
+    auto& log = shell.GetSceneObject().AddComponent<Recorder>();
+    Steps(15);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_FALSE(log.entries[0].trigger);
+    EXPECT_EQ(log.entries[0].other, piece.Name());
+    EXPECT_LT(shell.GetTransform().Position().z, piece.GetTransform().Position().z);
+    engine->DestroyImmediate(shell.GetSceneObject());
+    engine->DestroyImmediate(piece.GetSceneObject());
+  }
+}
+
+TEST_F(ContactTest, TwoContactsInOneStepAreTwoCallsTellingTheCollidersApart) {
+  Box("Left", {-1, 0, 0}, {1, 1, 1});
+  Box("Right", {1, 0, 0}, {1, 1, 1});
+  // A flat plank falling onto both blocks at once.
+  auto& plank = Box("Plank", {0, 1.2f, 0}, {3.5f, 0.2f, 1});
+  Body(plank);
+  auto& log = plank.GetSceneObject().AddComponent<Recorder>();
+  Steps(40);
+  ASSERT_EQ(log.entries.size(), 2u);
+  EXPECT_EQ(log.entries[0].step, log.entries[1].step);
+  EXPECT_EQ(log.entries[0].other, "Left");
+  EXPECT_EQ(log.entries[1].other, "Right");
+  for (const auto& e : log.entries) {
+    const Collision& c = e.collision;
+    EXPECT_EQ(c.thisCollider, &plank);
+    EXPECT_EQ(c.rigidbody, nullptr);
+    ASSERT_FALSE(c.contacts.empty());
+    EXPECT_NEAR(c.contacts[0].normal.y, 1.0f, 1e-3f);  // from the block toward the plank
+    EXPECT_NEAR(c.contacts[0].point.y, 0.5f, 0.05f);
+    EXPECT_GT(c.relativeVelocity.y, 1.0f);  // the block comes up at the falling plank
+    EXPECT_GT(c.impulse.y, 0.0f);
+  }
+}
+
+TEST_F(ContactTest, APairRestingInContactBeginsOnceAndBothSidesHearIt) {
+  auto& ground = Box("Ground", {0, -0.5f, 0}, {10, 1, 10});
+  auto& groundLog = ground.GetSceneObject().AddComponent<Recorder>();
+  // The collider sits on a child; its body and handler on the parent.
+  SceneObject& crate = Make("Crate");
+  crate.GetTransform().SetPosition({0, 1, 0});
+  crate.AddComponent<Rigidbody>();
+  auto& crateLog = crate.AddComponent<Recorder>();
+  auto& inner = Box("Inner", {0, 1, 0}, {1, 1, 1}, 0, &crate.GetTransform());
+  auto& innerLog = inner.GetSceneObject().AddComponent<Recorder>();
+  Steps(150);
+  EXPECT_NEAR(crate.GetTransform().Position().y, 0.5f, 0.05f);
+  EXPECT_EQ(crateLog.Count(false, "Ground"), 1);
+  EXPECT_EQ(innerLog.Count(false, "Ground"), 1);
+  ASSERT_EQ(groundLog.Count(false, "Inner"), 1);
+  EXPECT_NEAR(groundLog.entries[0].collision.contacts[0].normal.y, -1.0f, 1e-3f);
+  EXPECT_EQ(groundLog.entries[0].collision.rigidbody, crate.GetComponent<Rigidbody>());
+  // Lifted away and dropped again: a second begin.
+  crate.GetTransform().SetPosition({0, 3, 0});
+  Steps(100);
+  EXPECT_EQ(crateLog.Count(false, "Ground"), 2);
+}
+
+TEST_F(ContactTest, SolidsWithoutADynamicBodyAndTriggersWithoutAnyBodyRaiseNothing) {
+  auto& a = Box("StaticA", {0, 0, 0}, {1, 1, 1});
+  Box("StaticB", {0.5f, 0, 0}, {1, 1, 1}).SetIsTrigger(true);
+  auto& kin = Box("Kinematic", {0, 0.5f, 0}, {1, 1, 1});
+  Body(kin).SetIsKinematic(true);
+  auto& logA = a.GetSceneObject().AddComponent<Recorder>();
+  auto& logK = kin.GetSceneObject().AddComponent<Recorder>();
+  Steps(5);
+  EXPECT_TRUE(logA.entries.empty());  // static solid with a static trigger, and with a kinematic solid
+  // The kinematic solid does reach the static trigger: one side has a body.
+  ASSERT_EQ(logK.entries.size(), 1u);
+  EXPECT_TRUE(logK.entries[0].trigger);
+  EXPECT_EQ(logK.entries[0].other, "StaticB");
+}
+
+TEST_F(ContactTest, AHandlerMayFreeHundredsOfPiecesDisableItsColliderAndDestroyItself) {
+  Box("Ground", {0, -0.5f, 0}, {60, 1, 60});
+  std::vector<Rigidbody*> pieces;
+  for (int i = 0; i < 300; ++i) {
+    auto& c = Box("Piece", {static_cast<float>(i % 20) * 1.01f - 10, 4.0f + static_cast<float>(i / 20) * 1.01f, 5}, {1, 1, 1}, 7);
+    c.SetIsTrigger(true);
+    auto& b = Body(c, 2.0f);
+    b.SetIsKinematic(true);
+    b.SetUseGravity(false);
+    pieces.push_back(&b);
+  }
+  auto& shell = Shell({0, 8, 0}, 30);
+  auto& log = shell.GetSceneObject().AddComponent<Recorder>();
+  int found = 0;
+  log.onBegin = [&](Recorder& self, const Collision*, Collider&) {
+    if (found) return;
+    for (Collider* c : Physics::OverlapSphere(self.GetTransform().Position(), 100.0f, LayerMask::Bit(7),
+                                              QueryTriggerInteraction::Collide)) {
+      c->SetIsTrigger(false);
+      Rigidbody* b = c->AttachedRigidbody();
+      b->SetConstraints(ConstraintsNone);
+      b->SetUseGravity(true);
+      b->SetIsKinematic(false);
+      b->AddForce({0, 0, 10}, ForceMode::VelocityChange);
+      ++found;
+    }
+    self.GetComponent<Collider>()->SetEnabled(false);
+    Destroy(self.GetSceneObject());
+  };
+  Ref<SceneObject> shellObject(&shell.GetSceneObject());
+  Steps(10);
+  EXPECT_EQ(found, 300);
+  EXPECT_FALSE(shellObject);
+  for (Rigidbody* b : pieces) {
+    EXPECT_GT(b->Velocity().z, 5.0f);
+    EXPECT_FALSE(b->IsKinematic());
+  }
+  Steps(100);
+  // Every piece is solid and loose now: the wall has come down onto the ground.
+  int down = 0;
+  for (Rigidbody* b : pieces) down += b->GetTransform().Position().y < 2.5f;
+  EXPECT_GT(down, 100);
+  for (Rigidbody* b : pieces) EXPECT_GT(b->GetTransform().Position().y, 0.3f);  // none fell through
+}
+
+}  // namespace
