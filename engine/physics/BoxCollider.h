@@ -1,11 +1,13 @@
 #pragma once
 // A box collider: `Size()` along the local axes, around `Center()`.
 
+#include "engine/assets/Registry.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
 
 class BoxCollider final : public Collider {
+  SALVO_REFLECT(BoxCollider);
  public:
   BoxCollider() = default;
   BoxCollider(const BoxCollider&) = default;

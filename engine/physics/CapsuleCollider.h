@@ -1,6 +1,7 @@
 #pragma once
 // A capsule collider.
 
+#include "engine/assets/Registry.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -8,6 +9,7 @@ namespace engine {
 // A cylinder of `Height() - 2 * Radius()` with half spheres at its ends, along the
 // local axis `Direction()` (0 = x, 1 = y, 2 = z).
 class CapsuleCollider final : public Collider {
+  SALVO_REFLECT(CapsuleCollider);
  public:
   CapsuleCollider() = default;
   CapsuleCollider(const CapsuleCollider&) = default;

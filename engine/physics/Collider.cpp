@@ -26,6 +26,25 @@ Bounds Turned(const Vector3& c, const Quaternion& q, const Vector3& e) {
 }
 }  // namespace
 
+SALVO_COMPONENT(Collider) {
+  t.Field("isTrigger", &Collider::trigger_);
+  t.Field("center", &Collider::center_);
+}
+SALVO_COMPONENT(BoxCollider) {
+  t.Base<Collider>();
+  t.Field("size", &BoxCollider::size_);
+}
+SALVO_COMPONENT(SphereCollider) {
+  t.Base<Collider>();
+  t.Field("radius", &SphereCollider::radius_);
+}
+SALVO_COMPONENT(CapsuleCollider) {
+  t.Base<Collider>();
+  t.Field("radius", &CapsuleCollider::radius_);
+  t.Field("height", &CapsuleCollider::height_);
+  t.Field("direction", &CapsuleCollider::direction_);
+}
+
 Collider::Collider() = default;
 Collider::Collider(const Collider& o) : Component(o), center_(o.center_), trigger_(o.trigger_) {}
 Collider::~Collider() {

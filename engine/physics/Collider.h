@@ -3,6 +3,7 @@
 // Rigidbody on its object or its parents; without one it is static. Sizes scale with the
 // object's transform.
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Bounds.h"
@@ -21,6 +22,7 @@ struct ColliderState;
 }
 
 class Collider : public Component {
+  SALVO_REFLECT(Collider);
  public:
   Collider();
   Collider(const Collider& other);  // copies the settings

@@ -1,11 +1,13 @@
 #pragma once
 // Holds the two bodies in the relative pose they had when the joint was made.
 
+#include "engine/assets/Registry.h"
 #include "engine/physics/Joint.h"
 
 namespace engine {
 
 class FixedJoint final : public Joint {
+  SALVO_REFLECT(FixedJoint);
  public:
   FixedJoint() = default;
   FixedJoint(const FixedJoint&) = default;

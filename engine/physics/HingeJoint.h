@@ -2,11 +2,13 @@
 // A hinge: the bodies turn against each other about the joint's axis only, optionally within
 // limits (degrees, the angle being 0 where the joint was made).
 
+#include "engine/assets/Registry.h"
 #include "engine/physics/Joint.h"
 
 namespace engine {
 
 class HingeJoint final : public Joint {
+  SALVO_REFLECT(HingeJoint);
  public:
   HingeJoint() = default;
   HingeJoint(const HingeJoint&) = default;

@@ -16,6 +16,28 @@ namespace engine {
 
 using detail::ToBt;
 
+SALVO_COMPONENT(Joint) {
+  t.Field("connectedBody", &Joint::connected_);
+  t.Field("anchor", &Joint::anchor_);
+  t.Field("axis", &Joint::axis_);
+  t.Field("enableCollision", &Joint::enableCollision_);
+}
+SALVO_COMPONENT(HingeJoint) {
+  t.Base<Joint>();
+  t.Field("useLimits", &HingeJoint::useLimits_);
+  t.Field("minAngle", &HingeJoint::min_);
+  t.Field("maxAngle", &HingeJoint::max_);
+}
+SALVO_COMPONENT(ConeJoint) {
+  t.Base<Joint>();
+  t.Field("swing1Limit", &ConeJoint::swing1_);
+  t.Field("swing2Limit", &ConeJoint::swing2_);
+  t.Field("twistLimit", &ConeJoint::twist_);
+}
+SALVO_COMPONENT(FixedJoint) { t.Base<Joint>(); }
+
+Joint::Joint() = default;
+
 Joint::Joint(const Joint& o)
     : Component(o), connected_(o.connected_), anchor_(o.anchor_), axis_(o.axis_), enableCollision_(o.enableCollision_) {}
 

@@ -5,6 +5,7 @@
 // only while at least one of its bodies is dynamic, so kinematic ragdolls hold their pose and
 // come apart into joined limbs as soon as they are switched to dynamic.
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
@@ -21,8 +22,9 @@ class PhysicsWorld;
 class Rigidbody;
 
 class Joint : public Component {
+  SALVO_REFLECT(Joint);
  public:
-  Joint() = default;
+  Joint();
   Joint(const Joint& other);
   ~Joint() override;
 

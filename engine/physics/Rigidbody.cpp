@@ -14,6 +14,16 @@ namespace engine {
 using detail::FromBt;
 using detail::ToBt;
 
+SALVO_COMPONENT(Rigidbody) {
+  t.Field("mass", &Rigidbody::mass_);
+  t.Field("drag", &Rigidbody::drag_);
+  t.Field("angularDrag", &Rigidbody::angularDrag_);
+  t.Field("isKinematic", &Rigidbody::kinematic_);
+  t.Field("useGravity", &Rigidbody::useGravity_);
+  t.Field("constraints", &Rigidbody::constraints_);
+  t.Field("continuousCollision", &Rigidbody::continuous_);
+}
+
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::Rigidbody(const Rigidbody& o)

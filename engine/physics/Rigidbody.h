@@ -6,6 +6,7 @@
 // any query, or when a method here needs the simulated state. That makes flag changes cheap in
 // bulk and safe from inside contact handlers.
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
@@ -41,6 +42,7 @@ enum RigidbodyConstraints : std::uint32_t {
 };
 
 class Rigidbody final : public Component {
+  SALVO_REFLECT(Rigidbody);
  public:
   Rigidbody();
   Rigidbody(const Rigidbody& other);  // copies the settings, not the simulated state

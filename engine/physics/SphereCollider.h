@@ -1,11 +1,13 @@
 #pragma once
 // A sphere collider; the radius scales with the largest axis of the object's scale.
 
+#include "engine/assets/Registry.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
 
 class SphereCollider final : public Collider {
+  SALVO_REFLECT(SphereCollider);
  public:
   SphereCollider() = default;
   SphereCollider(const SphereCollider&) = default;
