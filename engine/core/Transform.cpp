@@ -22,6 +22,7 @@ void Transform::MarkDirty() {
 }
 
 std::uint64_t Transform::Version() const { return version_; }
+std::uint64_t Transform::LatestVersion() { return g_version; }
 
 const Matrix4& Transform::LocalToWorld() const {
   if (dirty_) {

@@ -70,6 +70,8 @@ class Transform final : public Component {
 
   // Incremented whenever this transform's world pose may have changed.
   std::uint64_t Version() const;
+  // The newest version of any transform: unchanged means no transform has moved since.
+  static std::uint64_t LatestVersion();
 
  private:
   friend class SceneObject;
