@@ -12,6 +12,7 @@
 namespace engine {
 class Rigidbody;
 class Collider;
+class Transform;
 class PhysicsWorld;
 
 namespace detail {
@@ -58,6 +59,7 @@ struct BodyMotion final : btMotionState {
 
 struct BodyState {
   Rigidbody* owner = nullptr;
+  Transform* transform = nullptr;  // the owner's
   BodyMotion motion;
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCompoundShape> compound;
@@ -68,6 +70,7 @@ struct BodyState {
   bool dirty = false;    // queued in the world's list
   bool rebuild = false;  // must leave and re-enter the simulation
   bool moved = false;    // wrote its pose this step
+  bool forced = false;   // queued with forces for the next step
   bool nested = false;   // below another body
   int depth = 0;
   bool dynamic = false;  // as simulated now

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace engine {
 
@@ -28,17 +29,36 @@ struct WorldState {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
-  // Contact bookkeeping of the last step (see CollectContacts).
-  struct Touch {
+  // Contact bookkeeping (see CollectContacts). Bullet reports when a manifold gets its first
+  // point and when it loses its last; only those changes are looked at after each step.
+  struct ManifoldInfo {
+    std::uint64_t key = 0;
+    bool counted = false;   // part of a touching pair
+    bool aIsBody0 = false;  // the key's older collider is on the manifold's body 0
+    std::size_t pendingIndex = 0;
+  };
+  struct ManifoldEvent {
+    const btPersistentManifold* manifold;
+    bool started;
     std::uint64_t key;
-    float minDistance;
-    btPersistentManifold* manifold;  // null for a swept trigger hit
-    bool aIsBody0;                   // collider a sits on the manifold's body 0
-    Collider* a;                     // the older collider of the pair
+    bool aIsBody0;
+  };
+  struct Pair {
+    int count = 0;                // manifolds with points
+    std::uint64_t keepUntil = 0;  // a swept hit keeps the pair for one more step
+  };
+  std::unordered_map<const btPersistentManifold*, ManifoldInfo> manifolds;
+  std::vector<ManifoldEvent> events;
+  std::vector<const btPersistentManifold*> pending;  // with points, surfaces not met yet
+  std::unordered_map<std::uint64_t, Pair> pairs;    // touching pairs
+  std::vector<std::uint64_t> maybeEnded;
+  struct Swept {
+    std::uint64_t key;
+    Collider* a;
     Collider* b;
   };
-  std::vector<Touch> touches;
-  std::vector<std::uint64_t> previous, current;
+  std::vector<Swept> swept;
+  std::uint64_t stepIndex = 0;
   struct Begin {
     bool trigger;
     Ref<Collider> a, b;
@@ -55,7 +75,7 @@ void BodyMotion::setWorldTransform(const btTransform& t) {
   pose = t;
   state->moved = true;
   if (state->nested) return;  // written parents first after the step
-  Transform& tr = state->owner->GetTransform();
+  Transform& tr = *state->transform;
   tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
   state->syncedVersion = tr.Version();
 }
@@ -88,8 +108,21 @@ void EraseValue(std::vector<T*>& v, T* p) {
 
 }  // namespace
 
+namespace {
+PhysicsWorld* g_world = nullptr;
+void ManifoldStartedHook(btPersistentManifold* const& m) {
+  if (g_world) g_world->ManifoldChanged(m, true);
+}
+void ManifoldEndedHook(btPersistentManifold* const& m) {
+  if (g_world) g_world->ManifoldChanged(m, false);
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), w_(std::make_unique<detail::WorldState>()) {
   w_->world.setGravity(ToBt(gravity_));
+  g_world = this;
+  gContactStartedCallback = &ManifoldStartedHook;
+  gContactEndedCallback = &ManifoldEndedHook;
   fixedStep_ = engine.GetTime().fixedDeltaTime;
 }
 
@@ -98,6 +131,11 @@ PhysicsWorld::~PhysicsWorld() {
   for (Joint* j : std::vector<Joint*>(joints_)) Unregister(*j);
   for (Rigidbody* b : std::vector<Rigidbody*>(bodies_)) Unregister(*b);
   for (Collider* c : std::vector<Collider*>(statics_)) Unregister(*c);
+  if (g_world == this) {
+    g_world = nullptr;
+    gContactStartedCallback = nullptr;
+    gContactEndedCallback = nullptr;
+  }
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::BulletWorld() { return w_->world; }
@@ -116,6 +154,7 @@ void PhysicsWorld::Register(Rigidbody& b) {
   b.state_ = std::make_unique<BodyState>();
   BodyState& s = *b.state_;
   s.owner = &b;
+  s.transform = &b.GetTransform();
   s.motion.state = &s;
   s.motion.pose = PoseOf(b.GetTransform());
   btRigidBody::btRigidBodyConstructionInfo info(b.mass_, &s.motion, &s.empty, btVector3(1, 1, 1));
@@ -141,6 +180,7 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
   if (s->inWorld) w_->world.removeRigidBody(s->rb.get());
   EraseValue(bodies_, &b);
   EraseValue(dirtyBodies_, &b);
+  if (s->forced) EraseValue(forced_, &b);
   if (s->nested) EraseValue(nested_, &b);
   nestedDirty_ = true;
   // Its colliders go to the next body up, or become static.
@@ -201,6 +241,7 @@ void PhysicsWorld::DetachCollider(Collider& c) {
       if (s.inWorld) w_->world.removeRigidBody(s.rb.get());
       s.inWorld = false;
       s.rb->setCollisionShape(&s.empty);
+      s.rb->setUserIndex2(-1);
       s.compound.reset();
       s.shapeColliders.clear();
     }
@@ -232,6 +273,12 @@ void PhysicsWorld::MarkBody(Rigidbody& b, bool rebuild) {
     s.dirty = true;
     dirtyBodies_.push_back(&b);
   }
+}
+
+void PhysicsWorld::QueueForces(Rigidbody& b) {
+  if (b.state_->forced) return;
+  b.state_->forced = true;
+  forced_.push_back(&b);
 }
 
 void PhysicsWorld::MarkCollider(Collider& c, bool rebuild) {
@@ -299,6 +346,7 @@ void PhysicsWorld::RebuildStatic(Collider& c) {
     cs.object = std::make_unique<btCollisionObject>();
     cs.object->setUserPointer(&cs);
     cs.object->setUserIndex(detail::kOwnerStatic);
+    cs.object->setUserIndex2(static_cast<int>(cs.serial));
   }
   const Vector3 scale = glm::abs(c.GetTransform().LossyScale());
   if (cs.shapeDirty || !cs.shape || scale != cs.syncedScale) {
@@ -353,6 +401,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
       shape = s.compound.get();
     }
     rb.setCollisionShape(shape);
+    rb.setUserIndex2(shape != &s.empty && !s.compound ? static_cast<int>(s.shapeColliders[0]->state_->serial) : -1);
     s.trigger = n > 0 && std::all_of(s.shapeColliders.begin(), s.shapeColliders.end(),
                                      [](Collider* c) { return c->trigger_; });
     int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
@@ -453,6 +502,7 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
   PreStep();
   w_->world.stepSimulation(dt, 0, dt);
   WriteBack();
+  seenVersion_ = Transform::LatestVersion();
   CollectContacts();
   DeliverContacts();
 }
@@ -460,29 +510,31 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
 void PhysicsWorld::PreStep() {
   const float dt = fixedStep_;
   w_->fast.clear();
-  for (Collider* c : statics_) {
-    ColliderState& cs = *c->state_;
-    const Transform& t = c->GetTransform();
-    if (t.Version() == cs.syncedVersion) continue;
-    if (glm::abs(t.LossyScale()) != cs.syncedScale) {
-      RebuildStatic(*c);
-      continue;
-    }
-    cs.object->setWorldTransform(ToBt(c->ShapePosition(), c->ShapeRotation()));
-    if (cs.inWorld) w_->world.updateSingleAabb(cs.object.get());
-    cs.syncedVersion = t.Version();
-  }
-  bool rebuilt = false;
-  for (Rigidbody* b : bodies_) {
-    BodyState& s = *b->state_;
-    btRigidBody& rb = *s.rb;
-    const Transform& t = b->GetTransform();
-    if (t.Version() != s.syncedVersion) {
-      if (glm::abs(t.LossyScale()) != s.syncedScale) {
-        MarkBody(*b, true);
-        rebuilt = true;
+  // Transforms set from outside since the last step: only looked for when any transform moved.
+  if (Transform::LatestVersion() != seenVersion_) {
+    for (Collider* c : statics_) {
+      ColliderState& cs = *c->state_;
+      const Transform& t = c->GetTransform();
+      if (t.Version() == cs.syncedVersion) continue;
+      if (glm::abs(t.LossyScale()) != cs.syncedScale) {
+        RebuildStatic(*c);
         continue;
       }
+      cs.object->setWorldTransform(ToBt(c->ShapePosition(), c->ShapeRotation()));
+      if (cs.inWorld) w_->world.updateSingleAabb(cs.object.get());
+      cs.syncedVersion = t.Version();
+    }
+    bool rescaled = false;
+    for (Rigidbody* b : bodies_) {
+      BodyState& s = *b->state_;
+      const Transform& t = *s.transform;
+      if (t.Version() == s.syncedVersion) continue;
+      if (glm::abs(t.LossyScale()) != s.syncedScale) {
+        MarkBody(*b, true);
+        rescaled = true;
+        continue;
+      }
+      btRigidBody& rb = *s.rb;
       const btTransform pose = PoseOf(t);
       s.motion.pose = pose;
       rb.setWorldTransform(pose);
@@ -490,23 +542,34 @@ void PhysicsWorld::PreStep() {
       rb.activate(true);
       s.syncedVersion = t.Version();
     }
-    if (!s.dynamic) continue;
-    if (b->pendingForce_ != Vector3(0.0f) || b->pendingAcceleration_ != Vector3(0.0f) ||
-        b->pendingTorque_ != Vector3(0.0f) || b->pendingAngularAcceleration_ != Vector3(0.0f)) {
+    if (rescaled) Flush();
+  }
+  // Forces gathered since the last step.
+  for (Rigidbody* b : forced_) {
+    BodyState& s = *b->state_;
+    s.forced = false;
+    btRigidBody& rb = *s.rb;
+    if (s.dynamic) {
       rb.applyCentralForce(ToBt(b->pendingForce_ + b->pendingAcceleration_ * b->mass_));
-      rb.setAngularVelocity(rb.getAngularVelocity() + ToBt(b->pendingAngularAcceleration_ * dt) * rb.getAngularFactor());
+      rb.setAngularVelocity(rb.getAngularVelocity() +
+                            ToBt(b->pendingAngularAcceleration_ * dt) * rb.getAngularFactor());
       rb.applyTorque(ToBt(b->pendingTorque_));
-      b->pendingForce_ = b->pendingAcceleration_ = b->pendingTorque_ = b->pendingAngularAcceleration_ = Vector3(0.0f);
       rb.activate(true);
     }
-    if (!rb.isActive()) continue;
+    b->pendingForce_ = b->pendingAcceleration_ = b->pendingTorque_ = b->pendingAngularAcceleration_ = Vector3(0.0f);
+  }
+  forced_.clear();
+  // Velocities before the step (for contact reports) and the bodies fast enough to sweep.
+  for (Rigidbody* b : bodies_) {
+    BodyState& s = *b->state_;
+    const btRigidBody& rb = *s.rb;
+    if (!s.dynamic || !rb.isActive()) continue;
     s.prevVelocity = rb.getLinearVelocity();
-    if (s.ccdRadius > 0) {
+    if (s.ccdRadius > 0 && s.prevVelocity.length2() * dt * dt > 0.25f * s.ccdRadius * s.ccdRadius) {
       s.prevPose = rb.getWorldTransform();
       w_->fast.push_back(b);
     }
   }
-  if (rebuilt) Flush();
 }
 
 void PhysicsWorld::WriteBack() {
@@ -537,77 +600,163 @@ Collider* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex) cons
   }
 }
 
+void PhysicsWorld::ManifoldChanged(const btPersistentManifold* m, bool started) {
+  if (!started) {
+    w_->events.push_back({m, false, 0, false});
+    return;
+  }
+  const btCollisionObject* o0 = m->getBody0();
+  const btCollisionObject* o1 = m->getBody1();
+  const int k0 = o0->getUserIndex(), k1 = o1->getUserIndex();
+  if ((k0 != detail::kOwnerBody && k0 != detail::kOwnerStatic) || (k1 != detail::kOwnerBody && k1 != detail::kOwnerStatic))
+    return;  // a query's probe, or not ours
+  // A single-collider object carries its collider's serial in user index 2.
+  auto side = [this](const btCollisionObject* o, int index, std::uint32_t& serial, bool& trigger) {
+    const int cached = o->getUserIndex2();
+    if (cached > 0) {
+      serial = static_cast<std::uint32_t>(cached);
+      trigger = !o->hasContactResponse();
+      return true;
+    }
+    Collider* c = Resolve(o, index);
+    if (!c) return false;
+    serial = c->state_->serial;
+    trigger = c->trigger_;
+    return true;
+  };
+  const btManifoldPoint& first = m->getContactPoint(0);
+  std::uint32_t s0 = 0, s1 = 0;
+  bool t0 = false, t1 = false;
+  if (!side(o0, first.m_index0, s0, t0) || !side(o1, first.m_index1, s1, t1) || s0 == s1) return;
+  const bool trigger = t0 || t1;
+  const bool body0 = k0 == detail::kOwnerBody, body1 = k1 == detail::kOwnerBody;
+  // Collisions need a dynamic body, triggers any body.
+  if (trigger ? !(body0 || body1)
+              : !((body0 && !o0->isStaticOrKinematicObject()) || (body1 && !o1->isStaticOrKinematicObject())))
+    return;
+  w_->events.push_back({m, true, PairKey(s0, s1, trigger), s0 < s1});
+}
+
 void PhysicsWorld::CollectContacts() {
-  auto& touches = w_->touches;
-  touches.clear();
-  btCollisionDispatcher& d = w_->dispatcher;
-  const int count = d.getNumManifolds();
-  for (int i = 0; i < count; ++i) {
-    btPersistentManifold* m = d.getManifoldByIndexInternal(i);
-    const int n = m->getNumContacts();
-    if (n == 0) continue;
-    float minDist = m->getContactPoint(0).getDistance();
-    for (int p = 1; p < n; ++p) minDist = std::min(minDist, m->getContactPoint(p).getDistance());
-    const btManifoldPoint& first = m->getContactPoint(0);
-    Collider* c0 = Resolve(m->getBody0(), first.m_index0);
-    Collider* c1 = Resolve(m->getBody1(), first.m_index1);
-    if (!c0 || !c1 || c0 == c1) continue;
-    const ColliderState& s0 = *c0->state_;
-    const ColliderState& s1 = *c1->state_;
-    const bool trigger = c0->trigger_ || c1->trigger_;
-    if (trigger ? (!s0.body && !s1.body)
-                : !((s0.body && s0.body->state_->dynamic) || (s1.body && s1.body->state_->dynamic)))
+  detail::WorldState& w = *w_;
+  const std::uint64_t step = ++w.stepIndex;
+  auto removePending = [&w](detail::WorldState::ManifoldInfo& info) {
+    const std::size_t i = info.pendingIndex;
+    w.pending[i] = w.pending.back();
+    w.manifolds[w.pending[i]].pendingIndex = i;
+    w.pending.pop_back();
+  };
+  // 1. Manifolds that got or lost their points, in the order it happened.
+  for (const auto& ev : w.events) {
+    if (ev.started) {
+      auto& info = w.manifolds[ev.manifold];
+      info = {ev.key, false, ev.aIsBody0, 0};
+      auto p = w.pairs.find(ev.key);
+      if (p != w.pairs.end()) {
+        ++p->second.count;  // another part of a pair that touches already
+        info.counted = true;
+      } else {
+        info.pendingIndex = w.pending.size();
+        w.pending.push_back(ev.manifold);
+      }
+    } else {
+      auto it = w.manifolds.find(ev.manifold);
+      if (it == w.manifolds.end()) continue;
+      if (it->second.counted) {
+        auto p = w.pairs.find(it->second.key);
+        if (p != w.pairs.end() && --p->second.count <= 0) w.maybeEnded.push_back(it->second.key);
+      } else {
+        removePending(it->second);
+      }
+      w.manifolds.erase(it);
+    }
+  }
+  w.events.clear();
+  // 2. Pending manifolds whose surfaces have met begin their pair.
+  struct NewPair {
+    std::uint64_t key;
+    const btPersistentManifold* manifold;  // null for a swept hit
+    bool aIsBody0;
+    Collider* a;
+    Collider* b;
+  };
+  std::vector<NewPair> fresh;
+  for (std::size_t i = 0; i < w.pending.size();) {
+    const btPersistentManifold* m = w.pending[i];
+    bool met = false;
+    for (int p = 0; p < m->getNumContacts() && !met; ++p) met = m->getContactPoint(p).getDistance() <= 0;
+    if (!met) {
+      ++i;
       continue;
-    const bool order = s0.serial < s1.serial;
-    touches.push_back({PairKey(s0.serial, s1.serial, trigger), minDist, m, order, order ? c0 : c1, order ? c1 : c0});
+    }
+    auto& info = w.manifolds[m];
+    removePending(info);
+    info.counted = true;
+    auto [p, isNew] = w.pairs.try_emplace(info.key);
+    ++p->second.count;
+    if (isNew) fresh.push_back({info.key, m, info.aIsBody0, nullptr, nullptr});
   }
   SweepTriggers();
-  std::sort(touches.begin(), touches.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
-
-  auto& prev = w_->previous;
-  auto& cur = w_->current;
-  cur.clear();
-  w_->begins.clear();
-  for (std::size_t i = 0; i < touches.size();) {
-    std::size_t j = i;
-    float minDist = touches[i].minDistance;
-    while (j < touches.size() && touches[j].key == touches[i].key) minDist = std::min(minDist, touches[j++].minDistance);
-    const std::uint64_t key = touches[i].key;
-    const bool was = std::binary_search(prev.begin(), prev.end(), key);
-    // A pair begins when its surfaces meet; it lasts while any contact point is kept.
-    if (was || minDist <= 0) cur.push_back(key);
-    if (!was && minDist <= 0) {
-      detail::WorldState::Begin ev;
-      ev.trigger = key & 1u;
-      ev.a = touches[i].a;
-      ev.b = touches[i].b;
-      ev.bodyA = touches[i].a->state_->body;
-      ev.bodyB = touches[i].b->state_->body;
-      auto velocity = [](Rigidbody* body) {
-        if (!body) return Vector3(0.0f);
-        const BodyState& bs = *body->state_;
-        return FromBt(bs.dynamic ? bs.prevVelocity : bs.rb->getLinearVelocity());
-      };
-      ev.velocityA = velocity(ev.bodyA.Get());
-      ev.velocityB = velocity(ev.bodyB.Get());
-      for (std::size_t k = i; k < j; ++k) {
-        const auto& t = touches[k];
-        if (!t.manifold) continue;  // swept trigger hits carry no contact points
-        // m_normalWorldOnB points from body 1 toward body 0.
-        const float sign = t.aIsBody0 ? 1.0f : -1.0f;
-        for (int p = 0; p < t.manifold->getNumContacts(); ++p) {
-          const btManifoldPoint& mp = t.manifold->getContactPoint(p);
-          const Vector3 normal = FromBt(mp.m_normalWorldOnB) * sign;
-          ev.points.push_back(
-              {FromBt((mp.getPositionWorldOnA() + mp.getPositionWorldOnB()) * 0.5f), normal, mp.getDistance()});
-          ev.impulseOnA += normal * mp.getAppliedImpulse();
-        }
-      }
-      w_->begins.push_back(std::move(ev));
-    }
-    i = j;
+  for (const auto& sw : w.swept) {
+    auto [p, isNew] = w.pairs.try_emplace(sw.key);
+    p->second.keepUntil = std::max(p->second.keepUntil, step + 1);
+    w.maybeEnded.push_back(sw.key);
+    if (isNew) fresh.push_back({sw.key, nullptr, false, sw.a, sw.b});
   }
-  prev.swap(cur);
+  w.swept.clear();
+  // 3. Pairs without points end (a swept one a step later, so that the overlap it runs into
+  //    right after does not begin again).
+  std::vector<std::uint64_t> keep;
+  for (std::uint64_t key : w.maybeEnded) {
+    auto p = w.pairs.find(key);
+    if (p == w.pairs.end() || p->second.count > 0) continue;
+    if (p->second.keepUntil >= step) {
+      keep.push_back(key);
+      continue;
+    }
+    w.pairs.erase(p);
+  }
+  w.maybeEnded.swap(keep);
+  // 4. The begins, ordered by the pair's colliders.
+  std::sort(fresh.begin(), fresh.end(), [](const NewPair& x, const NewPair& y) { return x.key < y.key; });
+  w.begins.clear();
+  for (const NewPair& np : fresh) {
+    detail::WorldState::Begin ev;
+    ev.trigger = np.key & 1u;
+    Collider* a = np.a;
+    Collider* b = np.b;
+    const btPersistentManifold* m = np.manifold;
+    if (m) {
+      const btManifoldPoint& first = m->getContactPoint(0);
+      a = Resolve(m->getBody0(), first.m_index0);
+      b = Resolve(m->getBody1(), first.m_index1);
+      if (!np.aIsBody0) std::swap(a, b);
+    }
+    if (!a || !b) continue;
+    ev.a = a;
+    ev.b = b;
+    ev.bodyA = a->state_->body;
+    ev.bodyB = b->state_->body;
+    auto velocity = [](Rigidbody* body) {
+      if (!body) return Vector3(0.0f);
+      const BodyState& bs = *body->state_;
+      return FromBt(bs.dynamic ? bs.prevVelocity : bs.rb->getLinearVelocity());
+    };
+    ev.velocityA = velocity(a->state_->body);
+    ev.velocityB = velocity(b->state_->body);
+    if (m) {
+      // m_normalWorldOnB points from body 1 toward body 0.
+      const float sign = np.aIsBody0 ? 1.0f : -1.0f;
+      for (int p = 0; p < m->getNumContacts(); ++p) {
+        const btManifoldPoint& mp = m->getContactPoint(p);
+        const Vector3 normal = FromBt(mp.m_normalWorldOnB) * sign;
+        ev.points.push_back(
+            {FromBt((mp.getPositionWorldOnA() + mp.getPositionWorldOnB()) * 0.5f), normal, mp.getDistance()});
+        ev.impulseOnA += normal * mp.getAppliedImpulse();
+      }
+    }
+    w.begins.push_back(std::move(ev));
+  }
 }
 
 void PhysicsWorld::SweepTriggers() {
@@ -646,7 +795,7 @@ void PhysicsWorld::SweepTriggers() {
       if (!other || other == self) continue;
       const std::uint32_t sa = self->state_->serial, sb = other->state_->serial;
       const bool order = sa < sb;
-      w_->touches.push_back({PairKey(sa, sb, true), -1.0f, nullptr, false, order ? self : other, order ? other : self});
+      w_->swept.push_back({PairKey(sa, sb, true), order ? self : other, order ? other : self});
     }
   }
 }

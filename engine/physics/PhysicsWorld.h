@@ -23,6 +23,7 @@
 
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btPersistentManifold;
 
 namespace engine {
 
@@ -67,6 +68,9 @@ class PhysicsWorld final : public Module {
   std::size_t BodyCount() const { return bodies_.size(); }
   std::size_t StaticColliderCount() const { return statics_.size(); }
 
+ // Bullet's manifold hooks land here.
+  void ManifoldChanged(const btPersistentManifold* manifold, bool started);
+
  private:
   friend class Rigidbody;
   friend class Collider;
@@ -83,6 +87,7 @@ class PhysicsWorld final : public Module {
   void MarkJoint(Joint& joint);
   // Brings one body up to date now.
   void Refresh(Rigidbody& body);
+  void QueueForces(Rigidbody& body);
 
   void AttachCollider(Collider& c);
   void DetachCollider(Collider& c);
@@ -111,6 +116,8 @@ class PhysicsWorld final : public Module {
   std::vector<Rigidbody*> dirtyBodies_;
   std::vector<Collider*> dirtyStatics_;
   std::vector<Joint*> dirtyJoints_;
+  std::vector<Rigidbody*> forced_;  // with forces for the next step
+  std::uint64_t seenVersion_ = 0;
   bool nestedDirty_ = false;
   bool delivering_ = false;
 };

@@ -142,7 +142,7 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
       return;
     }
   }
-  world_->MarkBody(*this, false);
+  world_->QueueForces(*this);
 }
 
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
@@ -161,7 +161,7 @@ void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
       return;
     }
   }
-  world_->MarkBody(*this, false);
+  world_->QueueForces(*this);
 }
 
 void Rigidbody::AddExplosionForce(float force, const Vector3& position, float radius, float upwardsModifier,

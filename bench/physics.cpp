@@ -1,0 +1,166 @@
+// Piles of boxes stepped 250 times, through the engine's physics module and through raw Bullet
+// on the same bodies, in the same run. Prints ours / raw per pile size.
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSteps = 250;
+constexpr float kDt = 0.02f;
+
+struct Pose {
+  engine::Vector3 position;
+  float yaw;  // degrees
+};
+
+// Stacks ten high on a grid; every other box is nudged so some stacks lean and topple.
+std::vector<Pose> Pile(int n) {
+  std::vector<Pose> out;
+  const int columns = std::max(1, n / 10);
+  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(columns))));
+  for (int i = 0; i < n; ++i) {
+    const int column = i / 10, level = i % 10;
+    const float x = 1.5f * static_cast<float>(column % side), z = 1.5f * static_cast<float>(column / side);
+    const float nudge = (level % 2 ? 0.12f : -0.05f) * static_cast<float>((column % 3) - 1);
+    out.push_back({{x + nudge, 0.5f + 1.02f * static_cast<float>(level), z}, 9.0f * static_cast<float>(i % 5)});
+  }
+  return out;
+}
+
+std::map<std::pair<int, int>, double> g_best;  // (variant, n) -> best seconds for the 250 steps
+std::map<std::pair<int, int>, double> g_meanY;
+
+void Record(int variant, int n, double seconds, double meanY) {
+  auto key = std::make_pair(variant, n);
+  auto it = g_best.find(key);
+  if (it == g_best.end() || seconds < it->second) g_best[key] = seconds;
+  g_meanY[key] = meanY;
+}
+
+void Ours(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto pile = Pile(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = std::make_unique<engine::Engine>();
+    engine->UseFixedFrameTime(kDt);
+    engine::Scene& scene = engine->CreateScene("Bench");
+    auto& ground = scene.CreateObject("Ground").AddComponent<engine::BoxCollider>();
+    ground.SetSize({400, 1, 400});
+    ground.GetTransform().SetPosition({0, -0.5f, 0});
+    std::vector<engine::Transform*> boxes;
+    for (const Pose& p : pile) {
+      engine::SceneObject& o = scene.CreateObject("Box");
+      o.GetTransform().SetPosition(p.position);
+      o.GetTransform().SetEulerAngles({0, p.yaw, 0});
+      o.AddComponent<engine::BoxCollider>();
+      o.AddComponent<engine::Rigidbody>();
+      boxes.push_back(&o.GetTransform());
+    }
+    engine->GetModule<engine::PhysicsWorld>().Flush();
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    engine->RunFrames(kSteps);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    double y = 0;
+    for (auto* t : boxes) y += t->Position().y;
+    Record(0, n, s, y / n);
+    engine.reset();
+    state.ResumeTiming();
+  }
+}
+
+void Raw(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto pile = Pile(n);
+  // The engine's angular drag of 0.05 per second, as Bullet damping.
+  const float angularDamping = 1.0f - std::pow(1.0f / (1.0f + 0.05f * kDt), 1.0f / kDt);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto config = std::make_unique<btDefaultCollisionConfiguration>();
+    auto dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    auto solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    auto world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world->setGravity(btVector3(0, -9.81f, 0));
+    btBoxShape groundShape(btVector3(200, 0.5f, 200));
+    btCollisionObject groundObject;
+    groundObject.setCollisionShape(&groundShape);
+    groundObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    groundObject.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    world->addCollisionObject(&groundObject, btBroadphaseProxy::StaticFilter,
+                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    groundObject.setActivationState(ISLAND_SLEEPING);
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    for (const Pose& p : pile) {
+      shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
+      btVector3 inertia;
+      shapes.back()->calculateLocalInertia(1.0f, inertia);
+      const btQuaternion q(btVector3(0, 1, 0), p.yaw * 0.017453292f);
+      motions.push_back(std::make_unique<btDefaultMotionState>(
+          btTransform(q, btVector3(p.position.x, p.position.y, p.position.z))));
+      btRigidBody::btRigidBodyConstructionInfo info(1.0f, motions.back().get(), shapes.back().get(), inertia);
+      bodies.push_back(std::make_unique<btRigidBody>(info));
+      bodies.back()->setDamping(0, angularDamping);
+      world->addRigidBody(bodies.back().get());
+    }
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSteps; ++i) world->stepSimulation(kDt, 0, kDt);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    double y = 0;
+    for (auto& m : motions) {
+      btTransform t;
+      m->getWorldTransform(t);
+      y += t.getOrigin().y();
+    }
+    Record(1, n, s, y / n);
+    for (auto& b : bodies) world->removeRigidBody(b.get());
+    world->removeCollisionObject(&groundObject);
+    state.ResumeTiming();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Raw and ours alternate, size by size, so that a busy machine slows both alike; the table
+  // below takes the best run of each.
+  for (int round = 0; round < 3; ++round)
+    for (int n : {250, 500, 1000, 2000}) {
+      benchmark::RegisterBenchmark("Raw", Raw)->Arg(n)->Iterations(2)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark("Ours", Ours)->Arg(n)->Iterations(2)->Unit(benchmark::kMillisecond);
+    }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("\n%6s %12s %12s %8s %12s %12s\n", "boxes", "raw ms/step", "ours ms/step", "ours/raw", "raw mean y",
+              "ours mean y");
+  for (int n : {250, 500, 1000, 2000}) {
+    auto raw = g_best.find({1, n}), ours = g_best.find({0, n});
+    if (raw == g_best.end() || ours == g_best.end()) continue;
+    std::printf("%6d %12.3f %12.3f %8.3f %12.3f %12.3f\n", n, raw->second * 1000 / kSteps, ours->second * 1000 / kSteps,
+                ours->second / raw->second, g_meanY[{1, n}], g_meanY[{0, n}]);
+  }
+  return 0;
+}
