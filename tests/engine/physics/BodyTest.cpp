@@ -1,5 +1,7 @@
 #include "PhysicsTestSupport.h"
 
+#include "engine/physics/FixedJoint.h"
+
 #include <cmath>
 
 using namespace engine;
@@ -187,6 +189,46 @@ TEST(PhysicsDeterminism, TheSameSceneSteppedTwiceGivesTheSamePositions) {
     moved = moved || std::abs(a[i].y - (0.6f + 1.1f * static_cast<float>(i))) > 1.0f;
   }
   EXPECT_TRUE(moved);  // the pile really fell
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, CopiesOfATemplateCarryTheirOwnBodiesCollidersAndJoints) {
+  auto tmpl = SceneObject::CreateDetached("Shell");
+  auto& body = tmpl->AddComponent<Rigidbody>();
+  body.SetMass(2.0f);
+  body.SetDrag(0.5f);
+  tmpl->AddComponent<SphereCollider>().SetRadius(0.2f);
+  auto tail = SceneObject::CreateDetached("Tail");
+  tail->GetTransform().SetLocalPosition({0, 0, -0.5f});
+  tail->AddComponent<Rigidbody>();
+  tail->AddComponent<SphereCollider>().SetRadius(0.1f);
+  tail->AddComponent<FixedJoint>().SetConnectedBody(&body);
+  // The template lives under an inactive holder, so it is never simulated itself.
+  SceneObject& holder = Make("Holder");
+  SceneObject& live = scene->Adopt(std::move(tmpl), &holder.GetTransform());
+  scene->Adopt(std::move(tail), &live.GetTransform());
+  holder.SetActive(false);
+  SceneObject& a = engine->Copy(live, {.position = Vector3(0, 10, 0)});
+  SceneObject& b = engine->Copy(live, {.position = Vector3(5, 10, 0)});
+  Steps(25);
+  for (SceneObject* o : {&a, &b}) {
+    auto* rb = o->GetComponent<Rigidbody>();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_EQ(rb->Mass(), 2.0f);
+    EXPECT_EQ(rb->Drag(), 0.5f);
+    EXPECT_LT(o->GetTransform().Position().y, 9.0f);
+    auto* joint = o->Child(0)->GetComponent<FixedJoint>();
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(joint->ConnectedBody(), rb);  // re-pointed into the copy
+    EXPECT_TRUE(joint->IsActive());
+    EXPECT_NEAR(glm::length(o->Child(0)->GetTransform().Position() - o->GetTransform().Position()), 0.5f, 0.02f);
+  }
+  EXPECT_NEAR(a.GetTransform().Position().x, 0.0f, 1e-3f);
+  EXPECT_NEAR(b.GetTransform().Position().x, 5.0f, 1e-3f);
+  EXPECT_EQ(World().BodyCount(), 4u);  // the inactive template has none in the world
 }
 
 }  // namespace
