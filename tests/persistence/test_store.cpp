@@ -226,6 +226,18 @@ TEST_F(StoreFiles, WriteThatFailsMidwayKeepsThePreviousFile) {
   EXPECT_TRUE(log.Errors().empty());
 }
 
+TEST_F(StoreFiles, TemporaryFileLeftByACrashDoesNotDisturbTheSave) {
+  Use(PlainSettings());
+  Write(SaveFile(), "{\"Text\":\"saved\"}");
+  Write(SaveFiles::TemporaryPathFor(SaveFile()), "{\"Text\":\"half wri");
+  engine::LogCapture log;
+  EXPECT_EQ(NoteStore::Save().Text, "saved");
+  NoteStore::SaveChanged();
+  EXPECT_TRUE(log.Errors().empty());
+  EXPECT_EQ(Read(SaveFile()), "{\"Text\":\"saved\",\"Number\":7}");
+  EXPECT_FALSE(std::filesystem::exists(SaveFiles::TemporaryPathFor(SaveFile())));
+}
+
 TEST_F(StoreFiles, FileSystemErrorsReachTheCallerWithPathAndReason) {
   Use(PlainSettings());
   {
