@@ -104,6 +104,27 @@ TEST_F(ContactTest, TwoContactsInOneStepAreTwoCallsTellingTheCollidersApart) {
   }
 }
 
+TEST_F(ContactTest, AHandlerThatDestroysTheOtherSideDropsTheBeginsLeftForIt) {
+  Box("Left", {-1, 0, 0}, {1, 1, 1});
+  auto& right = Box("Right", {1, 0, 0}, {1, 1, 1});
+  int rightCalls = 0;
+  right.GetSceneObject().AddComponent<Recorder>().onBegin = [&](Recorder&, const Collision*, Collider&) { ++rightCalls; };
+  auto& plank = Box("Plank", {0, 1.2f, 0}, {3.5f, 0.2f, 1});
+  Body(plank);
+  auto& log = plank.GetSceneObject().AddComponent<Recorder>();
+  Ref<SceneObject> rightObject(&right.GetSceneObject());
+  log.onBegin = [&](Recorder&, const Collision*, Collider& other) {
+    if (other.Name() == "Left" && rightObject) engine->DestroyImmediate(*rightObject);
+  };
+  Steps(100);
+  EXPECT_FALSE(rightObject);
+  EXPECT_EQ(rightCalls, 0);
+  ASSERT_GE(log.entries.size(), 1u);
+  EXPECT_EQ(log.entries[0].other, "Left");
+  EXPECT_EQ(log.Count(false, "Right"), 0);
+  EXPECT_LT(plank.GetTransform().Position().y, -1.0f);  // the right block is gone: the plank tips off
+}
+
 TEST_F(ContactTest, APairRestingInContactBeginsOnceAndBothSidesHearIt) {
   auto& ground = Box("Ground", {0, -0.5f, 0}, {10, 1, 10});
   auto& groundLog = ground.GetSceneObject().AddComponent<Recorder>();
