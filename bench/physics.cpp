@@ -145,10 +145,10 @@ void Raw(benchmark::State& state) {
 int main(int argc, char** argv) {
   // Raw and ours alternate, size by size, so that a busy machine slows both alike; the table
   // below takes the best run of each.
-  for (int round = 0; round < 3; ++round)
+  for (int round = 0; round < 5; ++round)
     for (int n : {250, 500, 1000, 2000}) {
-      benchmark::RegisterBenchmark("Raw", Raw)->Arg(n)->Iterations(2)->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark("Ours", Ours)->Arg(n)->Iterations(2)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark("Raw", Raw)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark("Ours", Ours)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond);
     }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
