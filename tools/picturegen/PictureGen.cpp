@@ -1,0 +1,135 @@
+// Draws the toolkit demo's pictures and writes them as PNG files:
+//   salvo-picturegen DIR           writes the switch backgrounds and knobs and the spinner frames
+//   salvo-picturegen --check DIR   exits 1 unless the files in DIR are what it would write
+// Shapes are sampled 4 x 4 per pixel for smooth edges; the output is the same on every run.
+
+#include "engine/core/Error.h"
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Color;
+constexpr double kPi = 3.14159265358979323846;
+
+// A picture whose pixels are `inside(x, y)` coverage of `color` over transparency.
+engine::Texture Draw(int w, int h, const std::function<Color(double x, double y)>& shade) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double r = 0, g = 0, b = 0, a = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+          const Color c = shade(x + (sx + 0.5) / 4.0, y + (sy + 0.5) / 4.0);
+          r += c.r * c.a;
+          g += c.g * c.a;
+          b += c.b * c.a;
+          a += c.a;
+        }
+      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+      const auto byte = [](double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+      p[0] = byte(a > 0 ? r / a : 0);
+      p[1] = byte(a > 0 ? g / a : 0);
+      p[2] = byte(a > 0 ? b / a : 0);
+      p[3] = byte(a / 16.0);
+    }
+  return engine::Texture(w, h, std::move(rgba));
+}
+
+Color Inside(bool in, Color c) { return in ? c : Color(0, 0, 0, 0); }
+
+// A pill: a rectangle with fully rounded ends.
+engine::Texture Pill(int w, int h, Color c) {
+  const double r = h / 2.0;
+  return Draw(w, h, [=](double x, double y) {
+    const double cx = std::clamp(x, r, w - r);
+    return Inside(std::hypot(x - cx, y - r) <= r, c);
+  });
+}
+
+engine::Texture Disc(int size, Color c, Color rim) {
+  const double r = size / 2.0;
+  return Draw(size, size, [=](double x, double y) {
+    const double d = std::hypot(x - r, y - r);
+    if (d > r) return Color(0, 0, 0, 0);
+    return d > r - 3 ? rim : c;
+  });
+}
+
+// A ring of eight dots, dot `frame` bright and the ones behind it fading.
+engine::Texture Spinner(int size, int frame) {
+  const double c = size / 2.0, ringR = size * 0.36, dotR = size * 0.1;
+  return Draw(size, size, [=](double x, double y) {
+    for (int i = 0; i < 8; ++i) {
+      const double ang = kPi / 2 - i * kPi / 4;
+      const double dx = x - (c + ringR * std::cos(ang)), dy = y - (c - ringR * std::sin(ang));
+      if (std::hypot(dx, dy) <= dotR) {
+        const int behind = (frame - i + 8) % 8;
+        const double k = 1.0 - behind / 8.0;
+        return Color(static_cast<float>(1.0), static_cast<float>(0.55 + 0.4 * k), static_cast<float>(0.1),
+                     static_cast<float>(0.25 + 0.75 * k));
+      }
+    }
+    return Color(0, 0, 0, 0);
+  });
+}
+
+struct Picture {
+  std::string name;
+  engine::Texture texture;
+};
+
+std::vector<Picture> All() {
+  std::vector<Picture> out;
+  out.push_back({"switch_back_on.png", Pill(160, 64, Color(0.30f, 0.78f, 0.36f))});
+  out.push_back({"switch_back_off.png", Pill(160, 64, Color(0.42f, 0.42f, 0.47f))});
+  out.push_back({"switch_knob_on.png", Disc(56, Color(1, 1, 1), Color(0.85f, 0.95f, 0.85f))});
+  out.push_back({"switch_knob_off.png", Disc(56, Color(0.80f, 0.80f, 0.82f), Color(0.6f, 0.6f, 0.62f))});
+  for (int i = 0; i < 8; ++i) out.push_back({"spinner_" + std::to_string(i) + ".png", Spinner(96, i)});
+  return out;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+  if (!(argc == 2 || check)) {
+    std::fprintf(stderr, "usage: salvo-picturegen [--check] DIR\n");
+    return 2;
+  }
+  const std::filesystem::path dir = argv[argc - 1];
+  try {
+    int differing = 0;
+    for (const Picture& p : All()) {
+      const auto file = dir / p.name;
+      if (check) {
+        if (ReadFile(file) != p.texture.EncodeToPng()) {
+          std::fprintf(stderr, "%s differs from the generator's picture\n", file.string().c_str());
+          ++differing;
+        }
+      } else {
+        std::filesystem::create_directories(dir);
+        p.texture.SavePng(file);
+      }
+    }
+    return differing ? 1 : 0;
+  } catch (const engine::Error& e) {
+    std::fprintf(stderr, "salvo-picturegen: %s\n", e.what());
+    return 1;
+  }
+}
