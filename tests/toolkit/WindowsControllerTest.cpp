@@ -1,9 +1,13 @@
 // The window manager: creation on demand, the window order list, asynchronous closing and its
 // three error messages; built through its installer in a scene's injection container.
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/inject/Injector.h"
 #include "tests/support/TestSupport.h"
+#include "toolkit/ui/AnimationWindow.h"
 #include "toolkit/ui/IWindowAnimation.h"
 #include "toolkit/ui/Window.h"
 #include "toolkit/ui/WindowsController.h"
@@ -238,6 +242,43 @@ TEST_F(WindowsTest, WindowWithoutAnimationClosesWithinTheCall) {
   bool called = false;
   ctl->FindWindow("A")->CloseWindow([&] { called = true; });
   EXPECT_TRUE(called);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowsTest, AnimatorWindowClosesAfterItsTimeInRealTime) {
+  using engine::Time;
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->Parameters().push_back({"IsOpen", "bool", false});
+  controller->States().push_back({"Closed", {}, 1});
+  controller->States().push_back({"Open", {}, 1});
+  controller->Transitions().push_back({"Closed", "Open", {{"IsOpen", true}}});
+  controller->Transitions().push_back({"Open", "Closed", {{"IsOpen", false}}});
+  controller->SetDefaultState("Closed");
+  controller->Finish();
+
+  SceneObject& w = Make("Window");
+  w.SetActive(false);
+  auto& animator = w.AddComponent<engine::Animator>();
+  animator.SetController(controller);
+  auto& anim = w.AddComponent<AnimationWindow>();
+  anim.closeAnimTime = 0.5f;
+  w.SetActive(true);
+  EXPECT_TRUE(animator.GetBool("IsOpen"));  // opened from its enable handler
+  Frames(2);
+  EXPECT_TRUE(animator.IsInState("Open"));
+
+  Time::SetTimeScale(0);
+  int closed = 0;
+  anim.CloseWindow([&] { ++closed; });
+  EXPECT_FALSE(animator.GetBool("IsOpen"));
+  Frames(25);
+  EXPECT_EQ(closed, 0);
+  Frames(10);  // 0.58 s of real time while game time stands
+  EXPECT_EQ(closed, 1);
+  Time::SetTimeScale(1);
 }
 
 }  // namespace
