@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/inject/Injector.h"
 #include "tests/support/TestSupport.h"
+#include "toolkit/services/ExampleObjectRemover.h"
 #include "toolkit/services/ExampleObjectsSpawner.h"
 #include "toolkit/services/ObjectPoolController.h"
 #include "toolkit/services/ObjectPoolInstaller.h"
@@ -145,6 +146,28 @@ TEST_F(PoolTest, SpawnerTakesOneOfEachKindEverySpawnDelay) {
     const float x = info->GetTransform().Position().x;
     EXPECT_EQ(x, info->Data->Name() == "Red" ? -2.0f : 2.0f);
   }
+}
+
+TEST_F(PoolTest, RemoverGivesItsObjectBackAfterItsDelayFromEachHandOut) {
+  Load();
+  const auto kind = Kind("Bullet");
+  // The template carries a remover with a delay of half a second.
+  auto root = SceneObject::CreateDetached("Bullet");
+  auto& remover = root->AddComponent<ExampleObjectRemover>();
+  *Registry::Of(remover)->FindField("delay")->Get<float>(remover) = 0.5f;
+  kind->SetTemplate(Prefab(std::shared_ptr<const SceneObject>(std::move(root)), "Bullet"));
+
+  SceneObject& o = pool->GetObject(kind, true);
+  Frames(20);
+  EXPECT_TRUE(o.ActiveSelf());
+  Frames(12);
+  EXPECT_FALSE(o.ActiveSelf());
+  EXPECT_EQ(pool->QueuedCount(kind), 1u);
+  EXPECT_EQ(&pool->GetObject(kind, true), &o);  // a fresh wait
+  Frames(20);
+  EXPECT_TRUE(o.ActiveSelf());
+  Frames(12);
+  EXPECT_FALSE(o.ActiveSelf());
 }
 
 }  // namespace

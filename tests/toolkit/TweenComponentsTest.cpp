@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 #include "toolkit/ui/MoveTween.h"
 #include "toolkit/ui/PathTween.h"
+#include "toolkit/ui/QuaternionRotationTween.h"
 #include "toolkit/ui/RotationTween.h"
 #include "toolkit/ui/ScaleTween.h"
 #include "toolkit/ui/TransformTween.h"
@@ -142,6 +143,28 @@ TEST_F(TweenTest, OwnTransformTweensIgnoreTheTarget) {
   EXPECT_EQ(self.GetTransform().LocalPosition(), Vector3(0, 0, 0));
   EXPECT_EQ(other.GetTransform().LocalScale(), Vector3(1, 1, 1));
   EXPECT_EQ(other.GetTransform().LocalPosition(), Vector3(0, 0, 7));
+}
+
+TEST_F(TweenTest, QuaternionRotationTurnsTheShortWayInWorldOrLocalSpace) {
+  SceneObject& parent = Make("Parent");
+  parent.GetTransform().SetEulerAngles({0, 90, 0});
+  SceneObject& o = Make("Turret", &parent.GetTransform());
+  auto& t = o.AddComponent<QuaternionRotationTween>();
+  t.SetValue({0, 350, 0}, false);
+  t.SetDuration(0.5f);
+  t.Execute(true);
+  Frames(15);
+  // Half way along the short arc: -5 degrees, not +175.
+  EXPECT_NEAR(o.GetTransform().LocalEulerAngles().y, 355.0f, 0.5f);
+  Frames(16);
+  EXPECT_NEAR(o.GetTransform().LocalEulerAngles().y, 350.0f, 1e-2f);
+
+  t.useLocalSpace = false;
+  t.SetValue({0, 45, 0}, false);
+  t.Execute(true);  // resets the local angles to the start (0), then turns the world rotation to 45
+  EXPECT_NEAR(o.GetTransform().EulerAngles().y, 90.0f, 1e-2f);
+  Frames(31);
+  EXPECT_NEAR(o.GetTransform().EulerAngles().y, 45.0f, 1e-2f);
 }
 
 TEST_F(TweenTest, TransformTweenRunsThreePropertiesTowardItsMarker) {

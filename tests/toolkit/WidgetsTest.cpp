@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "toolkit/ui/AlphaTween.h"
 #include "toolkit/ui/EnvironmentResizer.h"
 #include "toolkit/ui/MoveAnchoredTween.h"
 #include "toolkit/ui/SafeArea.h"
@@ -245,6 +247,42 @@ TEST_F(WidgetTest, TweensButtonSwitchesObjectsAndPlaysItsTweens) {
   Frames(20);
   EXPECT_TRUE(slide.IsCompleted());
   EXPECT_EQ(panel.AnchoredPosition(), Vector2(540, 1500));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WidgetTest, AlphaTweenFadesTheImageElseTheTextKeepingTheColour) {
+  Image& image = Box("Dim", {540, 960}, {100, 100});
+  image.SetColor({0.2f, 0.4f, 0.6f, 1});
+  auto& fade = image.GetSceneObject().AddComponent<Tweens::AlphaTween>();
+  EXPECT_EQ(image.GetColor().a, 1.0f);  // creation leaves the alpha as it is
+  fade.SetValue(0.5f, false);
+  fade.SetDuration(0.25f);
+  fade.Execute(true);
+  EXPECT_EQ(image.GetColor(), Color(0.2f, 0.4f, 0.6f, 0));
+  Frames(16);
+  EXPECT_EQ(image.GetColor(), Color(0.2f, 0.4f, 0.6f, 0.5f));
+  EXPECT_TRUE(fade.IsCompleted());
+
+  SceneObject& label = Element("Label", {540, 300}, {100, 100}).GetSceneObject();
+  auto& text = label.AddComponent<Text>();
+  auto& textFade = label.AddComponent<Tweens::AlphaTween>();
+  textFade.SetDuration(0.1f);
+  textFade.Execute(false);
+  Frames(8);
+  EXPECT_EQ(text.GetColor().a, 0.0f);
+
+  // Nothing to fade: the run starts and never completes.
+  SceneObject& empty = Make("Empty");
+  auto& none = empty.AddComponent<Tweens::AlphaTween>();
+  int starts = 0;
+  none.onStart.AddListener([&] { ++starts; });
+  none.Execute(true);
+  Frames(30);
+  EXPECT_EQ(starts, 1);
+  EXPECT_FALSE(none.IsCompleted());
 }
 
 }  // namespace
