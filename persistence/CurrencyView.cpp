@@ -50,7 +50,7 @@ void CurrencyView::OnValueChange(CurrencyType type) {
 
 void CurrencyView::OnNotEnoughMoney(CurrencyType type) {
   if (type != _type || !_tween) return;
-  _warningRoutine.Stop();
+  _warningRoutine->Stop();
   _warningRoutine = StartRoutine(Flash());
 }
 
@@ -59,7 +59,7 @@ engine::Routine CurrencyView::Flash() {
   text->SetColor(engine::Color(1, 0, 0, 1));
   co_await engine::WaitRealSeconds(_tween->Duration());
   text->SetColor(_defaultColor);
-  _warningRoutine = {};
+  *_warningRoutine = {};
 }
 
 SALVO_COMPONENT(CurrencyView) {

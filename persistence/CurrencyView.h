@@ -9,6 +9,7 @@
 #include "persistence/CurrencyType.h"
 #include "toolkit/ui/AbstractText.h"
 #include "toolkit/ui/AbstractTween.h"
+#include "toolkit/ui/Unshared.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@ class CurrencyView : public Brassworks::UserInterfaceManager::AbstractText {
   SALVO_REFLECT(CurrencyView);
 
  public:
-  bool IsFlashing() const { return _warningRoutine.IsRunning(); }
+  bool IsFlashing() const { return _warningRoutine->IsRunning(); }
 
  protected:
   void OnCreate() override;
@@ -34,5 +35,5 @@ class CurrencyView : public Brassworks::UserInterfaceManager::AbstractText {
   CurrencyType _type = CurrencyType::Coins;
   std::string _str = "{0}";
   engine::Color _defaultColor = engine::Color::White();
-  engine::RoutineHandle _warningRoutine;
+  Brassworks::Unshared<engine::RoutineHandle> _warningRoutine;
 };

@@ -211,6 +211,8 @@ TEST_F(TweenTest, PathTweenFollowsWaypointsBothWays) {
   holder.SetActive(true);
   EXPECT_EQ(t.ForwardPath(), (std::vector<Vector3>{{0, 0, 5}, {5, 0, 5}}));
   EXPECT_EQ(t.ReversePath(), (std::vector<Vector3>{{5, 0, 5}, {0, 0, 5}}));
+  SceneObject& copy = engine->Copy(holder);  // a copy of a created tween has the same path
+  EXPECT_EQ(copy.GetComponent<Brassworks::Tweens::PathTween>()->ForwardPath(), t.ForwardPath());
   t.Execute(true);
   Frames(31);
   EXPECT_NEAR(glm::distance(holder.GetTransform().Position(), Vector3(5, 0, 5)), 0.0f, 1e-4f);

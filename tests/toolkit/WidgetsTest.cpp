@@ -123,6 +123,19 @@ TEST_F(SwitchTest, TwoQuickClicksEndWhereTheyStarted) {
   EXPECT_EQ(knob->GetSprite().GetTexture(), onCircle.GetTexture());
 }
 
+TEST_F(SwitchTest, ACopyOfASlidingSwitchLeavesTheOriginalSliding) {
+  auto& s = Build(true);
+  Frames(2);
+  Click({540, 960});
+  ASSERT_TRUE(s.IsSliding());
+  SceneObject& copy = engine->Copy(s.GetSceneObject());  // comes alive and shows its state at once
+  EXPECT_TRUE(copy.GetComponent<widgettest::MemorySwitch>() != &s);
+  EXPECT_TRUE(s.IsSliding());
+  Frames(25);
+  EXPECT_FALSE(s.IsSliding());
+  EXPECT_EQ(KnobRect().AnchorMin(), Vector2(0.25f, 0.5f));
+}
+
 class WidgetTest : public toolkit_test::UiFixture {};
 
 TEST_F(WidgetTest, EnvironmentResizerShowsTheNearestScreenShape) {

@@ -10,6 +10,8 @@ void PathTween::OnCreate() {
   startPosition_ = Target().Position();
   startRotation_ = Target().Rotation();
   AbstractTween::OnCreate();
+  forward_.clear();  // a copy of a created tween builds its own lists
+  reverse_.clear();
   for (const auto& t : path) {
     forward_.push_back(t->Position());
     reverse_.push_back(t->Position());

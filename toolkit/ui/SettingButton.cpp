@@ -33,7 +33,7 @@ void SettingButton::OnButtonClick() {
 }
 
 void SettingButton::AnimSlider(bool silent) {
-  _slideRoutine.Stop();
+  _slideRoutine->Stop();
   _slideRoutine = StartRoutine(Anim(silent ? 0.0f : _animDuration));
 }
 
@@ -57,7 +57,7 @@ engine::Routine SettingButton::Anim(float duration) {
   }
   rect.SetAnchors(target.AnchorMin(), target.AnchorMax());
   rect.SetAnchoredPosition(position);
-  _slideRoutine = {};
+  *_slideRoutine = {};
 }
 
 SALVO_COMPONENT(SettingButton) {

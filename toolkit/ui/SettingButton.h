@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "toolkit/ui/AbstractButton.h"
+#include "toolkit/ui/Unshared.h"
 
 #include <string>
 
@@ -22,7 +23,7 @@ class SettingButton : public AbstractButton {
   static constexpr float DELTA = 0.016666668f;
 
   void OnButtonClick() override;
-  bool IsSliding() const { return _slideRoutine.IsRunning(); }
+  bool IsSliding() const { return _slideRoutine->IsRunning(); }
 
   // Editor data set from code.
   void SetImages(engine::Image* back, engine::Image* circle) {
@@ -59,7 +60,7 @@ class SettingButton : public AbstractButton {
   engine::Ref<engine::RectTransform> _offTarget;
   engine::Ref<engine::RectTransform> _onTarget;
   float _animDuration = 0.3f;
-  engine::RoutineHandle _slideRoutine;
+  Unshared<engine::RoutineHandle> _slideRoutine;
 };
 
 }  // namespace Brassworks::UserInterfaceManager

@@ -13,7 +13,7 @@ void SpriteSwitcher::OnEnable() {
 
 void SpriteSwitcher::StartAnimation() {
   _currLoopsCount = 0;
-  _routine.Stop();
+  _routine->Stop();
   _routine = StartRoutine(Pass());
 }
 

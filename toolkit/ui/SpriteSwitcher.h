@@ -8,6 +8,7 @@
 #include "engine/core/Routine.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
+#include "toolkit/ui/Unshared.h"
 
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ class SpriteSwitcher : public engine::Component {
  public:
   // (Re)starts from the first frame with the pass count at 0.
   void StartAnimation();
-  bool IsPlaying() const { return _routine.IsRunning(); }
+  bool IsPlaying() const { return _routine->IsRunning(); }
   int FinishedPasses() const { return _currLoopsCount; }
 
   // Editor data set from code.
@@ -47,6 +48,6 @@ class SpriteSwitcher : public engine::Component {
   bool _playOnEnable = true;
   int _loopsCount = -1;
   std::vector<SpriteDurationPair> _pairs;
-  engine::RoutineHandle _routine;
+  Brassworks::Unshared<engine::RoutineHandle> _routine;
   int _currLoopsCount = 0;
 };

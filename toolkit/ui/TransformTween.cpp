@@ -24,7 +24,7 @@ void TransformTween::ResetValue(bool straight) {
 
 bool TransformTween::Uninterruptible() const {
   if (canBeInterrupted) return false;
-  for (const auto* t : {&currTween, &rotationTween, &scaleTween})
+  for (const auto* t : {&currTween, &rotationTween.value, &scaleTween.value})
     if (*t && (*t)->IsPlaying()) return true;
   return false;
 }
@@ -32,7 +32,7 @@ bool TransformTween::Uninterruptible() const {
 engine::TweenPtr TransformTween::CreateTween(bool straight) {
   engine::Transform& marker = straight ? Marker(end, "end", *this) : Marker(start, "start", *this);
   engine::Transform& own = GetTransform();
-  for (auto* t : {&rotationTween, &scaleTween})
+  for (auto* t : {&rotationTween.value, &scaleTween.value})
     if (*t) {
       (*t)->Kill();
       t->reset();
@@ -43,18 +43,18 @@ engine::TweenPtr TransformTween::CreateTween(bool straight) {
       own.Parent() ? own.Parent()->InverseTransformPoint(marker.Position()) : marker.Position();
   rotationTween = engine::Tweens::Rotate(own, marker.EulerAngles(), duration, engine::RotateMode::FastBeyond360);
   scaleTween = engine::Tweens::Scale(own, marker.LocalScale(), duration);
-  Configure(*rotationTween);
-  Configure(*scaleTween);
+  Configure(**rotationTween);
+  Configure(**scaleTween);
   return engine::Tweens::LocalMove(own, goal, duration);
 }
 
 void TransformTween::Stop() {
-  for (const auto* t : {&currTween, &rotationTween, &scaleTween})
+  for (const auto* t : {&currTween, &rotationTween.value, &scaleTween.value})
     if (*t) (*t)->Rewind();
 }
 
 void TransformTween::Kill() {
-  for (auto* t : {&currTween, &rotationTween, &scaleTween})
+  for (auto* t : {&currTween, &rotationTween.value, &scaleTween.value})
     if (*t) {
       (*t)->Kill();
       t->reset();
@@ -62,13 +62,13 @@ void TransformTween::Kill() {
 }
 
 void TransformTween::Pause() {
-  for (const auto* t : {&currTween, &rotationTween, &scaleTween})
+  for (const auto* t : {&currTween, &rotationTween.value, &scaleTween.value})
     if (*t) (*t)->Pause();
 }
 
 void TransformTween::OnCompleted() {
-  rotationTween.reset();
-  scaleTween.reset();
+  rotationTween->reset();
+  scaleTween->reset();
   AbstractTween::OnCompleted();
 }
 

@@ -6,6 +6,7 @@
 // flag is set; a run always animates all three.
 
 #include "toolkit/ui/AbstractTween.h"
+#include "toolkit/ui/Unshared.h"
 
 namespace Brassworks::Tweens {
 
@@ -31,8 +32,8 @@ class TransformTween : public AbstractTween {
   bool Uninterruptible() const override;
 
  private:
-  engine::TweenPtr rotationTween;
-  engine::TweenPtr scaleTween;
+  Unshared<engine::TweenPtr> rotationTween;
+  Unshared<engine::TweenPtr> scaleTween;
 };
 
 }  // namespace Brassworks::Tweens
