@@ -81,6 +81,8 @@ TEST_F(UiTest, ElementPositionIsScreenPixelsAndFollowsTransformWrites) {
   EXPECT_NEAR(s.Center().x, 100, 1e-3f);
   EXPECT_NEAR(s.Center().y, 300, 1e-3f);
   EXPECT_NEAR(r.GetTransform().Position().z, 12.5f, 1e-4f);
+  EXPECT_TRUE(r.ContainsScreenPoint({100 + 45, 300 - 45})) << "touched where it is drawn, whatever its depth";
+  EXPECT_FALSE(r.ContainsScreenPoint({100 + 55, 300}));
   // That position is now the anchored one (canvas units from the centre anchor)...
   EXPECT_NEAR(r.AnchoredPosition().x, (100 - 270) * 2.0f, 1e-2f);
   EXPECT_NEAR(r.AnchoredPosition().y, (300 - 480) * 2.0f, 1e-2f);
