@@ -185,6 +185,8 @@ out vec4 frag;
 void main() { frag = vColor; }
 )";
 
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 GLint U(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
 void SetMat(GLuint p, const char* name, const Matrix4& m) { glUniformMatrix4fv(U(p, name), 1, GL_FALSE, glm::value_ptr(m)); }
@@ -614,6 +616,10 @@ void GlRenderer::DrawDecals(const RenderSystem& rs, const Camera& camera, const 
   glEnable(GL_SCISSOR_TEST);
   for (const DecalProjector* d : rs.Decals()) {
     const Matrix4 toBox = d->WorldToProjector();
+    // A projector placed at a point that is not finite (an endless flight curve) shows nothing.
+    bool finite = true;
+    for (int col = 0; col < 4; ++col) finite = finite && Finite(Vector3(toBox[col])) && std::isfinite(toBox[col].w);
+    if (!finite) continue;
     const Matrix4 fromBox = glm::inverse(toBox);
     // The box in world space and on screen.
     Vector3 lo(1e30f), hi(-1e30f);
@@ -678,30 +684,41 @@ void GlRenderer::DrawLines(const RenderSystem& rs, const Camera& camera, const M
   const Vector3 camPos = camera.GetTransform().Position();
   bool anyClear = false;
   for (const LineRenderer* line : rs.Lines()) {
-    const auto& pts = line->Positions();
-    if (pts.size() < 2) continue;
     const Color c = line->GetColor();
-    anyClear = anyClear || c.a < 0.999f;
     const float half = line->Width() * 0.5f;
     auto push = [&](const Vector3& q) { v.insert(v.end(), {q.x, q.y, q.z, c.r, c.g, c.b, c.a}); };
-    std::vector<Vector3> left(pts.size()), right(pts.size());
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-      const Vector3 a = pts[i == 0 ? 0 : i - 1], b = pts[i + 1 < pts.size() ? i + 1 : i];
-      Vector3 t = math::Normalized(b - a);
-      if (t == Vector3(0.0f)) t = math::Right;
-      Vector3 side = glm::cross(t, math::Normalized(camPos - pts[i]));
-      if (glm::length(side) < 1e-5f) side = glm::cross(t, math::Up);
-      side = math::Normalized(side) * half;
-      left[i] = pts[i] - side;
-      right[i] = pts[i] + side;
-    }
-    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-      push(left[i]);
-      push(right[i]);
-      push(right[i + 1]);
-      push(left[i]);
-      push(right[i + 1]);
-      push(left[i + 1]);
+    // A point that is not finite (an endless flight curve) breaks the line: each finite run is drawn.
+    const auto& all = line->Positions();
+    std::size_t begin = 0;
+    while (begin < all.size()) {
+      while (begin < all.size() && !Finite(all[begin])) ++begin;
+      std::size_t end = begin;
+      while (end < all.size() && Finite(all[end])) ++end;
+      const std::size_t n = end - begin;
+      if (n >= 2) {
+        anyClear = anyClear || c.a < 0.999f;
+        const Vector3* pts = all.data() + begin;
+        std::vector<Vector3> left(n), right(n);
+        for (std::size_t i = 0; i < n; ++i) {
+          const Vector3 a = pts[i == 0 ? 0 : i - 1], b = pts[i + 1 < n ? i + 1 : i];
+          Vector3 t = math::Normalized(b - a);
+          if (t == Vector3(0.0f)) t = math::Right;
+          Vector3 side = glm::cross(t, math::Normalized(camPos - pts[i]));
+          if (glm::length(side) < 1e-5f) side = glm::cross(t, math::Up);
+          side = math::Normalized(side) * half;
+          left[i] = pts[i] - side;
+          right[i] = pts[i] + side;
+        }
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+          push(left[i]);
+          push(right[i]);
+          push(right[i + 1]);
+          push(left[i]);
+          push(right[i + 1]);
+          push(left[i + 1]);
+        }
+      }
+      begin = end;
     }
   }
   if (v.empty()) return;

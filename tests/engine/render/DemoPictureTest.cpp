@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DecalProjector.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/RenderSystem.h"
@@ -10,6 +11,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace engine;
 
@@ -150,4 +154,17 @@ TEST_F(Overlay, NullRendererDrawsNothingAndSaysSoOnCapture) {
   EXPECT_EQ(log.Errors().size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(temp.Path() / "x.png"));
   EXPECT_THROW(rs.Capture(), Error);
+}
+
+TEST_F(DemoPicture, PointsThatAreNotFiniteLeaveTheRestOfTheLineAndHideTheDecal) {
+  // An endless flight curve: a point is infinite, the crosshair above it nowhere.
+  LineRenderer* line = scene->Find("Flight Line")->GetComponent<LineRenderer>();
+  const float inf = std::numeric_limits<float>::infinity();
+  line->SetPosition(13, {inf, inf, inf});
+  scene->Find("Crosshair")->GetTransform().SetPosition({std::nanf(""), 100, 0});
+  const Texture pic = rs().Capture();
+  const Color mid = At(pic, Screen({0, 3.3f, 0}));
+  EXPECT_GT(mid.r, 0.95f);  // the segment from point 11 to 12, next to the infinite one, is drawn
+  const Color ground = At(pic, Screen({0.5f, 0, -1}));
+  EXPECT_GT(ground.g, ground.r);  // no crosshair
 }
