@@ -1,0 +1,509 @@
+#include "engine/assets/SceneFiles.h"
+
+#include "engine/assets/FieldJson.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Error.h"
+#include "engine/inject/Injector.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+using IdPath = std::vector<long long>;
+using IndexPath = std::vector<std::size_t>;
+
+// Ids of a loaded prefab: inner id path -> child indices from its root.
+std::map<std::string, std::map<IdPath, IndexPath>>& PrefabIds() {
+  static std::map<std::string, std::map<IdPath, IndexPath>> ids;
+  return ids;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw Error(fmt::format("{}: cannot be read", file.string()));
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+Json Parse(const std::string& text, const std::string& file) {
+  try {
+    return Json::parse(text);
+  } catch (const std::exception& e) {
+    std::string why = e.what();
+    if (auto p = why.find("] "); why.rfind("[json.exception", 0) == 0 && p != std::string::npos) why = why.substr(p + 2);
+    throw Error(fmt::format("{}: not valid JSON ({})", file, why));
+  }
+}
+
+std::string IdText(const IdPath& id) {
+  if (id.size() == 1) return std::to_string(id[0]);
+  std::string s = "[";
+  for (std::size_t i = 0; i < id.size(); ++i) s += (i ? ", " : "") + std::to_string(id[i]);
+  return s + "]";
+}
+
+IndexPath IndexFrom(const SceneObject& root, const SceneObject& o) {
+  IndexPath out;
+  for (const SceneObject* p = &o; p != &root && p->Parent(); p = p->Parent()) {
+    const auto& siblings = p->Parent()->Children();
+    for (std::size_t i = 0; i < siblings.size(); ++i)
+      if (siblings[i].get() == p) out.insert(out.begin(), i);
+  }
+  return out;
+}
+
+SceneObject* Follow(SceneObject& root, const IndexPath& path) {
+  SceneObject* o = &root;
+  for (std::size_t i : path) {
+    o = o->Child(i);
+    if (!o) return nullptr;
+  }
+  return o;
+}
+
+// Reads one file's objects into a scene (the scene being built, or a scratch scene for a prefab).
+class FileReader final : public ReferenceResolver {
+ public:
+  FileReader(std::string file, Scene& scene, bool prefab) : file_(std::move(file)), scene_(scene), prefab_(prefab) {}
+
+  SceneObject& ReadObject(const Json& j, Transform* parent, const std::string& where) {
+    if (!j.is_object()) Fail(where, fmt::format("an object must be a JSON object, got {}", json::KindOf(j)));
+    const bool instance = j.contains("prefab");
+    static const std::set<std::string> plainKeys{"id", "name", "active", "layer", "transform", "components", "children"};
+    static const std::set<std::string> instanceKeys{"id", "prefab", "name", "active", "layer", "transform", "overrides", "children"};
+    std::string name = instance && j["prefab"].is_string() ? j["prefab"].get<std::string>() : "Object";
+    if (auto n = j.find("name"); n != j.end()) {
+      if (!n->is_string()) Fail(where, fmt::format("\"name\" must be a string, got {}", json::KindOf(*n)));
+      name = n->get<std::string>();
+    }
+    const std::string here = where.empty() ? name : where + "/" + name;
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!(instance ? instanceKeys : plainKeys).count(it.key()))
+        Fail(here, instance && it.key() == "components"
+                       ? "a prefab instance has no \"components\"; change its fields with \"overrides\""
+                       : fmt::format("unknown member \"{}\"", it.key()));
+
+    SceneObject* made = nullptr;
+    std::string prefabName;
+    if (instance) {
+      const Json& p = j["prefab"];
+      if (!p.is_string()) Fail(here, fmt::format("\"prefab\" must be a prefab name, got {}", json::KindOf(p)));
+      prefabName = p.get<std::string>();
+      Prefab prefab;
+      try {
+        prefab = Resources::LoadPrefabOrThrow(prefabName);
+      } catch (const Error& e) {
+        Fail(here, fmt::format("prefab '{}' does not load: {}", prefabName, e.what()));
+      }
+      if (!prefab) Fail(here, fmt::format("there is no prefab named '{}'", prefabName));
+      made = &scene_.Adopt(prefab.Root()->CloneDetached(), parent);
+      if (j.contains("name")) made->SetName(name);
+    } else {
+      made = &scene_.CreateObject(name, parent);
+    }
+    SceneObject& o = *made;
+    if (!root_) root_ = &o;
+
+    IdPath id;
+    if (auto i = j.find("id"); i != j.end()) {
+      if (!i->is_number_integer()) Fail(o.Path(), fmt::format("\"id\" must be an integer, got {}", json::KindOf(*i)));
+      id = {i->get<long long>()};
+      Register(id, o);
+      if (instance)
+        for (const auto& [inner, index] : PrefabIds()[prefabName]) {
+          IdPath full = id;
+          full.insert(full.end(), inner.begin(), inner.end());
+          if (SceneObject* target = Follow(o, index)) Register(full, *target);
+        }
+    }
+    if (auto a = j.find("active"); a != j.end()) {
+      if (!a->is_boolean()) Fail(o.Path(), fmt::format("\"active\" must be a bool, got {}", json::KindOf(*a)));
+      o.SetActive(a->get<bool>());
+    }
+    if (auto l = j.find("layer"); l != j.end()) {
+      if (!l->is_number_integer() || l->get<long long>() < 0 || l->get<long long>() > 31)
+        Fail(o.Path(), "\"layer\" must be an integer from 0 to 31");
+      o.SetLayer(l->get<int>());
+    }
+    if (auto t = j.find("transform"); t != j.end()) ReadTransform(o, *t);
+
+    if (auto cs = j.find("components"); cs != j.end()) {
+      if (!cs->is_array()) Fail(o.Path(), "\"components\" must be an array");
+      for (const Json& c : *cs) ReadComponent(o, c);
+    }
+    if (instance) {
+      if (auto ov = j.find("overrides"); ov != j.end()) {
+        if (!ov->is_array()) Fail(o.Path(), "\"overrides\" must be an array");
+        if (id.empty() && !ov->empty()) Fail(o.Path(), "a prefab instance with overrides needs an \"id\"");
+        overrides_.push_back({&o, &*ov, id});
+      }
+    }
+    if (auto ch = j.find("children"); ch != j.end()) {
+      if (!ch->is_array()) Fail(o.Path(), "\"children\" must be an array");
+      for (const Json& c : *ch) ReadObject(c, &o.GetTransform(), o.Path());
+    }
+    return o;
+  }
+
+  // Fields, then overrides, then the required references of everything made.
+  void Finish(const std::vector<SceneObject*>& roots) {
+    for (const auto& p : pending_) ReadComponentFields(*p.component, *p.type, *p.fields);
+    for (const auto& ov : overrides_)
+      for (const Json& entry : *ov.list) ApplyOverride(*ov.instance, ov.id, entry);
+    for (SceneObject* r : roots) CheckRequired(*r);
+  }
+
+  // Inner ids of the file, as child index paths from `root` (for prefab files).
+  std::map<IdPath, IndexPath> IdsFrom(const SceneObject& root) const {
+    std::map<IdPath, IndexPath> out;
+    for (const auto& [id, o] : ids_) out[id] = IndexFrom(root, *o);
+    return out;
+  }
+
+  SceneObject& ResolveObject(const Json& ref) override {
+    if (ref.is_number_integer()) return ById({ref.get<long long>()});
+    if (ref.is_array()) {
+      IdPath id;
+      for (const Json& part : ref) {
+        if (!part.is_number_integer()) throw FieldError("", "an id path is an array of integers");
+        id.push_back(part.get<long long>());
+      }
+      if (id.empty()) throw FieldError("", "an id path is an array of integers");
+      return ById(id);
+    }
+    if (ref.is_string()) {
+      const std::string path = ref.get<std::string>();
+      SceneObject* o = nullptr;
+      if (prefab_) {
+        if (root_)
+          if (Transform* t = root_->GetTransform().Find(path)) o = &t->GetSceneObject();
+      } else {
+        o = scene_.Find(path);
+      }
+      if (!o) throw FieldError("", fmt::format("no object at the path '{}' in this file", path));
+      return *o;
+    }
+    throw FieldError("", fmt::format("expected a reference (an object id, an id path or an object path), got {}",
+                                     json::KindOf(ref)));
+  }
+
+ private:
+  struct Pending {
+    Component* component;
+    const TypeInfo* type;
+    const Json* fields;
+  };
+  struct Override {
+    SceneObject* instance;
+    const Json* list;
+    IdPath id;
+  };
+
+  [[noreturn]] void Fail(const std::string& object, const std::string& message) const {
+    throw Error(fmt::format("{}: object '{}': {}", file_, object.empty() ? "(top)" : object, message));
+  }
+  [[noreturn]] void FailField(const SceneObject& o, const std::string& component, const std::string& field,
+                              const std::string& message) const {
+    throw Error(fmt::format("{}: object '{}', component {}, field '{}': {}", file_, o.Path(), component, field, message));
+  }
+
+  void Register(const IdPath& id, SceneObject& o) {
+    auto [it, fresh] = ids_.emplace(id, &o);
+    if (!fresh) Fail(o.Path(), fmt::format("the id {} is used twice (also by '{}')", IdText(id), it->second->Path()));
+  }
+
+  SceneObject& ById(const IdPath& id) {
+    auto it = ids_.find(id);
+    if (it == ids_.end()) throw FieldError("", fmt::format("no object with the id {} in this file", IdText(id)));
+    return *it->second;
+  }
+
+  void ReadTransform(SceneObject& o, const Json& t) {
+    if (!t.is_object()) Fail(o.Path(), "\"transform\" must be an object");
+    Transform& tr = o.GetTransform();
+    for (auto it = t.begin(); it != t.end(); ++it) {
+      try {
+        if (it.key() == "position" || it.key() == "scale") {
+          Vector3 v;
+          json::ReadValue(ValueTypeOf<Vector3>(), &v, it.value(), *this);
+          if (it.key() == "position") tr.SetLocalPosition(v);
+          else tr.SetLocalScale(v);
+        } else if (it.key() == "rotation") {
+          Quaternion q;
+          json::ReadValue(ValueTypeOf<Quaternion>(), &q, it.value(), *this);
+          tr.SetLocalRotation(q);
+        } else {
+          throw FieldError("", fmt::format("unknown member \"{}\" (a transform has position, rotation, scale)", it.key()));
+        }
+      } catch (const FieldError& e) {
+        FailField(o, "Transform", e.Field().empty() ? it.key() : it.key() + e.Field(), e.what());
+      }
+    }
+  }
+
+  void ReadComponent(SceneObject& o, const Json& c) {
+    if (!c.is_object()) Fail(o.Path(), fmt::format("a component must be a JSON object, got {}", json::KindOf(c)));
+    auto type = c.find("type");
+    if (type == c.end() || !type->is_string()) Fail(o.Path(), "a component has no \"type\" string");
+    const std::string typeName = type->get<std::string>();
+    for (auto it = c.begin(); it != c.end(); ++it)
+      if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
+        Fail(o.Path(), fmt::format("component {}: unknown member \"{}\"", typeName, it.key()));
+    const TypeInfo* info = Registry::Find(typeName);
+    if (!info || info->Kind() != TypeKind::Component) Fail(o.Path(), fmt::format("unknown component type '{}'", typeName));
+    auto made = info->CreateComponent();
+    if (!made) Fail(o.Path(), fmt::format("component type '{}' is abstract and cannot be placed", typeName));
+    Component& comp = o.AddComponent(std::move(made));
+    if (auto e = c.find("enabled"); e != c.end()) {
+      if (!e->is_boolean()) FailField(o, typeName, "enabled", fmt::format("expected a bool, got {}", json::KindOf(*e)));
+      comp.SetEnabled(e->get<bool>());
+    }
+    if (auto f = c.find("fields"); f != c.end()) pending_.push_back({&comp, info, &*f});
+  }
+
+  void ReadComponentFields(Component& c, const TypeInfo& type, const Json& fields) {
+    if (!fields.is_object())
+      Fail(c.GetSceneObject().Path(), fmt::format("component {}: \"fields\" must be an object", type.Name()));
+    try {
+      json::ReadFields(type, static_cast<Component*>(&c), fields, *this);
+    } catch (const FieldError& e) {
+      FailField(c.GetSceneObject(), type.Name(), e.Field(), e.what());
+    }
+  }
+
+  void ApplyOverride(SceneObject& instance, const IdPath& id, const Json& entry) {
+    if (!entry.is_object()) Fail(instance.Path(), "an override must be a JSON object");
+    for (auto it = entry.begin(); it != entry.end(); ++it)
+      if (it.key() != "object" && it.key() != "active" && it.key() != "transform" && it.key() != "component" &&
+          it.key() != "index" && it.key() != "fields")
+        Fail(instance.Path(), fmt::format("unknown member \"{}\" in an override", it.key()));
+    SceneObject* target = &instance;
+    if (auto o = entry.find("object"); o != entry.end()) {
+      IdPath full = id;
+      if (o->is_number_integer()) {
+        full.push_back(o->get<long long>());
+      } else if (o->is_array() && !o->empty()) {
+        for (const Json& part : *o) {
+          if (!part.is_number_integer()) Fail(instance.Path(), "an override's \"object\" is an inner id or id path");
+          full.push_back(part.get<long long>());
+        }
+      } else {
+        Fail(instance.Path(), "an override's \"object\" is an inner id or id path");
+      }
+      auto found = ids_.find(full);
+      if (found == ids_.end())
+        Fail(instance.Path(), fmt::format("the override names the inner id {}, which the prefab does not have",
+                                          IdText(IdPath(full.begin() + static_cast<long>(id.size()), full.end()))));
+      target = found->second;
+    }
+    if (auto a = entry.find("active"); a != entry.end()) {
+      if (!a->is_boolean()) Fail(target->Path(), "\"active\" must be a bool");
+      target->SetActive(a->get<bool>());
+    }
+    if (auto t = entry.find("transform"); t != entry.end()) ReadTransform(*target, *t);
+    auto comp = entry.find("component");
+    auto fields = entry.find("fields");
+    if (comp == entry.end() && fields == entry.end()) return;
+    if (comp == entry.end() || !comp->is_string() || fields == entry.end())
+      Fail(target->Path(), "an override of fields needs \"component\" (a type name) and \"fields\"");
+    const TypeInfo* type = Registry::Find(comp->get<std::string>());
+    if (!type || type->Kind() != TypeKind::Component)
+      Fail(target->Path(), fmt::format("unknown component type '{}'", comp->get<std::string>()));
+    int index = 0;
+    if (auto ix = entry.find("index"); ix != entry.end()) {
+      if (!ix->is_number_integer() || ix->get<int>() < 0) Fail(target->Path(), "\"index\" must be an integer >= 0");
+      index = ix->get<int>();
+    }
+    Component* found = nullptr;
+    int seen = 0;
+    for (const auto& c : target->Components())
+      if (const TypeInfo* t = Registry::Of(*c); t && t->IsA(*type) && seen++ == index) {
+        found = c.get();
+        break;
+      }
+    if (!found) Fail(target->Path(), fmt::format("the override names a {} that the object does not have", type->Name()));
+    ReadComponentFields(*found, *Registry::Of(*found), *fields);
+  }
+
+  void CheckRequired(SceneObject& o) {
+    for (const auto& c : o.Components()) {
+      const TypeInfo* t = Registry::Of(*c);
+      if (!t) continue;
+      if (const FieldInfo* f = json::MissingRequired(*t, static_cast<Component*>(c.get())))
+        FailField(o, t->Name(), f->Name(), "a required reference is not set");
+    }
+    for (const auto& ch : o.Children()) CheckRequired(*ch);
+  }
+
+  std::string file_;
+  Scene& scene_;
+  bool prefab_;
+  SceneObject* root_ = nullptr;
+  std::map<IdPath, SceneObject*> ids_;
+  std::vector<Pending> pending_;
+  std::vector<Override> overrides_;
+};
+
+Prefab ReadPrefabFile(const std::filesystem::path& file, const std::string& name) {
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine) throw Error(fmt::format("{}: prefabs are read only while an engine exists", file.string()));
+  const std::string label = file.string();
+  const Json doc = Parse(ReadText(file), label);
+  if (!doc.is_object() || !doc.contains("root") || doc.size() != 1)
+    throw Error(fmt::format("{}: a prefab file holds one object with one member, \"root\"", label));
+  // Built in a scratch scene that never opens, then copied out detached.
+  Scene scratch(*engine, "prefab " + name, -1);
+  FileReader reader(label, scratch, true);
+  SceneObject& root = reader.ReadObject(doc["root"], nullptr, "");
+  reader.Finish({&root});
+  std::shared_ptr<const SceneObject> detached = root.CloneDetached();
+  PrefabIds()[name] = reader.IdsFrom(root);
+  return Prefab(std::move(detached), name);
+}
+
+const bool kPrefabReaderInstalled = (Resources::SetPrefabReader(&ReadPrefabFile), true);
+
+// --- writing ----------------------------------------------------------------------------------
+
+class FileWriter final : public ReferenceWriter {
+ public:
+  void Number(const SceneObject& o) {
+    ids_[&o] = next_++;
+    for (const auto& ch : o.Children()) Number(*ch);
+  }
+  Json WriteObject(const SceneObject& o) override {
+    auto it = ids_.find(&o);
+    return it == ids_.end() ? Json(nullptr) : Json(it->second);
+  }
+  Json Object(const SceneObject& o) {
+    Json j;
+    j["id"] = ids_.at(&o);
+    j["name"] = o.Name();
+    if (!o.ActiveSelf()) j["active"] = false;
+    if (o.Layer() != 0) j["layer"] = o.Layer();
+    const Transform& t = o.GetTransform();
+    Json tr = Json::object();
+    if (t.LocalPosition() != Vector3(0.0f)) tr["position"] = json::WriteValue(ValueTypeOf<Vector3>(), &t.LocalPosition(), *this);
+    if (t.LocalRotation() != Quaternion(1, 0, 0, 0))
+      tr["rotation"] = json::WriteValue(ValueTypeOf<Quaternion>(), &t.LocalRotation(), *this);
+    if (t.LocalScale() != Vector3(1.0f)) tr["scale"] = json::WriteValue(ValueTypeOf<Vector3>(), &t.LocalScale(), *this);
+    if (!tr.empty()) j["transform"] = tr;
+    Json comps = Json::array();
+    for (const auto& c : o.Components()) {
+      if (c.get() == &o.GetTransform()) continue;
+      const TypeInfo* type = Registry::Of(*c);
+      if (!type)
+        throw Error(fmt::format("'{}': component {} is not registered and cannot be written", o.Path(), c->TypeName()));
+      Json cj;
+      cj["type"] = type->Name();
+      if (!c->Enabled()) cj["enabled"] = false;
+      Json fields = json::WriteFields(*type, static_cast<const Component*>(c.get()), *this);
+      if (!fields.empty()) cj["fields"] = std::move(fields);
+      comps.push_back(std::move(cj));
+    }
+    if (!comps.empty()) j["components"] = std::move(comps);
+    if (o.ChildCount()) {
+      Json ch = Json::array();
+      for (const auto& c : o.Children()) ch.push_back(Object(*c));
+      j["children"] = std::move(ch);
+    }
+    return j;
+  }
+
+ private:
+  std::map<const SceneObject*, long long> ids_;
+  long long next_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Scene> SceneFiles::ReadScene(Engine& engine, const std::string& text, const std::string& name,
+                                             int buildIndex, const std::string& file) {
+  const Json doc = Parse(text, file);
+  if (!doc.is_object()) throw Error(fmt::format("{}: a scene file holds one JSON object", file));
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "objects") throw Error(fmt::format("{}: unknown member \"{}\" (a scene has \"objects\")", file, it.key()));
+  auto scene = std::make_unique<Scene>(engine, name, buildIndex);
+  FileReader reader(file, *scene, false);
+  std::vector<SceneObject*> roots;
+  if (auto objs = doc.find("objects"); objs != doc.end()) {
+    if (!objs->is_array()) throw Error(fmt::format("{}: \"objects\" must be an array", file));
+    for (const Json& o : *objs) roots.push_back(&reader.ReadObject(o, nullptr, ""));
+  }
+  reader.Finish(roots);
+  scene->Service<Injector>().InstallAndInject();
+  return scene;
+}
+
+std::filesystem::path SceneFiles::ScenePath(const std::string& name) {
+  return Resources::ContentDir() / "scenes" / (name + ".json");
+}
+
+std::unique_ptr<Scene> SceneFiles::ReadSceneFile(Engine& engine, const std::filesystem::path& file,
+                                                 const std::string& name, int buildIndex) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec))
+    throw Error(fmt::format("Scene '{}': {} does not exist", name, file.string()));
+  return ReadScene(engine, ReadText(file), name, buildIndex, file.string());
+}
+
+void SceneFiles::InstallSceneBuilder(Engine& engine) {
+  engine.SetSceneBuilder([](Engine& e, const std::string& name, int index) {
+    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
+      throw Error(fmt::format("'{}' is not a scene name", name));
+    return ReadSceneFile(e, ScenePath(name), name, index);
+  });
+}
+
+std::vector<std::string> SceneFiles::ReadBuildList(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) throw Error(fmt::format("{}: the build list does not exist", file.string()));
+  const std::string label = file.string();
+  const Json doc = Parse(ReadText(file), label);
+  if (!doc.is_object() || !doc.contains("scenes") || doc.size() != 1 || !doc["scenes"].is_array())
+    throw Error(fmt::format("{}: a build list holds one object with one member, \"scenes\" (an array of names)", label));
+  std::vector<std::string> names;
+  for (const Json& n : doc["scenes"]) {
+    if (!n.is_string()) throw Error(fmt::format("{}: a scene name must be a string, got {}", label, json::KindOf(n)));
+    const std::string name = n.get<std::string>();
+    if (std::find(names.begin(), names.end(), name) != names.end())
+      throw Error(fmt::format("{}: scene '{}' is listed twice", label, name));
+    if (!std::filesystem::is_regular_file(ScenePath(name), ec))
+      throw Error(fmt::format("{}: scene '{}' has no file {}", label, name, ScenePath(name).string()));
+    names.push_back(name);
+  }
+  if (names.empty()) throw Error(fmt::format("{}: the build list is empty (the boot scene comes first)", label));
+  return names;
+}
+
+void SceneFiles::LoadBuildList(Engine& engine) {
+  engine.SetBuildList(ReadBuildList(Resources::ContentDir() / "build.json"));
+}
+
+std::string SceneFiles::WriteScene(const Scene& scene) {
+  FileWriter w;
+  for (const auto& r : scene.Roots()) w.Number(*r);
+  Json objects = Json::array();
+  for (const auto& r : scene.Roots()) objects.push_back(w.Object(*r));
+  Json doc;
+  doc["objects"] = std::move(objects);
+  return doc.dump(2) + "\n";
+}
+
+std::string SceneFiles::WritePrefab(const SceneObject& root) {
+  FileWriter w;
+  w.Number(root);
+  Json doc;
+  doc["root"] = w.Object(root);
+  return doc.dump(2) + "\n";
+}
+
+}  // namespace engine
