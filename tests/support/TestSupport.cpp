@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "engine/assets/Application.h"
+
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
@@ -33,6 +35,8 @@ std::filesystem::path SourceDir() {
 }
 
 EngineTest::EngineTest() : engine(std::make_unique<engine::Engine>()) {
+  // Preferences and saves go to this test's own directory.
+  engine::Application::SetPersistentDataPath(temp.Path());
   engine->UseFixedFrameTime(1.0f / 60.0f);
   scene = &engine->CreateScene("Test");
 }

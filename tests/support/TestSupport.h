@@ -28,7 +28,8 @@ class TempDir {
 // Repository root (for content files).
 std::filesystem::path SourceDir();
 
-// A test with an engine (fixed 1/60 s frames), an open scene named "Test" and a temp directory.
+// A test with an engine (fixed 1/60 s frames), an open scene named "Test" and a temp directory
+// that is also the persistent data directory.
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest();
