@@ -1,0 +1,46 @@
+#include "engine/assets/Application.h"
+
+#include "engine/assets/Preferences.h"
+
+#include <cstdlib>
+#include <optional>
+
+namespace engine {
+
+namespace {
+struct State {
+  std::optional<std::filesystem::path> dataPath;
+  bool editor = false;
+  int targetFrameRate = 0;
+};
+State& S() {
+  static State s;
+  return s;
+}
+}  // namespace
+
+std::filesystem::path Application::DefaultPersistentDataPath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / "salvo";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "salvo";
+  return std::filesystem::current_path() / ".salvo-data";
+}
+
+const std::filesystem::path& Application::PersistentDataPath() {
+  auto& s = S();
+  if (!s.dataPath) s.dataPath = DefaultPersistentDataPath();
+  return *s.dataPath;
+}
+
+void Application::SetPersistentDataPath(const std::filesystem::path& dir) {
+  S().dataPath = dir;
+  Preferences::Reload();
+}
+
+bool Application::IsEditor() { return S().editor; }
+void Application::SetEditor(bool editor) { S().editor = editor; }
+int Application::TargetFrameRate() { return S().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
+
+}  // namespace engine
