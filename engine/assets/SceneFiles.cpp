@@ -352,9 +352,17 @@ class FileReader final : public ReferenceResolver {
   std::vector<Override> overrides_;
 };
 
+// Loaded templates hold components; they go with the engine that loaded them, before the
+// modules created earlier (the module list is emptied last to first).
+struct ResourceLifetime final : Module {
+  explicit ResourceLifetime(Engine&) {}
+  ~ResourceLifetime() override { Resources::Clear(); }
+};
+
 Prefab ReadPrefabFile(const std::filesystem::path& file, const std::string& name) {
   Engine* engine = Engine::CurrentOrNull();
   if (!engine) throw Error(fmt::format("{}: prefabs are read only while an engine exists", file.string()));
+  engine->GetModule<ResourceLifetime>();
   const std::string label = file.string();
   const Json doc = Parse(ReadText(file), label);
   if (!doc.is_object() || !doc.contains("root") || doc.size() != 1)
@@ -456,6 +464,7 @@ std::unique_ptr<Scene> SceneFiles::ReadSceneFile(Engine& engine, const std::file
 }
 
 void SceneFiles::InstallSceneBuilder(Engine& engine) {
+  engine.GetModule<ResourceLifetime>();
   engine.SetSceneBuilder([](Engine& e, const std::string& name, int index) {
     if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
       throw Error(fmt::format("'{}' is not a scene name", name));
