@@ -1,6 +1,8 @@
 // salvo: the game. Window mode by default; --headless runs the same frame loop without a
 // window or sound device, with a fixed frame time.
 
+#include "engine/assets/Application.h"
+#include "engine/assets/SceneFiles.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
@@ -24,22 +26,28 @@ struct Options {
   int frames = -1;
   float frameTime = 1.0f / 60.0f;
   unsigned seed = 12345;
-  std::string scene = "Boot";
+  std::string dataDir;
+  bool editor = false;
+  std::string scene;  // opened directly, in editor mode; else the build list's first
   engine::DisplayOptions display;
 };
 
 int Run(const Options& opt) {
   engine::Engine eng;
   eng.UseFixedFrameTime(opt.frameTime);
-  eng.SetBuildList({"Boot"});
-  if (opt.scene != "Boot") eng.SetAllowScenesOutsideBuildList(true);
+  if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
+  engine::Application::SetEditor(opt.editor || !opt.scene.empty());
+  engine::SceneFiles::InstallSceneBuilder(eng);
+  engine::SceneFiles::LoadBuildList(eng);  // content/build.json, the boot scene first
+  eng.SetAllowScenesOutsideBuildList(engine::Application::IsEditor());
+  const std::string scene = opt.scene.empty() ? eng.BuildList().front() : opt.scene;
   const auto demoFile = std::filesystem::path(SALVO_SOURCE_DIR) / "content" / "scenes" / "RenderDemo.json";
-  if (opt.scene == "RenderDemo" && !std::filesystem::exists(demoFile)) engine::UseCodeBuiltRenderDemo(eng);
+  if (scene == "RenderDemo" && !std::filesystem::exists(demoFile)) engine::UseCodeBuiltRenderDemo(eng);
   engine::DisplayOptions display = opt.display;
   display.headless = opt.headless;
   engine::StartDisplay(eng, display);
   if (!opt.headless) eng.GetModule<engine::AudioSystem>().UseMixer();  // sound card, else SDL's dummy driver
-  eng.LoadSceneNow(opt.scene);
+  eng.LoadSceneNow(scene);
   const int frames = engine::RunDisplayFrames(eng, opt.frames, display);
   std::printf("salvo: ran %d frames %s (%.2f s of game time), scene '%s'\n", frames,
               opt.headless ? "headless" : "in the window", eng.GetTime().time,
@@ -57,7 +65,9 @@ int main(int argc, char** argv) {
   app.add_option("--frames", opt.frames, "Number of frames to run, then exit")->check(CLI::NonNegativeNumber);
   app.add_option("--frame-time", opt.frameTime, "Headless frame time in seconds")->check(CLI::PositiveNumber);
   app.add_option("--seed", opt.seed, "Seed of the random numbers");
-  app.add_option("--scene", opt.scene, "Scene to open");
+  app.add_option("--data-dir", opt.dataDir, "Persistent data directory (default: $XDG_DATA_HOME/salvo)");
+  app.add_flag("--editor", opt.editor, "Developer mode: any scene may be opened directly");
+  app.add_option("--scene", opt.scene, "Open this scene (content/scenes/NAME.json) directly, in editor mode");
   app.add_option("--screenshot", opt.display.screenshot, "Save the last frame as PNG (headless: drawn offscreen)");
   app.add_option("--width", opt.display.width, "Screen width in pixels")->check(CLI::PositiveNumber);
   app.add_option("--height", opt.display.height, "Screen height in pixels")->check(CLI::PositiveNumber);
