@@ -5,7 +5,8 @@
 // An EventList<Args...> holds
 //   - persistent calls, read from the scene file: a target component, the name of one of the
 //     operations its type registers (TypeBuilder::Operation), and either a constant argument
-//     (none, a number, a bool or a string) or the event's own argument;
+//     (none, a number, a bool or a string) or the event's own argument; or a target scene
+//     object and one of its own operations (SetActive, taking a bool);
 //   - runtime listeners, added by code (AddListener / RemoveListener, as on engine::Event).
 // Invoke calls the persistent calls in their order, then the listeners. A call whose target
 // has been destroyed is skipped. Copying a component copies its persistent calls (targets
@@ -14,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
 
 #include <string>
 #include <type_traits>
@@ -31,6 +33,7 @@ struct PersistentCall {
   std::string operation;
   CallArgument argument;        // the constant argument
   bool eventArgument = false;   // pass the event's own argument instead of `argument`
+  Ref<SceneObject> object;      // instead of `target`, for an operation of the object itself
 };
 
 class EventListBase {

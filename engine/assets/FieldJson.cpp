@@ -164,6 +164,14 @@ PersistentCall ReadCall(const Json& v, ReferenceResolver& resolver) {
       break;
     }
   }
+  if (!op && !wanted && opName == "SetActive") {
+    // The object's own operation.
+    static const OperationInfo setActive = [] {
+      return OperationInfo::Make("SetActive", ArgumentKind::Bool, [](void*, const CallArgument&) {});
+    }();
+    op = &setActive;
+    call.object = &object;
+  }
   if (!op)
     throw FieldError("", wanted ? fmt::format("'{}' has no {} with an operation '{}'", object.Path(), wanted->Name(), opName)
                                 : fmt::format("no component of '{}' has an operation '{}'", object.Path(), opName));
@@ -383,10 +391,12 @@ Json WriteValue(const ValueType& type, const void* address, ReferenceWriter& wri
       Json out = Json::array();
       for (const auto& call : type.eventList(a)->PersistentCalls()) {
         Component* c = call.target.Get();
-        if (!c) continue;
+        SceneObject* o = call.object.Get();
+        if (!c && !o) continue;
         Json j;
-        j["target"] = writer.WriteObject(c->GetSceneObject());
-        if (const TypeInfo* t = Registry::Of(*c)) j["component"] = t->Name();
+        j["target"] = writer.WriteObject(o ? *o : c->GetSceneObject());
+        if (c)
+          if (const TypeInfo* t = Registry::Of(*c)) j["component"] = t->Name();
         j["operation"] = call.operation;
         if (call.eventArgument) j["eventArgument"] = true;
         else if (auto* d = std::get_if<double>(&call.argument)) j["argument"] = *d;

@@ -187,6 +187,15 @@ void EventListBase::InvokePersistent(const CallArgument& eventArg) const {
   if (calls_.empty()) return;
   const auto calls = calls_;  // a call may change the list
   for (const auto& call : calls) {
+    if (SceneObject* o = call.object.Get()) {
+      if (call.operation == "SetActive") {
+        const CallArgument& a = call.eventArgument ? eventArg : call.argument;
+        o->SetActive(std::holds_alternative<bool>(a) && std::get<bool>(a));
+      } else {
+        Log::Error(fmt::format("Event list: scene objects have no operation '{}' ('{}')", call.operation, o->Path()));
+      }
+      continue;
+    }
     Component* c = call.target.Get();
     if (!c) continue;
     const TypeInfo* type = Registry::Of(*c);

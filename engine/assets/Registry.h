@@ -143,6 +143,14 @@ class OperationInfo {
   ArgumentKind Argument() const { return argument_; }
   // Calls it on `root` (a Component* or Asset*); the argument must match Argument().
   void Call(void* root, const CallArgument& arg) const { call_(root, arg); }
+  static OperationInfo Make(std::string name, ArgumentKind argument,
+                            std::function<void(void*, const CallArgument&)> call) {
+    OperationInfo op;
+    op.name_ = std::move(name);
+    op.argument_ = argument;
+    op.call_ = std::move(call);
+    return op;
+  }
 
  private:
   template <class T>

@@ -48,6 +48,7 @@ class Gun : public Base {
   engine::Ref<engine::Transform> muzzle;
   engine::AssetRef<Settings> settings;
   engine::EventList<float> onFired;
+  engine::EventList<bool> onToggled;
   double lastValue = 0;
   std::string lastText;
   void SetValue(float v) { lastValue = v; }
@@ -80,6 +81,7 @@ SALVO_COMPONENT(Gun) {
   t.Field("muzzle", &Gun::muzzle).Required();
   t.Field("settings", &Gun::settings);
   t.Field("onFired", &Gun::onFired);
+  t.Field("onToggled", &Gun::onToggled);
   t.Operation("SetValue", &Gun::SetValue);
   t.Operation("SetText", &Gun::SetText);
   t.Operation("Toggle", &Gun::Toggle);
@@ -246,6 +248,28 @@ TEST_F(RegistryTest, ResourcesFindAssetsByNameAndGiveNoneForUnknownNames) {
             std::string::npos)
       << log.Errors()[0];
   EXPECT_THROW(Resources::LoadAssetOrThrow("NotJson"), Error);
+}
+
+TEST_F(RegistryTest, EventListCallsCanSwitchSceneObjectsOnAndOff) {
+  auto& g = Make("Gun").AddComponent<Gun>();
+  SceneObject& lamp = Make("Lamp");
+  SceneObject& door = Make("Door");
+  NameResolver resolver(*scene);
+  json::ReadFields(*Registry::Of(g), static_cast<Component*>(&g), Json::parse(R"({"onToggled": [
+      {"target": "Lamp", "operation": "SetActive", "eventArgument": true},
+      {"target": "Door", "operation": "SetActive", "argument": false}]})"), resolver);
+  g.onToggled.Invoke(false);
+  EXPECT_FALSE(lamp.ActiveSelf());
+  EXPECT_FALSE(door.ActiveSelf());
+  g.onToggled.Invoke(true);
+  EXPECT_TRUE(lamp.ActiveSelf());
+  EXPECT_FALSE(door.ActiveSelf());
+  struct Writer : ReferenceWriter {
+    Json WriteObject(const SceneObject& so) override { return so.Name(); }
+  } writer;
+  EXPECT_EQ(json::WriteValue(ValueTypeOf<EventList<bool>>(), &g.onToggled, writer),
+            Json::parse(R"([{"target": "Lamp", "operation": "SetActive", "eventArgument": true},
+                            {"target": "Door", "operation": "SetActive", "argument": false}])"));
 }
 
 TEST_F(RegistryTest, EventListSkipsDestroyedTargetsAndCallsListenersAfterPersistentCalls) {
