@@ -117,15 +117,27 @@ void BM_ParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMicrosecond);
 
-// Keeps the mean real time per iteration of every run, for the ratios.
+// Keeps the real time per iteration of every benchmark for the ratios: the median when
+// repetitions are asked for, else the single run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) times[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+    for (const Run& r : runs) {
+      const std::string name = r.run_name.function_name;
+      if (r.run_type == Run::RT_Aggregate) {
+        if (r.aggregate_name == "median") median[name] = r.real_accumulated_time;  // already per iteration
+      } else if (r.iterations > 0) {
+        single[name] = r.real_accumulated_time / static_cast<double>(r.iterations);
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times;
+  double Time(const std::string& name) const {
+    if (auto it = median.find(name); it != median.end()) return it->second;
+    if (auto it = single.find(name); it != single.end()) return it->second;
+    return 0;
+  }
+  std::map<std::string, double> median, single;
 };
 
 }  // namespace
@@ -139,9 +151,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   auto ratio = [&](const char* a, const char* b) {
-    auto ia = reporter.times.find(a), ib = reporter.times.find(b);
-    if (ia == reporter.times.end() || ib == reporter.times.end() || ib->second <= 0) return;
-    std::printf("%s / %s = %.2fx\n", a, b, ia->second / ib->second);
+    const double ta = reporter.Time(a), tb = reporter.Time(b);
+    if (ta > 0 && tb > 0) std::printf("%s / %s = %.2fx\n", a, b, ta / tb);
   };
   ratio("BM_SaveChanged", "BM_PlainOfstream");
   ratio("BM_OfstreamRenameNoFsync", "BM_PlainOfstream");
