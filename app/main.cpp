@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Display.h"
 #include "engine/render/RenderDemo.h"
+#include "persistence/SaveTool.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <exception>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -71,12 +73,21 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", opt.display.screenshot, "Save the last frame as PNG (headless: drawn offscreen)");
   app.add_option("--width", opt.display.width, "Screen width in pixels")->check(CLI::PositiveNumber);
   app.add_option("--height", opt.display.height, "Screen height in pixels")->check(CLI::PositiveNumber);
+  CLI::App* save = app.add_subcommand("save", "Look at or delete the save file (honours --data-dir)");
+  save->require_subcommand(1);
+  CLI::App* saveShow = save->add_subcommand("show", "Print the save record as the game reads it");
+  CLI::App* saveReset = save->add_subcommand("reset", "Delete the saves; the next start writes a new record");
+  for (CLI::App* c : {save, saveShow, saveReset}) c->fallthrough();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
   try {
+    if (*save) {
+      if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
+      return *saveShow ? SaveTool::Show(std::cout) : SaveTool::Reset(std::cout);
+    }
     return Run(opt);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "salvo: error: %s\n", e.what());
