@@ -1,9 +1,8 @@
 #include "persistence/store/StoreEnvironment.h"
 
+#include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
 #include "persistence/store/GameSaverSettings.h"
-
-#include <cstdlib>
 
 namespace Plinth::GameSaver {
 namespace {
@@ -13,13 +12,6 @@ StoreEnvironment& Slot() {
   return environment;
 }
 
-std::filesystem::path DefaultDataPath() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "salvo";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "salvo";
-  return std::filesystem::current_path() / "salvo-data";
-}
-
 }  // namespace
 
 const StoreEnvironment& StoreEnvironment::Current() { return Slot(); }
@@ -27,18 +19,14 @@ void StoreEnvironment::Set(StoreEnvironment environment) { Slot() = std::move(en
 void StoreEnvironment::Reset() { Slot() = StoreEnvironment{}; }
 
 std::filesystem::path StoreEnvironment::PersistentDataPath() const {
-  return persistentDataPath ? persistentDataPath() : DefaultDataPath();
+  return persistentDataPath ? persistentDataPath() : engine::Application::PersistentDataPath();
 }
 
-bool StoreEnvironment::IsEditor() const { return isEditor ? isEditor() : false; }
+bool StoreEnvironment::IsEditor() const { return isEditor ? isEditor() : engine::Application::IsEditor(); }
 
 bool StoreEnvironment::IsDevelopmentBuild() const {
   if (isDevelopmentBuild) return isDevelopmentBuild();
-#ifdef SALVO_DEVELOPMENT_BUILD
-  return true;
-#else
-  return IsEditor();
-#endif
+  return engine::Application::IsDevelopmentBuild() || IsEditor();  // the editor counts as one
 }
 
 std::shared_ptr<GameSaverSettings> StoreEnvironment::FindSettings(const std::string& name) const {

@@ -1,7 +1,8 @@
 #pragma once
 // What the save store takes from the application: the persistent data directory, the
 // editor and development-build flags, and the look-up of its settings asset among the
-// built-in resources. The application (or a test) sets it before the store is first used.
+// built-in resources. By default these are engine::Application's facts and
+// engine::Resources; a test or a tool may set its own before the store is first used.
 
 #include <filesystem>
 #include <functional>
