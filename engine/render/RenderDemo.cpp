@@ -38,14 +38,16 @@ void UseCodeBuiltRenderDemo(Engine& engine) {
 
 void BuildRenderDemo(Scene& scene, const RenderDemoOptions& opt) {
   SceneObject& cam = scene.CreateObject("Main Camera");
+  // Looking down at (0, 0, 3): atan(9 / 16) below the horizon.
+  const Vector3 look{29.3578f, 0, 0};
   cam.GetTransform().SetPosition({0, 9, -13});
-  cam.GetTransform().LookAt({0, 0, 3});
+  cam.GetTransform().SetEulerAngles(look);
   cam.AddComponent<Camera>().SetFieldOfView(60);
   cam.AddComponent<CameraBrain>().SetBlendTime(0);
 
   SceneObject& view = scene.CreateObject("Demo View");
   view.GetTransform().SetPosition({0, 9, -13});
-  view.GetTransform().LookAt({0, 0, 3});
+  view.GetTransform().SetEulerAngles(look);
   view.AddComponent<VirtualCamera>().SetFieldOfView(60);
 
   SceneObject& sun = scene.CreateObject("Sun");
