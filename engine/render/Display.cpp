@@ -1,26 +1,20 @@
 #include "engine/render/Display.h"
 
+#include "engine/assets/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 
 #include <fmt/format.h>
 
-#include <cstdlib>
 
 namespace engine {
-
-std::filesystem::path DefaultDataDirectory() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "salvo";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local" / "share" / "salvo";
-  return std::filesystem::current_path() / "salvo-data";
-}
 
 void StartDisplay(Engine& engine, const DisplayOptions& o) {
   if (o.width < 1 || o.height < 1) throw Error(fmt::format("Screen size {}x{} is not a picture", o.width, o.height));
   engine.GetModule<Screen>().SetSize(o.width, o.height);
   RenderSystem& rs = engine.GetModule<RenderSystem>();
-  rs.SetScreenshotDirectory(o.screenshotDir.empty() ? DefaultDataDirectory() : o.screenshotDir);
+  rs.SetScreenshotDirectory(o.screenshotDir.empty() ? Application::PersistentDataPath() : o.screenshotDir);
   if (o.headless) {
     if (o.screenshot.empty()) rs.UseNullRenderer();
     else rs.UseOffscreenRenderer();

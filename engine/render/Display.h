@@ -16,7 +16,7 @@ struct DisplayOptions {
   std::filesystem::path screenshot;     // empty: none; else a PNG of the last frame run
   int width = Screen::kDefaultWidth;    // the window's first size, or the headless screen
   int height = Screen::kDefaultHeight;
-  std::filesystem::path screenshotDir;  // where the window's screenshot key saves pictures
+  std::filesystem::path screenshotDir;  // where the screenshot key saves pictures (default: the data directory)
   WindowOptions window;
 };
 
@@ -27,8 +27,5 @@ void StartDisplay(Engine& engine, const DisplayOptions& options);
 // Runs `frames` frames (when negative: headless 600, the window until it is closed or the engine
 // is asked to quit) and saves the screenshot of the last one. Returns the number of frames run.
 int RunDisplayFrames(Engine& engine, int frames, const DisplayOptions& options);
-
-// The folder for the screenshot key when none is given: $XDG_DATA_HOME/salvo, else ~/.local/share/salvo.
-std::filesystem::path DefaultDataDirectory();
 
 }  // namespace engine

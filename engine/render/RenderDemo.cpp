@@ -1,6 +1,5 @@
 #include "engine/render/RenderDemo.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -26,14 +25,6 @@ std::shared_ptr<Texture> MakeCrosshairTexture(int size) {
       if (ring || cross) t->SetPixel(x, y, Color(0.9f, 0.05f, 0.05f, 1));
     }
   return t;
-}
-
-void UseCodeBuiltRenderDemo(Engine& engine) {
-  engine.SetSceneBuilder([](Engine& e, const std::string& name, int index) {
-    auto s = std::make_unique<Scene>(e, name, index);
-    if (name == "RenderDemo") BuildRenderDemo(*s);
-    return s;
-  });
 }
 
 void BuildRenderDemo(Scene& scene, const RenderDemoOptions& opt) {
@@ -98,7 +89,7 @@ void BuildRenderDemo(Scene& scene, const RenderDemoOptions& opt) {
     d.GetTransform().SetPosition({0.5f, 100, -1});
     d.GetTransform().SetEulerAngles({90, 0, 0});
     auto& proj = d.AddComponent<DecalProjector>();
-    proj.SetTexture(MakeCrosshairTexture(64));
+    proj.SetTexture(MakeCrosshairTexture(128));  // the picture content/pictures/crosshair.png holds
     proj.SetSize({3, 3});
     proj.SetDepth(120);
   }

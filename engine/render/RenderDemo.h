@@ -8,7 +8,6 @@
 
 namespace engine {
 
-class Engine;
 class Scene;
 
 struct RenderDemoOptions {
@@ -18,9 +17,6 @@ struct RenderDemoOptions {
 };
 
 void BuildRenderDemo(Scene& scene, const RenderDemoOptions& options = {});
-
-// Makes the engine build the scene "RenderDemo" in code (other names give empty scenes).
-void UseCodeBuiltRenderDemo(Engine& engine);
 
 // A crosshair picture: a red ring with a cross on a clear background, `size` pixels square.
 std::shared_ptr<Texture> MakeCrosshairTexture(int size = 64);

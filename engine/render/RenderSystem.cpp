@@ -1,5 +1,6 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/assets/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
@@ -214,8 +215,11 @@ Texture RenderSystem::Capture() {
 }
 
 void RenderSystem::PaceFrame() {
-  if (kind_ != RendererKind::Window || window_.targetFrameRate <= 0) return;
-  const double period = 1.0 / window_.targetFrameRate;
+  if (kind_ != RendererKind::Window) return;
+  // The application's target frame rate when it sets one, else the window's own cap.
+  const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : window_.targetFrameRate;
+  if (fps <= 0) return;
+  const double period = 1.0 / fps;
   const double now = Now();
   if (lastPresent_ >= 0) {
     const double wait = period - (now - lastPresent_);

@@ -60,7 +60,8 @@ enum class RendererKind { Null, Offscreen, Window };
 struct WindowOptions {
   std::string title = "Salvo";
   bool vsync = true;
-  int targetFrameRate = 60;  // frames per second at most; 0 for no cap
+  // Frames per second at most when the application sets no target frame rate; 0 for no cap.
+  int targetFrameRate = 60;
   bool resizable = true;
 };
 

@@ -1,3 +1,4 @@
+#include "engine/assets/SceneFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
@@ -25,18 +26,32 @@ Color At(const Texture& pic, const Vector3& screen) {
 float Brightness(const Color& c) { return c.r + c.g + c.b; }
 }  // namespace
 
-class DemoPicture : public testing_support::EngineTest {
+// The demo scene, built in code or read from content/scenes/RenderDemo.json: the same checks hold for both.
+class DemoPicture : public testing_support::EngineTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     engine->GetModule<RenderSystem>().UseOffscreenRenderer();
-    BuildRenderDemo(*scene);
+    demo = OpenDemo(*engine, *scene, GetParam());
     Frames(2);
+  }
+  static Scene* OpenDemo(Engine& e, Scene& empty, bool fromFile) {
+    if (!fromFile) {
+      BuildRenderDemo(empty);
+      return &empty;
+    }
+    SceneFiles::InstallSceneBuilder(e);
+    e.SetAllowScenesOutsideBuildList(true);
+    return &e.LoadSceneNow("RenderDemo");
   }
   RenderSystem& rs() { return engine->GetModule<RenderSystem>(); }
   Vector3 Screen(const Vector3& world) { return Camera::Main()->WorldToScreenPoint(world); }
+  Scene* demo = nullptr;
 };
 
-TEST_F(DemoPicture, ShowsSkyBoxesLineAndDecal) {
+INSTANTIATE_TEST_SUITE_P(CodeAndFile, DemoPicture, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "SceneFile" : "BuiltInCode"; });
+
+TEST_P(DemoPicture, ShowsSkyBoxesLineAndDecal) {
   const Texture pic = rs().Capture();
   ASSERT_EQ(pic.Width(), 540);
   ASSERT_EQ(pic.Height(), 960);
@@ -61,7 +76,7 @@ TEST_F(DemoPicture, ShowsSkyBoxesLineAndDecal) {
   EXPECT_GT(ground.g, ground.r);
 }
 
-TEST_F(DemoPicture, ShadowsReachTheShadowDistanceSetAtRunTime) {
+TEST_P(DemoPicture, ShadowsReachTheShadowDistanceSetAtRunTime) {
   // In the shadow of the tall orange box; a sunny spot for comparison.
   const Vector3 shaded = Screen({2.6f, 0, 11});
   const Vector3 sunny = Screen({-2.5f, 0, -2});
@@ -77,8 +92,8 @@ TEST_F(DemoPicture, ShadowsReachTheShadowDistanceSetAtRunTime) {
   EXPECT_NEAR(Brightness(At(with, sunny)), Brightness(At(none, sunny)), 0.02f);
 }
 
-TEST_F(DemoPicture, DecalReachesOnlyWithinItsDepthAndWhileEnabled) {
-  DecalProjector* decal = scene->Find("Crosshair")->GetComponent<DecalProjector>();
+TEST_P(DemoPicture, DecalReachesOnlyWithinItsDepthAndWhileEnabled) {
+  DecalProjector* decal = demo->Find("Crosshair")->GetComponent<DecalProjector>();
   const Vector3 spot = Screen({0.5f, 0, -1});
   auto isRed = [](const Color& c) { return c.r > 0.5f && c.g < 0.25f; };
   ASSERT_TRUE(isRed(At(rs().Capture(), spot)));
@@ -96,12 +111,38 @@ TEST_F(DemoPicture, DecalReachesOnlyWithinItsDepthAndWhileEnabled) {
   EXPECT_LT(top.g, 0.1f);  // the crosshair's red, not the box's lit colour
 }
 
-TEST_F(DemoPicture, ScreenshotRequestWritesThePictureOfTheNextFrame) {
+TEST_P(DemoPicture, ScreenshotRequestWritesThePictureOfTheNextFrame) {
   const auto file = temp.Path() / "shots" / "demo.png";
   rs().RequestScreenshot(file);
   Frames(1);
   const Texture shot = Texture::LoadFile(file);
   EXPECT_EQ(shot.Pixels(), rs().Capture().Pixels());
+}
+
+TEST(DemoScene, FileAndCodeDrawTheSamePicture) {
+  auto picture = [](bool fromFile) {
+    Engine e;
+    e.UseFixedFrameTime(1.0f / 60.0f);
+    e.GetModule<RenderSystem>().UseOffscreenRenderer();
+    if (fromFile) {
+      SceneFiles::InstallSceneBuilder(e);
+      e.SetAllowScenesOutsideBuildList(true);
+      e.LoadSceneNow("RenderDemo");
+    } else {
+      BuildRenderDemo(e.CreateScene("RenderDemo"));
+    }
+    e.RunFrames(2);
+    return e.GetModule<RenderSystem>().Capture();
+  };
+  const Texture fromFile = picture(true);
+  const Texture fromCode = picture(false);
+  // The file's numbers go through text and Euler angles, so a few edge pixels may round the other
+  // way; a missing or moved object would change thousands.
+  ASSERT_EQ(fromFile.Width(), fromCode.Width());
+  int differ = 0;
+  for (int y = 0; y < fromFile.Height(); ++y)
+    for (int x = 0; x < fromFile.Width(); ++x) differ += !(fromFile.GetPixel(x, y) == fromCode.GetPixel(x, y));
+  EXPECT_LT(differ, 100);
 }
 
 class Overlay : public testing_support::EngineTest {};
@@ -156,12 +197,12 @@ TEST_F(Overlay, NullRendererDrawsNothingAndSaysSoOnCapture) {
   EXPECT_THROW(rs.Capture(), Error);
 }
 
-TEST_F(DemoPicture, PointsThatAreNotFiniteLeaveTheRestOfTheLineAndHideTheDecal) {
+TEST_P(DemoPicture, PointsThatAreNotFiniteLeaveTheRestOfTheLineAndHideTheDecal) {
   // An endless flight curve: a point is infinite, the crosshair above it nowhere.
-  LineRenderer* line = scene->Find("Flight Line")->GetComponent<LineRenderer>();
+  LineRenderer* line = demo->Find("Flight Line")->GetComponent<LineRenderer>();
   const float inf = std::numeric_limits<float>::infinity();
   line->SetPosition(13, {inf, inf, inf});
-  scene->Find("Crosshair")->GetTransform().SetPosition({std::nanf(""), 100, 0});
+  demo->Find("Crosshair")->GetTransform().SetPosition({std::nanf(""), 100, 0});
   const Texture pic = rs().Capture();
   const Color mid = At(pic, Screen({0, 3.3f, 0}));
   EXPECT_GT(mid.r, 0.95f);  // the segment from point 11 to 12, next to the infinite one, is drawn
