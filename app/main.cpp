@@ -8,14 +8,12 @@
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/render/Display.h"
-#include "engine/render/RenderDemo.h"
 #include "persistence/SaveTool.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -43,8 +41,6 @@ int Run(const Options& opt) {
   engine::SceneFiles::LoadBuildList(eng);  // content/build.json, the boot scene first
   eng.SetAllowScenesOutsideBuildList(engine::Application::IsEditor());
   const std::string scene = opt.scene.empty() ? eng.BuildList().front() : opt.scene;
-  const auto demoFile = std::filesystem::path(SALVO_SOURCE_DIR) / "content" / "scenes" / "RenderDemo.json";
-  if (scene == "RenderDemo" && !std::filesystem::exists(demoFile)) engine::UseCodeBuiltRenderDemo(eng);
   engine::DisplayOptions display = opt.display;
   display.headless = opt.headless;
   engine::StartDisplay(eng, display);
