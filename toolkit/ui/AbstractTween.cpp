@@ -1,6 +1,7 @@
 #include "toolkit/ui/AbstractTween.h"
 
 #include "engine/core/SceneObject.h"
+#include "toolkit/services/EditorCommands.h"
 
 namespace Brassworks::Tweens {
 
@@ -77,6 +78,13 @@ void AbstractTween::OnCompleted() {
   isCompleted_ = true;
   onComplete.Invoke();
 }
+
+namespace {
+// The tween's context-menu commands in the authoring tools.
+const bool commandsRegistered =
+    EditorCommands::Register<AbstractTween>("Execute", [](AbstractTween& t) { t.Execute(true); }) &&
+    EditorCommands::Register<AbstractTween>("Reverse Execute", [](AbstractTween& t) { t.Execute(false); });
+}  // namespace
 
 SALVO_COMPONENT(AbstractTween) {
   t.Field("onStart", &AbstractTween::onStart);
