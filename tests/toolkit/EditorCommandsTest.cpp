@@ -4,6 +4,7 @@
 #include "engine/core/Error.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/services/EditorCommands.h"
+#include "toolkit/services/FPSLocker.h"
 #include "toolkit/ui/MoveTween.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,25 @@ TEST_F(EditorCommandsTest, TweensOfferExecuteAndReverseExecuteInEditorModeOnly) 
   }
   EXPECT_THROW(EditorCommands::RunLine(*engine, "Canvas/Nothing:Execute"), Error);
   EXPECT_THROW(EditorCommands::RunLine(*engine, "no command here"), Error);
+}
+
+TEST_F(EditorCommandsTest, FrameRateCapAppliesOnTheFirstFrameButNotInTheEditorUnlessAsked) {
+  Application::SetTargetFrameRate(0);
+  Application::SetEditor(true);
+  auto& inEditor = Make("Locker").AddComponent<Brassworks::Utilities::FPSLocker>();
+  Frames(1);
+  EXPECT_EQ(Application::TargetFrameRate(), 0);
+  *Registry::Of(inEditor)->FindField("_enableInEditor")->Get<bool>(inEditor) = true;
+  *Registry::Of(inEditor)->FindField("_targetFPS")->Get<int>(inEditor) = 30;
+  Make("Locker2").AddComponent<Brassworks::Utilities::FPSLocker>(*dynamic_cast<Brassworks::Utilities::FPSLocker*>(&inEditor));
+  Frames(1);
+  EXPECT_EQ(Application::TargetFrameRate(), 30);
+
+  Application::SetEditor(false);
+  Make("Locker3").AddComponent<Brassworks::Utilities::FPSLocker>();
+  Frames(1);
+  EXPECT_EQ(Application::TargetFrameRate(), 60);
+  Application::SetTargetFrameRate(0);
 }
 
 }  // namespace
