@@ -51,12 +51,12 @@ TEST_F(EditorCommandsTest, TweensOfferExecuteAndReverseExecuteInEditorModeOnly) 
 TEST_F(EditorCommandsTest, FrameRateCapAppliesOnTheFirstFrameButNotInTheEditorUnlessAsked) {
   Application::SetTargetFrameRate(0);
   Application::SetEditor(true);
-  auto& inEditor = Make("Locker").AddComponent<Brassworks::Utilities::FPSLocker>();
+  Make("Locker").AddComponent<Brassworks::Utilities::FPSLocker>();
   Frames(1);
   EXPECT_EQ(Application::TargetFrameRate(), 0);
-  *Registry::Of(inEditor)->FindField("_enableInEditor")->Get<bool>(inEditor) = true;
-  *Registry::Of(inEditor)->FindField("_targetFPS")->Get<int>(inEditor) = 30;
-  Make("Locker2").AddComponent<Brassworks::Utilities::FPSLocker>(*dynamic_cast<Brassworks::Utilities::FPSLocker*>(&inEditor));
+  auto& asked = Make("Locker2").AddComponent<Brassworks::Utilities::FPSLocker>();
+  *Registry::Of(asked)->FindField("_enableInEditor")->Get<bool>(asked) = true;
+  *Registry::Of(asked)->FindField("_targetFPS")->Get<int>(asked) = 30;
   Frames(1);
   EXPECT_EQ(Application::TargetFrameRate(), 30);
 
