@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Display.h"
 #include "persistence/SaveTool.h"
+#include "toolkit/services/EditorCommands.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -17,6 +18,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,7 @@ struct Options {
   std::string dataDir;
   bool editor = false;
   std::string scene;  // opened directly, in editor mode; else the build list's first
+  std::vector<std::string> commands;  // authoring commands run on the opened scene (editor mode)
   engine::DisplayOptions display;
 };
 
@@ -46,6 +49,7 @@ int Run(const Options& opt) {
   engine::StartDisplay(eng, display);
   if (!opt.headless) eng.GetModule<engine::AudioSystem>().UseMixer();  // sound card, else SDL's dummy driver
   eng.LoadSceneNow(scene);
+  for (const std::string& c : opt.commands) Brassworks::EditorCommands::RunLine(eng, c);
   const int frames = engine::RunDisplayFrames(eng, opt.frames, display);
   std::printf("salvo: ran %d frames %s (%.2f s of game time), scene '%s'\n", frames,
               opt.headless ? "headless" : "in the window", eng.GetTime().time,
@@ -66,6 +70,8 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", opt.dataDir, "Persistent data directory (default: $XDG_DATA_HOME/salvo)");
   app.add_flag("--editor", opt.editor, "Developer mode: any scene may be opened directly");
   app.add_option("--scene", opt.scene, "Open this scene (content/scenes/NAME.json) directly, in editor mode");
+  app.add_option("--command", opt.commands,
+                 "Authoring command 'Object/Path:Command' run on the opened scene in editor mode (repeatable)");
   app.add_option("--screenshot", opt.display.screenshot, "Save the last frame as PNG (headless: drawn offscreen)");
   app.add_option("--width", opt.display.width, "Screen width in pixels")->check(CLI::PositiveNumber);
   app.add_option("--height", opt.display.height, "Screen height in pixels")->check(CLI::PositiveNumber);
