@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioReporter.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -82,25 +84,14 @@ void BM_CopyDestroy(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyDestroy);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) times[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_support::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  auto a = reporter.times.find("BM_CopyDestroy"), b = reporter.times.find("BM_PoolGetReturn");
-  if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-    std::printf("BM_CopyDestroy / BM_PoolGetReturn = %.2fx\n", a->second / b->second);
+  reporter.PrintRatio("BM_CopyDestroy / BM_PoolGetReturn", "BM_CopyDestroy", "BM_PoolGetReturn");
   return 0;
 }

@@ -10,6 +10,8 @@
 #include "persistence/store/StoreEnvironment.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/RatioReporter.h"
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -117,28 +119,6 @@ void BM_ParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMicrosecond);
 
-// Keeps the real time per iteration of every benchmark for the ratios: the median when
-// repetitions are asked for, else the single run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      const std::string name = r.run_name.function_name;
-      if (r.run_type == Run::RT_Aggregate) {
-        if (r.aggregate_name == "median") median[name] = r.real_accumulated_time;  // already per iteration
-      } else if (r.iterations > 0) {
-        single[name] = r.real_accumulated_time / static_cast<double>(r.iterations);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    if (auto it = median.find(name); it != median.end()) return it->second;
-    if (auto it = single.find(name); it != single.end()) return it->second;
-    return 0;
-  }
-  std::map<std::string, double> median, single;
-};
 
 }  // namespace
 
@@ -147,16 +127,12 @@ int main(int argc, char** argv) {
   g_dir = fs::temp_directory_path() / ("salvo-bench-save-" + std::to_string(rd()));
   fs::create_directories(g_dir);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_support::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  auto ratio = [&](const char* a, const char* b) {
-    const double ta = reporter.Time(a), tb = reporter.Time(b);
-    if (ta > 0 && tb > 0) std::printf("%s / %s = %.2fx\n", a, b, ta / tb);
-  };
-  ratio("BM_SaveChanged", "BM_PlainOfstream");
-  ratio("BM_OfstreamRenameNoFsync", "BM_PlainOfstream");
-  ratio("BM_FirstRead", "BM_ParseOnly");
+  reporter.PrintRatio("BM_SaveChanged / BM_PlainOfstream", "BM_SaveChanged", "BM_PlainOfstream");
+  reporter.PrintRatio("BM_OfstreamRenameNoFsync / BM_PlainOfstream", "BM_OfstreamRenameNoFsync", "BM_PlainOfstream");
+  reporter.PrintRatio("BM_FirstRead / BM_ParseOnly", "BM_FirstRead", "BM_ParseOnly");
   std::error_code ec;
   fs::remove_all(g_dir, ec);
   return 0;

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioReporter.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -62,29 +64,20 @@ void BM_PlainLoop(benchmark::State& state) {
 BENCHMARK(BM_PackageFrame)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_PlainLoop)->Arg(100)->Arg(1000)->Arg(10000);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) times[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_support::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   for (const char* n : {"100", "1000", "10000"}) {
-    auto a = reporter.times.find(std::string("BM_PackageFrame/") + n);
-    auto b = reporter.times.find(std::string("BM_PlainLoop/") + n);
-    if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-      std::printf("%s tweens: package / plain loop = %.2fx (%.1f ns per tween per frame)\n", n, a->second / b->second,
-                  a->second * 1e9 / std::stod(n));
+    const double a = reporter.Time(std::string("BM_PackageFrame/") + n);
+    const double b = reporter.Time(std::string("BM_PlainLoop/") + n);
+    if (a > 0 && b > 0)
+      std::printf("%s tweens: package / plain loop = %.2fx (%.1f ns per tween per frame)\n", n, a / b,
+                  a * 1e9 / std::stod(n));
   }
   return 0;
 }

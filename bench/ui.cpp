@@ -17,6 +17,8 @@
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioReporter.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -106,27 +108,15 @@ void BM_InterfaceFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_InterfaceFrame)->Arg(16)->Arg(64)->Arg(256);
 
-// Keeps the mean real time per iteration of every run, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) times[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_support::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  auto a = reporter.times.find("BM_LabelKeptText_RawTtfEveryFrame");
-  auto b = reporter.times.find("BM_LabelKeptText_Ours");
-  if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-    std::printf("label kept its text: raw SDL2_ttf every frame / ours = %.1fx\n", a->second / b->second);
+  reporter.PrintRatio("label kept its text: raw SDL2_ttf every frame / ours", "BM_LabelKeptText_RawTtfEveryFrame",
+                      "BM_LabelKeptText_Ours");
   return 0;
 }
