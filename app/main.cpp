@@ -7,6 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/device/DeviceServices.h"
 #include "engine/render/Display.h"
 #include "persistence/SaveTool.h"
 #include "toolkit/services/EditorCommands.h"
@@ -38,21 +40,24 @@ struct Options {
 int Run(const Options& opt) {
   engine::Engine eng;
   eng.UseFixedFrameTime(opt.frameTime);
+  engine::Random::SetSeed(opt.seed);
   if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
+  // Analytics and haptic pulses are kept as JSON lines in the data directory; nothing is sent.
+  engine::DeviceServices::UseLocal(engine::Application::PersistentDataPath());
   engine::Application::SetEditor(opt.editor || !opt.scene.empty());
   engine::SceneFiles::InstallSceneBuilder(eng);
   engine::SceneFiles::LoadBuildList(eng);  // content/build.json, the boot scene first
   eng.SetAllowScenesOutsideBuildList(engine::Application::IsEditor());
   const std::string scene = opt.scene.empty() ? eng.BuildList().front() : opt.scene;
   engine::DisplayOptions display = opt.display;
-  display.headless = opt.headless;
+  display.headless = opt.headless || opt.demo;
   engine::StartDisplay(eng, display);
-  if (!opt.headless) eng.GetModule<engine::AudioSystem>().UseMixer();  // sound card, else SDL's dummy driver
+  if (!display.headless) eng.GetModule<engine::AudioSystem>().UseMixer();  // sound card, else SDL's dummy driver
   eng.LoadSceneNow(scene);
   for (const std::string& c : opt.commands) Brassworks::EditorCommands::RunLine(eng, c);
   const int frames = engine::RunDisplayFrames(eng, opt.frames, display);
   std::printf("salvo: ran %d frames %s (%.2f s of game time), scene '%s'\n", frames,
-              opt.headless ? "headless" : "in the window", eng.GetTime().time,
+              display.headless ? "headless" : "in the window", eng.GetTime().time,
               eng.ActiveScene() ? eng.ActiveScene()->Name().c_str() : "-");
   return 0;
 }
@@ -63,7 +68,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Salvo, a 3D artillery game"};
   Options opt;
   app.add_flag("--headless", opt.headless, "Run without a window or sound device, with a fixed frame time");
-  app.add_flag("--demo", opt.demo, "Headless demo run");
+  app.add_flag("--demo", opt.demo, "Headless demo: the game from its boot scene, 600 frames unless told");
   app.add_option("--frames", opt.frames, "Number of frames to run, then exit")->check(CLI::NonNegativeNumber);
   app.add_option("--frame-time", opt.frameTime, "Headless frame time in seconds")->check(CLI::PositiveNumber);
   app.add_option("--seed", opt.seed, "Seed of the random numbers");
