@@ -210,6 +210,9 @@ void ReadValue(const ValueType& type, void* address, const Json& v, ReferenceRes
     case ValueKind::Int:
     case ValueKind::Enum:
       if (!v.is_number_integer()) Expected(type.kind == ValueKind::Enum ? "an enum value (an integer)" : "an integer", v);
+      if ((v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(type.maxInt)) ||
+          v.get<long long>() < type.minInt || v.get<long long>() > type.maxInt)
+        throw FieldError("", fmt::format("{} is out of range ({} to {})", v.dump(), type.minInt, type.maxInt));
       type.setInt(address, v.get<long long>());
       return;
     case ValueKind::Float:

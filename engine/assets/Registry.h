@@ -48,6 +48,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,7 @@ struct ValueType {
   // Int and Enum.
   long long (*getInt)(const void*) = nullptr;
   void (*setInt)(void*, long long) = nullptr;
+  long long minInt = 0, maxInt = 0;  // the values the C++ type holds
   // List.
   const ValueType* element = nullptr;
   std::size_t (*size)(const void*) = nullptr;
@@ -365,6 +367,11 @@ ValueType MakeValueType() {
     v.kind = std::is_enum_v<V> ? ValueKind::Enum : ValueKind::Int;
     v.getInt = [](const void* p) { return static_cast<long long>(*static_cast<const V*>(p)); };
     v.setInt = [](void* p, long long x) { *static_cast<V*>(p) = static_cast<V>(x); };
+    using I = typename std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>, std::type_identity<V>>::type;
+    v.minInt = static_cast<long long>(std::numeric_limits<I>::min());
+    v.maxInt = std::numeric_limits<I>::max() > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+                   ? std::numeric_limits<long long>::max()
+                   : static_cast<long long>(std::numeric_limits<I>::max());
   } else if constexpr (std::is_same_v<V, float>) {
     v.kind = ValueKind::Float;
   } else if constexpr (std::is_same_v<V, double>) {

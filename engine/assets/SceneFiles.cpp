@@ -74,7 +74,11 @@ class FileReader final : public ReferenceResolver {
  public:
   FileReader(std::string file, Scene& scene, bool prefab) : file_(std::move(file)), scene_(scene), prefab_(prefab) {}
 
-  SceneObject& ReadObject(const Json& j, Transform* parent, const std::string& where) {
+  // Deeper hierarchies than this are refused (the readers and the lifecycle walk them recursively).
+  static constexpr int kMaxDepth = 128;
+
+  SceneObject& ReadObject(const Json& j, Transform* parent, const std::string& where, int depth = 0) {
+    if (depth >= kMaxDepth) Fail(where, fmt::format("objects nest deeper than {} levels", kMaxDepth));
     if (!j.is_object()) Fail(where, fmt::format("an object must be a JSON object, got {}", json::KindOf(j)));
     const bool instance = j.contains("prefab");
     static const std::set<std::string> plainKeys{"id", "name", "active", "layer", "transform", "components", "children"};
@@ -148,7 +152,7 @@ class FileReader final : public ReferenceResolver {
     }
     if (auto ch = j.find("children"); ch != j.end()) {
       if (!ch->is_array()) Fail(o.Path(), "\"children\" must be an array");
-      for (const Json& c : *ch) ReadObject(c, &o.GetTransform(), o.Path());
+      for (const Json& c : *ch) ReadObject(c, &o.GetTransform(), o.Path(), depth + 1);
     }
     return o;
   }

@@ -248,6 +248,8 @@ TEST_F(SceneFilesTest, BrokenFilesFailWithOneMessageAndLeaveNothing) {
        "bad.json: object 'B': the id 1 is used twice (also by 'A')"},
       {R"({"objects": [{"name": "A", "transform": {"position": [1, 2]}}]})",
        "bad.json: object 'A', component Transform, field 'position': expected a Vector3 (an array of 3 numbers), got an array"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Counter", "fields": {"count": 3000000000}}]}]})",
+       "bad.json: object 'A', component Counter, field 'count': 3000000000 is out of range (-2147483648 to 2147483647)"},
       {R"({"objects": [{"name": "A", "layer": 40}]})", "bad.json: object 'A': \"layer\" must be an integer from 0 to 31"},
       {R"({"objects": [{"name": "A", "colour": 1}]})", "bad.json: object 'A': unknown member \"colour\""},
       {R"({"objects": [{"id": 4, "name": "A", "components": [{"type": "Counter"}]}, {"name": "S", "components": [{"type": "Launcher", "fields": {"onFired": [{"target": 4, "operation": "Add", "argument": 1}]}}]}]})",
@@ -269,6 +271,27 @@ TEST_F(SceneFilesTest, BrokenFilesFailWithOneMessageAndLeaveNothing) {
   }
   EXPECT_EQ(engine->ActiveScene(), before);
   EXPECT_EQ(engine->Scenes().size(), 2u);  // the test scene and the kept scene
+}
+
+TEST_F(SceneFilesTest, SelfContainingPrefabsAndRunawayNestingAreRefused) {
+  try {
+    SceneFiles::ReadScene(*engine, R"({"objects": [{"prefab": "Loop"}]})", "Bad", -1, "bad.json");
+    ADD_FAILURE() << "loaded";
+  } catch (const Error& e) {
+    const std::string m = e.what();
+    EXPECT_EQ(m.rfind("bad.json: object 'Loop': prefab 'Loop' does not load: ", 0), 0u) << m;
+    EXPECT_NE(m.find("Loop.json: the prefab contains itself"), std::string::npos) << m;
+  }
+  std::string deep = R"({"objects": [)";
+  for (int i = 0; i < 5000; ++i) deep += R"({"name": "n", "children": [)";
+  for (int i = 0; i < 5000; ++i) deep += "]}";
+  deep += "]}";
+  try {
+    SceneFiles::ReadScene(*engine, deep, "Deep", -1, "deep.json");
+    ADD_FAILURE() << "loaded";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("objects nest deeper than 128 levels"), std::string::npos);
+  }
 }
 
 TEST_F(SceneFilesTest, SceneLoadFailuresKeepTheOpenScene) {
