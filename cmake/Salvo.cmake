@@ -6,7 +6,10 @@
 set(SALVO_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 
 if(SALVO_SANITIZE)
+  # GCC 12 reports false "maybe uninitialized" warnings inside the standard library (std::regex,
+  # std::function) once the sanitizers' instrumentation is in; they stay errors in normal builds.
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  list(APPEND SALVO_WARNINGS -Wno-maybe-uninitialized)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
