@@ -279,7 +279,8 @@ TEST_F(RegistryTest, EventListSkipsDestroyedTargetsAndCallsListenersAfterPersist
   std::vector<std::string> order;
   list.AddPersistentCall({&a, "Hit", {}, false});
   list.AddPersistentCall({&b, "Hit", {}, false});
-  list.AddListener([&] { order.push_back("listener:" + std::to_string(a.hits + b.hits)); });
+  Ref<Gun> bRef(&b);  // b is destroyed below; the listener must not read it then
+  list.AddListener([&] { order.push_back("listener:" + std::to_string(a.hits + (bRef ? bRef->hits : 0))); });
   list.Invoke();
   EXPECT_EQ(a.hits, 1);
   EXPECT_EQ(b.hits, 1);
@@ -287,6 +288,7 @@ TEST_F(RegistryTest, EventListSkipsDestroyedTargetsAndCallsListenersAfterPersist
   engine->DestroyImmediate(b.GetSceneObject());
   list.Invoke();
   EXPECT_EQ(a.hits, 2);
+  EXPECT_EQ(order, (std::vector<std::string>{"listener:2", "listener:2"}));
 }
 
 }  // namespace
