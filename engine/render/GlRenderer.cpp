@@ -250,12 +250,7 @@ GlRenderer::GlRenderer(bool window, const WindowOptions& options, int width, int
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
   glBindVertexArray(0);
-  glGenTextures(1, &whiteTex_);
-  glBindTexture(GL_TEXTURE_2D, whiteTex_);
-  const unsigned char px[4] = {255, 255, 255, 255};
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  whiteTex_ = detail::MakeWhiteTexture();
   quads_ = std::make_unique<QuadBatch>();
 }
 

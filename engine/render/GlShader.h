@@ -1,10 +1,13 @@
 #pragma once
-// Compiling GL programs; a failure throws engine::Error with the GL log.
+// Compiling GL programs (a failure throws engine::Error with the GL log) and small shared GL objects.
 
 #include <string>
 
 namespace engine::detail {
 
 unsigned CompileProgram(const char* name, const std::string& vertex, const std::string& fragment);
+
+// A 1x1 opaque white texture, sampled where a draw has no picture of its own.
+unsigned MakeWhiteTexture();
 
 }  // namespace engine::detail
