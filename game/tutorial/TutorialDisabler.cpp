@@ -1,0 +1,8 @@
+#include "game/tutorial/TutorialDisabler.h"
+
+#include "engine/core/SceneObject.h"
+#include "persistence/GameSaver.h"
+
+SALVO_COMPONENT(TutorialDisabler) {}
+
+void TutorialDisabler::OnFirstFrame() { GetSceneObject().SetActive(GameSaver::Save().Tutorial.IsCompleted); }

@@ -1,0 +1,172 @@
+// The camera rig: the aiming and zoom views as virtual cameras under the brain, their shadow
+// distances, the zoom button, the swipe over the ground, the zoom camera's sideways move and
+// the shake.
+
+#include "SceneTextTest.h"
+#include "engine/core/Time.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/ui/PointerScript.h"
+#include "game/cameras/CameraController.h"
+#include "game/cameras/CameraShake.h"
+#include "game/cameras/ZoomCamera.h"
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+// The aiming view and the zoom view under a shaken rig, a full-screen swipe area behind a zoom
+// button, and the shadow settings from content/assets.
+const char* kRig = R"({"objects": [
+  {"id": 1, "name": "Setup", "components": [{"type": "FinderInstaller", "fields": {"classNames": ["CameraController"]}}]},
+  {"id": 2, "name": "Main Camera", "components": [{"type": "Camera"}, {"type": "CameraBrain", "fields": {"blendTime": 0}}]},
+  {"id": 3, "name": "Rig", "transform": {"position": [0, 1, 0]}, "components": [{"type": "CameraShake"}], "children": [
+    {"id": 4, "name": "Aim View", "transform": {"position": [0, 5, -12], "rotation": [18, 0, 0]}, "components": [{"type": "VirtualCamera"}]},
+    {"id": 5, "name": "Zoom View", "transform": {"position": [2, 30, 10], "rotation": [60, 0, 0]},
+     "components": [{"type": "VirtualCamera"}, {"type": "ZoomCamera", "fields": {"_moveSpeed": 6}}]}]},
+  {"id": 6, "name": "Cameras", "components": [{"type": "CameraController", "fields": {
+    "_mainCamera": 4, "_zoomCamera": 5, "_shadowDistanceSettings": "ShadowDistanceSettings"}}]},
+  {"id": 7, "name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"referenceResolution": [1080, 1920]}}], "children": [
+    {"id": 8, "name": "Swipe", "components": [
+      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}},
+      {"type": "Image", "fields": {"color": [1, 1, 1, 0]}}, {"type": "SwipeCameraMoving", "fields": {"_speed": 2}}]},
+    {"id": 9, "name": "Zoom", "components": [
+      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [100, 100], "sizeDelta": [120, 120]}},
+      {"type": "Image"}, {"type": "Button"}, {"type": "ZoomButton"}]}]}
+]})";
+
+class CameraRig : public game_test::SceneTextTest {
+ protected:
+  CameraRig() {
+    texts["Rig"] = kRig;
+    Open("Rig");
+    Frames(1);
+  }
+  CameraController& controller() { return Get<CameraController>("Cameras"); }
+  engine::SceneObject& aim() { return *Find("Rig/Aim View"); }
+  engine::SceneObject& zoom() { return *Find("Rig/Zoom View"); }
+  engine::CameraBrain& brain() { return Get<engine::CameraBrain>("Main Camera"); }
+  void ClickZoomButton() {
+    engine::PointerScript s(*engine);
+    s.Press({100, 100}).Release();
+    Frames(s.Frames());
+  }
+  // One drag step of `by` pixels over the swipe area.
+  void Swipe(Vector2 by) {
+    engine::PointerScript s(*engine);
+    s.Press({540, 960}).MoveTo(Vector2(540, 960) + by).Release();
+    Frames(s.Frames());
+  }
+};
+
+TEST_F(CameraRig, TheZoomButtonSwitchesTheLiveCameraAndTheShadowDistance) {
+  EXPECT_TRUE(aim().ActiveSelf());
+  EXPECT_FALSE(zoom().ActiveSelf()) << "every level starts in the aiming view";
+  EXPECT_TRUE(controller().IsAimMode());
+  EXPECT_FLOAT_EQ(engine::RenderPipeline::ShadowDistance(), 90);
+  EXPECT_EQ(brain().LiveCamera(), &Get<engine::VirtualCamera>("Rig/Aim View"));
+
+  ClickZoomButton();
+  EXPECT_FALSE(aim().ActiveSelf());
+  EXPECT_TRUE(zoom().ActiveSelf());
+  EXPECT_FALSE(controller().IsAimMode());
+  EXPECT_FLOAT_EQ(engine::RenderPipeline::ShadowDistance(), 35);
+  EXPECT_EQ(brain().LiveCamera(), &Get<engine::VirtualCamera>("Rig/Zoom View"));
+  EXPECT_EQ(Find("Main Camera")->GetTransform().Position(), zoom().GetTransform().Position())
+      << "the main camera takes the zoom camera's pose";
+
+  controller().SwitchZoom();
+  Frames(1);
+  EXPECT_TRUE(aim().ActiveSelf());
+  EXPECT_FALSE(zoom().ActiveSelf());
+  EXPECT_TRUE(controller().IsAimMode());
+  EXPECT_FLOAT_EQ(engine::RenderPipeline::ShadowDistance(), 90);
+  EXPECT_EQ(brain().LiveCamera(), &Get<engine::VirtualCamera>("Rig/Aim View"));
+}
+
+TEST_F(CameraRig, EveryEntryIntoTheZoomViewStartsAtTheSamePlace) {
+  const Vector3 start = zoom().GetTransform().Position();
+  EXPECT_EQ(controller().StartZoomPosition(), start);
+  ClickZoomButton();
+  Swipe({0, 200});  // finger up the screen: the camera goes towards -z
+  Swipe({-50, 0});  // finger left: the camera goes towards +x
+  EXPECT_NEAR(zoom().GetTransform().Position().z, start.z - 2, 1e-4);
+  EXPECT_NEAR(zoom().GetTransform().Position().x, start.x + 2, 1e-4);
+  ClickZoomButton();
+  Swipe({300, 0});  // the drag moves the zoom camera also while it is not live
+  EXPECT_NEAR(zoom().GetTransform().Position().x, start.x, 1e-4);
+  ClickZoomButton();
+  EXPECT_EQ(zoom().GetTransform().Position(), start);
+}
+
+TEST_F(CameraRig, EveryDragStepMovesTheZoomCameraByItsSpeed) {
+  struct Case {
+    Vector2 drag;
+    Vector3 move;
+  };
+  for (const Case& c : {Case{{1, 0}, {-2, 0, 0}}, Case{{300, 0}, {-2, 0, 0}}, Case{{0, -1}, {0, 0, 2}},
+                        Case{{30, 40}, {-1.2f, 0, -1.6f}}}) {
+    const Vector3 before = zoom().GetTransform().Position();
+    Swipe(c.drag);
+    const Vector3 moved = zoom().GetTransform().Position() - before;
+    EXPECT_NEAR(moved.x, c.move.x, 1e-4) << c.drag.x << "," << c.drag.y;
+    EXPECT_NEAR(moved.y, 0, 1e-6);
+    EXPECT_NEAR(moved.z, c.move.z, 1e-4) << c.drag.x << "," << c.drag.y;
+  }
+}
+
+TEST_F(CameraRig, TheZoomCameraMovesAlongItsRightDirectionByFrameTime) {
+  const Vector3 before = zoom().GetTransform().Position();
+  Get<Korvane::ZoomCamera>("Rig/Zoom View").Move(0.5f);  // 0.5 x 6 x 1/60 = 0.05 along +x
+  EXPECT_NEAR(engine::math::Distance(zoom().GetTransform().Position(), before + Vector3(0.05f, 0, 0)), 0, 1e-5);
+}
+
+// Frames at 1/60 s until the shake stops, the first frame being the shot's own.
+int ShakeFrames(Korvane::CameraShake& shake, engine::Engine& eng, int secondShotAfter = -1) {
+  int frames = 0;
+  while (shake.IsShaking() && frames < 600) {
+    eng.RunFrame();
+    ++frames;
+    if (frames == secondShotAfter) shake.TriggerShake();
+  }
+  return frames;
+}
+
+TEST_F(CameraRig, AShakeLastsItsDurationAndEndsExactlyAtRest) {
+  auto& shake = Get<Korvane::CameraShake>("Rig");
+  engine::Transform& rig = Find("Rig")->GetTransform();
+  const Vector3 rest = rig.LocalPosition();
+  EXPECT_EQ(shake.InitialPosition(), rest);
+
+  shake.TriggerShake();
+  float farthest = engine::math::Distance(rig.LocalPosition(), rest);
+  int frames = 0;
+  while (shake.IsShaking() && frames < 600) {
+    Frames(1);
+    ++frames;
+    if (shake.IsShaking()) farthest = std::max(farthest, engine::math::Distance(rig.LocalPosition(), rest));
+  }
+  // Shaken in the shot's frame and 29 more: 30 frames of 1/60 s, at rest in the 31st.
+  EXPECT_EQ(frames, 30);
+  EXPECT_EQ(rig.LocalPosition(), rest);
+  EXPECT_GT(farthest, 0.01f);
+  EXPECT_LE(farthest, shake.shakeMagnitude);
+
+  // Two shots 0.3 s apart: shaking until 0.5 s after the second.
+  shake.TriggerShake();
+  EXPECT_EQ(ShakeFrames(shake, *engine, 18), 18 + 30);
+  EXPECT_EQ(rig.LocalPosition(), rest);
+}
+
+TEST_F(CameraRig, AShakeCutShortByDeactivationLeavesTheObjectAtRest) {
+  auto& shake = Get<Korvane::CameraShake>("Rig");
+  const Vector3 rest = Find("Rig")->GetTransform().LocalPosition();
+  shake.TriggerShake();
+  Frames(5);
+  Find("Rig")->SetActive(false);
+  EXPECT_EQ(Find("Rig")->GetTransform().LocalPosition(), rest);
+}
+
+}  // namespace
