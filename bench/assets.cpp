@@ -35,15 +35,17 @@ SALVO_COMPONENT(Mover) {
   t.Field("target", &Mover::target);
 }
 
-// n roots, each with one child; every Mover points at the previous root's child.
-std::string SceneText(int n) {
+// n roots, each with one child; every Mover points at the previous root's child, by id or by
+// path ("Mover 4/Child").
+std::string SceneText(int n, bool byPath = false) {
   std::string s = R"({"objects": [)";
   for (int i = 0; i < n; ++i) {
     s += fmt::format(
         R"({}{{"id": {}, "name": "Mover {}", "transform": {{"position": [{}, 0, 1], "rotation": [0, {}, 0]}},
           "components": [{{"type": "Mover", "fields": {{"speed": {}.5, "axis": [0, 1, 0], "tag": "t{}", "target": {}}}}}],
           "children": [{{"id": {}, "name": "Child"}}]}})",
-        i ? ", " : "", 2 * i + 1, i, i, i % 360, i, i, i ? 2 * i : 2, 2 * i + 2);
+        i ? ", " : "", 2 * i + 1, i, i, i % 360, i, i,
+        byPath ? fmt::format("\"Mover {}/Child\"", i ? i - 1 : 0) : std::to_string(i ? 2 * i : 2), 2 * i + 2);
   }
   return s + "]}";
 }
@@ -88,6 +90,16 @@ void BM_SceneFilesRead(benchmark::State& state) {
   }
 }
 
+// References by path are found through an index: reading grows with the scene as by id.
+void BM_SceneFilesReadByPath(benchmark::State& state) {
+  const std::string text = SceneText(static_cast<int>(state.range(0)), true);
+  Engine engine;
+  for (auto _ : state) {
+    auto scene = SceneFiles::ReadScene(engine, text, "Ours", -1, "bench.json");
+    benchmark::DoNotOptimize(scene->Roots().size());
+  }
+}
+
 void BM_PlainCopy(benchmark::State& state) {
   Engine engine;
   engine.UseFixedFrameTime();
@@ -118,6 +130,8 @@ void BM_InjectorCopy(benchmark::State& state) {
 
 BENCHMARK(BM_RawRead)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneFilesRead)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFilesRead)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFilesReadByPath)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopy);
 BENCHMARK(BM_InjectorCopy);
 
@@ -145,6 +159,7 @@ int main(int argc, char** argv) {
   };
   ratio("BM_SceneFilesRead/100", "BM_RawRead/100");
   ratio("BM_SceneFilesRead/1000", "BM_RawRead/1000");
+  ratio("BM_SceneFilesReadByPath/16000", "BM_SceneFilesRead/16000");
   ratio("BM_InjectorCopy", "BM_PlainCopy");
   return 0;
 }

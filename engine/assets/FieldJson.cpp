@@ -307,13 +307,30 @@ void ReadValue(const ValueType& type, void* address, const Json& v, ReferenceRes
   }
 }
 
+namespace {
+bool IsEmptyReference(const ValueType& t, const void* address);
+
+void CheckEntries(const ValueType& list, void* address) {
+  if (list.kind != ValueKind::List) return;
+  for (std::size_t i = 0, n = list.size(address); i < n; ++i)
+    if (IsEmptyReference(*list.element, list.at(address, i)))
+      throw FieldError(fmt::format("[{}]", i), "the entry is empty (null); every entry must be set");
+}
+}  // namespace
+
 void ReadFields(const TypeInfo& type, void* root, const Json& fields, ReferenceResolver& resolver) {
   if (!fields.is_object()) Expected("an object of fields", fields);
   for (auto it = fields.begin(); it != fields.end(); ++it) {
     const FieldInfo* f = type.FindField(it.key());
     if (!f) throw FieldError(it.key(), fmt::format("{} has no field '{}'", type.Name(), it.key()));
     try {
-      ReadValue(f->Type(), f->Address(root), it.value(), resolver);
+      const Json& v = it.value();
+      if (f->HasRange() && v.is_number_integer() &&
+          ((v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(f->MaxInt())) ||
+           v.get<long long>() < f->MinInt() || v.get<long long>() > f->MaxInt()))
+        throw FieldError("", fmt::format("{} is out of range ({} to {})", v.dump(), f->MinInt(), f->MaxInt()));
+      ReadValue(f->Type(), f->Address(root), v, resolver);
+      if (f->EntriesRequired()) CheckEntries(f->Type(), f->Address(root));
     } catch (FieldError& e) {
       e.Prefix(it.key());
       throw;

@@ -42,6 +42,7 @@
 #include "engine/assets/EventList.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
+#include "engine/core/EnumRange.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
@@ -113,6 +114,12 @@ class FieldInfo {
   const ValueType& Type() const { return *type_; }
   // A reference that a file must set.
   bool IsRequired() const { return required_; }
+  // An integer field that a file may set only to minInt()..maxInt().
+  bool HasRange() const { return hasRange_; }
+  long long MinInt() const { return minInt_; }
+  long long MaxInt() const { return maxInt_; }
+  // A list of references in which a file may leave no entry empty (null).
+  bool EntriesRequired() const { return entriesRequired_; }
   // Address of the field in `root`: the Component* of a component, the Asset* of an asset,
   // the record itself for a record.
   void* Address(void* root) const { return access_(root); }
@@ -136,6 +143,9 @@ class FieldInfo {
   std::string name_;
   const ValueType* type_ = nullptr;
   bool required_ = false;
+  bool hasRange_ = false;
+  long long minInt_ = 0, maxInt_ = 0;
+  bool entriesRequired_ = false;
   std::function<void*(void*)> access_;
 };
 
@@ -279,6 +289,21 @@ class TypeBuilder {
       info_.ownFields_[index_].required_ = true;
       return *this;
     }
+    // An integer field that selects one of a few things (an axis, say): files may give only
+    // lo..hi. Enums declare their values once with SALVO_ENUM_RANGE instead.
+    FieldOptions& Range(long long lo, long long hi) {
+      auto& f = info_.ownFields_[index_];
+      f.hasRange_ = true;
+      f.minInt_ = lo;
+      f.maxInt_ = hi;
+      return *this;
+    }
+    // A list of references whose entries a file must all set (code that walks it does not
+    // expect an empty one).
+    FieldOptions& EntriesRequired() {
+      info_.ownFields_[index_].entriesRequired_ = true;
+      return *this;
+    }
 
    private:
     TypeInfo& info_;
@@ -372,6 +397,12 @@ ValueType MakeValueType() {
     v.maxInt = std::numeric_limits<I>::max() > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
                    ? std::numeric_limits<long long>::max()
                    : static_cast<long long>(std::numeric_limits<I>::max());
+    if constexpr (std::is_enum_v<V>) {
+      if constexpr (EnumRange<V>::kKnown) {
+        v.minInt = EnumRange<V>::kFirst;
+        v.maxInt = EnumRange<V>::kLast;
+      }
+    }
   } else if constexpr (std::is_same_v<V, float>) {
     v.kind = ValueKind::Float;
   } else if constexpr (std::is_same_v<V, double>) {

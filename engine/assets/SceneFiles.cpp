@@ -1,6 +1,7 @@
 #include "engine/assets/SceneFiles.h"
 
 #include "engine/assets/FieldJson.h"
+#include "engine/assets/PathIndex.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Error.h"
 #include "engine/inject/Injector.h"
@@ -186,11 +187,11 @@ class FileReader final : public ReferenceResolver {
     if (ref.is_string()) {
       const std::string path = ref.get<std::string>();
       SceneObject* o = nullptr;
+      // Every object of the file exists by now (references are resolved after reading).
       if (prefab_) {
-        if (root_)
-          if (Transform* t = root_->GetTransform().Find(path)) o = &t->GetSceneObject();
+        if (root_) o = paths_.FindBelow(*root_, path);
       } else {
-        o = scene_.Find(path);
+        o = paths_.FindInScene(scene_, path);
       }
       if (!o) throw FieldError("", fmt::format("no object at the path '{}' in this file", path));
       return *o;
@@ -352,6 +353,7 @@ class FileReader final : public ReferenceResolver {
   bool prefab_;
   SceneObject* root_ = nullptr;
   std::map<IdPath, SceneObject*> ids_;
+  PathIndex paths_;
   std::vector<Pending> pending_;
   std::vector<Override> overrides_;
 };

@@ -32,7 +32,10 @@ std::string DeviceEvent::ToJson(const std::string& time) const {
     if (value) j["value"] = *value;
     if (!fields.empty()) {
       nlohmann::ordered_json f = nlohmann::ordered_json::object();
-      for (const auto& [key, v] : fields) std::visit([&](const auto& x) { f[key] = x; }, v);
+      for (const auto& [key, v] : fields) {
+        const std::string& name = key;  // clang 14 cannot capture a structured binding in a lambda
+        std::visit([&](const auto& x) { f[name] = x; }, v);
+      }
       j["fields"] = std::move(f);
     }
   } else if (!id.empty()) {

@@ -1,6 +1,8 @@
 #pragma once
 // The pulse kinds of the haptics service, in their stored order.
 
+#include "engine/core/EnumRange.h"
+
 #include <string_view>
 
 namespace engine {
@@ -24,3 +26,5 @@ inline constexpr int kHapticKindCount = 10;
 std::string_view HapticKindName(HapticKind kind);
 
 }  // namespace engine
+
+SALVO_ENUM_RANGE(engine::HapticKind, engine::HapticKind::Selection, engine::HapticKind::None);

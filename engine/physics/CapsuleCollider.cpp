@@ -15,7 +15,7 @@ SALVO_COMPONENT(CapsuleCollider) {
   t.Base<Collider>();
   t.Field("radius", &CapsuleCollider::radius_);
   t.Field("height", &CapsuleCollider::height_);
-  t.Field("direction", &CapsuleCollider::direction_);
+  t.Field("direction", &CapsuleCollider::direction_).Range(0, 2);  // x, y or z
 }
 
 void CapsuleCollider::SetRadius(float r) {

@@ -1,6 +1,8 @@
 #pragma once
 // Easing curves of the tweening package, stored by number in scenes and assets.
 
+#include "engine/core/EnumRange.h"
+
 #include <string_view>
 
 namespace engine {
@@ -42,3 +44,5 @@ bool IsEaseCode(int code);
 std::string_view EaseName(Ease ease);
 
 }  // namespace engine
+
+SALVO_ENUM_RANGE(engine::Ease, engine::Ease::Unset, engine::Ease::InOutFlash);

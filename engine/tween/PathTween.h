@@ -2,6 +2,7 @@
 // Moves a transform's world position along waypoints, starting from where the transform is
 // when the tween starts, and optionally turns it to face the way it goes.
 
+#include "engine/core/EnumRange.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
@@ -42,3 +43,5 @@ class PathTween : public Tween {
 };
 
 }  // namespace engine
+
+SALVO_ENUM_RANGE(engine::PathMode, engine::PathMode::Ignore, engine::PathMode::Sidescroller2D);

@@ -2,6 +2,7 @@
 // Rotation tweens: toward an orientation (quaternion) or over Euler angles in one of the
 // four rotate modes.
 
+#include "engine/core/EnumRange.h"
 #include "engine/math/Math.h"
 #include "engine/tween/Tween.h"
 
@@ -60,3 +61,5 @@ class EulerRotationTween : public Tween {
 };
 
 }  // namespace engine
+
+SALVO_ENUM_RANGE(engine::RotateMode, engine::RotateMode::Fast, engine::RotateMode::LocalAxisAdd);

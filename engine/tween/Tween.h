@@ -7,6 +7,7 @@
 //   auto t = engine::Tweens::Move(transform, {0, 2, 0}, 0.5f);
 //   t->SetEase(engine::Ease::OutBack).SetLoops(2, engine::LoopType::Yoyo).OnComplete([] { ... });
 
+#include "engine/core/EnumRange.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
 
@@ -117,3 +118,5 @@ class Tween : public std::enable_shared_from_this<Tween> {
 using TweenPtr = std::shared_ptr<Tween>;
 
 }  // namespace engine
+
+SALVO_ENUM_RANGE(engine::LoopType, engine::LoopType::Restart, engine::LoopType::Incremental);

@@ -3,6 +3,7 @@
 // or a chain of cubic Bezier segments, measured so that a fraction of the way is a fraction
 // of its length.
 
+#include "engine/core/EnumRange.h"
 #include "engine/math/Math.h"
 
 #include <vector>
@@ -45,3 +46,5 @@ class TweenPath {
 };
 
 }  // namespace engine
+
+SALVO_ENUM_RANGE(engine::PathType, engine::PathType::Linear, engine::PathType::CubicBezier);

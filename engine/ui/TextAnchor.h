@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/EnumRange.h"
+
 namespace engine {
 
 // Where text (or a layout group's content) sits inside its rectangle.
@@ -14,3 +16,5 @@ inline float AnchorFractionX(TextAnchor a) { return static_cast<int>(a) % 3 * 0.
 inline float AnchorFractionY(TextAnchor a) { return 1.0f - static_cast<int>(a) / 3 * 0.5f; }
 
 }  // namespace engine
+
+SALVO_ENUM_RANGE(engine::TextAnchor, engine::TextAnchor::UpperLeft, engine::TextAnchor::LowerRight);

@@ -36,7 +36,7 @@ engine::TweenPtr PathTween::CreateTween(bool straight) {
 
 SALVO_COMPONENT(PathTween) {
   t.Base<AbstractTween>();
-  t.Field("path", &PathTween::path);
+  t.Field("path", &PathTween::path).EntriesRequired();
   t.Field("pathType", &PathTween::pathType);
   t.Field("pathMode", &PathTween::pathMode);
 }

@@ -24,3 +24,6 @@ struct ScreenSize {
 };
 
 }  // namespace Brassworks::Utilities
+
+SALVO_ENUM_RANGE(Brassworks::Utilities::ScreenType, Brassworks::Utilities::ScreenType::None,
+                 Brassworks::Utilities::ScreenType::iPad);

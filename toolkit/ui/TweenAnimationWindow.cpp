@@ -30,7 +30,7 @@ engine::Routine TweenAnimationWindow::WaitForClose(std::function<void()> callbac
 SALVO_COMPONENT(TweenAnimationWindow) {
   t.Field("animOpen", &TweenAnimationWindow::animOpen);
   t.Field("animClose", &TweenAnimationWindow::animClose);
-  t.Field("tweens", &TweenAnimationWindow::tweens);
+  t.Field("tweens", &TweenAnimationWindow::tweens).EntriesRequired();
   t.Operation("OpenWindow", &TweenAnimationWindow::OpenWindow);
 }
 

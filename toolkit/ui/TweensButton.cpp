@@ -24,7 +24,7 @@ SALVO_COMPONENT(TweensButton) {
   t.Field("straight", &TweensButton::straight);
   t.Field("enableObjects", &TweensButton::enableObjects);
   t.Field("disableObjects", &TweensButton::disableObjects);
-  t.Field("tweens", &TweensButton::tweens);
+  t.Field("tweens", &TweensButton::tweens).EntriesRequired();
 }
 
 }  // namespace Brassworks::Tweens
