@@ -1,5 +1,6 @@
 #include "game/cameras/CameraController.h"
 
+#include "engine/inject/Injector.h"
 #include "engine/render/RenderSystem.h"
 #include "game/cameras/BulletCamera.h"
 
@@ -10,6 +11,8 @@ SALVO_COMPONENT(CameraController) {
   t.Field("_shadowDistanceSettings", &CameraController::_shadowDistanceSettings).Required();
   t.Operation("SwitchZoom", &CameraController::SwitchZoom);
 }
+
+void CameraController::InstallBindings(engine::Injector& container) { container.BindInstance(*this); }
 
 bool CameraController::IsAimMode() const {
   // A level without a final-shot camera (the tutorial) is never following one.

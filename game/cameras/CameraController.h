@@ -2,18 +2,19 @@
 // The level's view switch: the aiming view (main virtual camera) or the zoom view (zoom
 // virtual camera), each with its own shadow distance. Which virtual camera is live follows
 // the active flags of their objects; the bullet camera (BulletCamera) takes over above both
-// while it follows a final shot. One per level scene, bound in the scene's container.
+// while it follows a final shot. One per level scene; it binds itself in the scene's container.
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
+#include "engine/inject/Installer.h"
 #include "engine/math/Math.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/cameras/ShadowDistanceSettings.h"
 
 class BulletCamera;
 
-class CameraController : public engine::Component {
+class CameraController : public engine::Component, public engine::Installer {
   SALVO_REFLECT(CameraController);
 
  public:
@@ -25,6 +26,8 @@ class CameraController : public engine::Component {
   void SwitchZoom();
   bool IsZoom() const { return _isZoom; }
   engine::Vector3 StartZoomPosition() const { return _startZoomPosition; }
+
+  void InstallBindings(engine::Injector& container) override;
 
  protected:
   void OnCreate() override;

@@ -20,7 +20,6 @@ using engine::Vector3;
 // The aiming view and the zoom view under a shaken rig, a full-screen swipe area behind a zoom
 // button, and the shadow settings from content/assets.
 const char* kRig = R"({"objects": [
-  {"id": 1, "name": "Setup", "components": [{"type": "FinderInstaller", "fields": {"classNames": ["CameraController"]}}]},
   {"id": 2, "name": "Main Camera", "components": [{"type": "Camera"}, {"type": "CameraBrain", "fields": {"blendTime": 0}}]},
   {"id": 3, "name": "Rig", "transform": {"position": [0, 1, 0]}, "components": [{"type": "CameraShake"}], "children": [
     {"id": 4, "name": "Aim View", "transform": {"position": [0, 5, -12], "rotation": [18, 0, 0]}, "components": [{"type": "VirtualCamera"}]},
