@@ -1,0 +1,148 @@
+// Draws the tutorial's hint pictures and writes them as PNG files:
+//   salvo-hintgen DIR           writes the turning arrows (clockwise, counter-clockwise) and the tap mark
+//   salvo-hintgen --check DIR   exits 1 unless the files in DIR are what it would write
+// Shapes are sampled 4 x 4 per pixel for smooth edges; the output is the same on every run.
+
+#include "engine/core/Error.h"
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Color;
+constexpr double kPi = 3.14159265358979323846;
+const Color kFill(1.0f, 0.84f, 0.22f);
+const Color kRim(0.16f, 0.12f, 0.08f);
+const Color kNone(0, 0, 0, 0);
+
+engine::Texture Draw(int size, const std::function<Color(double x, double y)>& shade) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      double r = 0, g = 0, b = 0, a = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+          const Color c = shade(x + (sx + 0.5) / 4.0, y + (sy + 0.5) / 4.0);
+          r += c.r * c.a;
+          g += c.g * c.a;
+          b += c.b * c.a;
+          a += c.a;
+        }
+      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
+      const auto byte = [](double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+      p[0] = byte(a > 0 ? r / a : 0);
+      p[1] = byte(a > 0 ? g / a : 0);
+      p[2] = byte(a > 0 ? b / a : 0);
+      p[3] = byte(a / 16.0);
+    }
+  return engine::Texture(size, size, std::move(rgba));
+}
+
+// Whether p lies in the triangle abc (either winding).
+bool InTriangle(double px, double py, const double a[2], const double b[2], const double c[2]) {
+  const auto side = [&](const double u[2], const double v[2]) {
+    return (v[0] - u[0]) * (py - u[1]) - (v[1] - u[1]) * (px - u[0]);
+  };
+  const double d1 = side(a, b), d2 = side(b, c), d3 = side(c, a);
+  return !((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0));
+}
+
+// A three-quarter ring ending in an arrowhead: the way to turn a wheel. In picture rows from the
+// top, the arrow runs clockwise; `mirrored` makes it run counter-clockwise.
+engine::Texture TurnArrow(int size, bool mirrored) {
+  const double c = size / 2.0, radius = size * 0.34, half = size * 0.06;
+  const double start = 150 * kPi / 180, sweep = 250 * kPi / 180, end = start + sweep;
+  const auto at = [&](double angle, double r, double out[2]) {
+    out[0] = c + r * std::cos(angle);
+    out[1] = c + r * std::sin(angle);
+  };
+  const auto shape = [&](double x, double y, double grow) {
+    const double d = std::hypot(x - c, y - c);
+    double angle = std::atan2(y - c, x - c) - start;
+    while (angle < 0) angle += 2 * kPi;
+    if (std::abs(d - radius) <= half + grow && angle <= sweep) return true;
+    double tip[2], inner[2], outer[2];
+    at(end + 0.42 + grow / radius, radius, tip);
+    at(end - grow / radius, radius - 2.3 * half - grow, inner);
+    at(end - grow / radius, radius + 2.3 * half + grow, outer);
+    return InTriangle(x, y, tip, inner, outer);
+  };
+  return Draw(size, [=](double x, double y) {
+    const double sx = mirrored ? size - x : x;
+    if (shape(sx, y, 0)) return kFill;
+    if (shape(sx, y, size * 0.02)) return kRim;
+    return kNone;
+  });
+}
+
+// A dot in two rings: touch here.
+engine::Texture TapMark(int size) {
+  const double c = size / 2.0;
+  return Draw(size, [=](double x, double y) {
+    const double d = std::hypot(x - c, y - c) / size;
+    if (d <= 0.12) return kFill;
+    if (d <= 0.14) return kRim;
+    if (d >= 0.24 && d <= 0.29) return kFill;
+    if (d >= 0.22 && d <= 0.31) return kRim;
+    if (d >= 0.40 && d <= 0.44) return Color(kFill.r, kFill.g, kFill.b, 0.6f);
+    return kNone;
+  });
+}
+
+struct Picture {
+  std::string name;
+  engine::Texture texture;
+};
+
+std::vector<Picture> All() {
+  std::vector<Picture> out;
+  out.push_back({"turn_clockwise.png", TurnArrow(256, false)});
+  out.push_back({"turn_counterclockwise.png", TurnArrow(256, true)});
+  out.push_back({"tap.png", TapMark(192)});
+  return out;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+  if (!(argc == 2 || check)) {
+    std::fprintf(stderr, "usage: salvo-hintgen [--check] DIR\n");
+    return 2;
+  }
+  const std::filesystem::path dir = argv[argc - 1];
+  try {
+    int differing = 0;
+    for (const Picture& p : All()) {
+      const auto file = dir / p.name;
+      if (check) {
+        if (ReadFile(file) != p.texture.EncodeToPng()) {
+          std::fprintf(stderr, "%s differs from the generator's picture\n", file.string().c_str());
+          ++differing;
+        }
+      } else {
+        std::filesystem::create_directories(dir);
+        p.texture.SavePng(file);
+      }
+    }
+    return differing ? 1 : 0;
+  } catch (const engine::Error& e) {
+    std::fprintf(stderr, "salvo-hintgen: %s\n", e.what());
+    return 1;
+  }
+}
