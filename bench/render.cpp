@@ -1,6 +1,6 @@
-// Frames per second of the render demo with 2000 boxes at 1280 x 720, drawn offscreen, with the
-// frame time split into the scene update and the drawing; instanced drawing against one draw
-// call per box.
+// Frames per second of the renderer, drawn offscreen: the render demo, and a crowd of 3000 boxed
+// pieces, at the phone's 540 x 960 and at 1280 x 720. The frame time is split into the scene
+// update and the drawing; draw calls per frame are counted.
 #include "engine/core/Engine.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/RenderSystem.h"
@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <tuple>
 
 using namespace engine;
 
@@ -18,21 +20,24 @@ namespace {
 
 struct Result {
   double fps = 0, updateMs = 0, drawMs = 0;
+  int drawCalls = 0;
 };
-std::map<bool, Result> g_results;
+// (scene, width, height) -> result
+std::map<std::tuple<int, int, int>, Result> g_results;
 
-void RenderDemoFrames(benchmark::State& state) {
-  const bool instanced = state.range(0) != 0;
-  const int boxes = static_cast<int>(state.range(1));
+const char* SceneName(int scene) { return scene == 0 ? "render demo" : "3000 pieces"; }
+
+void RenderFrames(benchmark::State& state) {
+  const int sceneKind = static_cast<int>(state.range(0));
+  const int width = static_cast<int>(state.range(1)), height = static_cast<int>(state.range(2));
   Engine eng;
   eng.UseFixedFrameTime(1.0f / 60.0f);
-  eng.GetModule<Screen>().SetSize(1280, 720);
+  eng.GetModule<Screen>().SetSize(width, height);
   RenderSystem& rs = eng.GetModule<RenderSystem>();
   rs.UseOffscreenRenderer();
-  rs.Settings().instancing = instanced;
   Scene& scene = eng.CreateScene("RenderDemo");
   RenderDemoOptions opt;
-  opt.boxes = boxes;
+  if (sceneKind == 1) opt.boxes = 3000;
   BuildRenderDemo(scene, opt);
   eng.RunFrames(3);
 
@@ -51,32 +56,34 @@ void RenderDemoFrames(benchmark::State& state) {
   r.fps = frames / total;
   r.drawMs = draw / frames * 1000;
   r.updateMs = (total - draw) / frames * 1000;
+  r.drawCalls = drawCalls;
   state.counters["fps"] = r.fps;
   state.counters["update_ms"] = r.updateMs;
   state.counters["draw_ms"] = r.drawMs;
   state.counters["draw_calls"] = drawCalls;
-  if (boxes == 2000) g_results[instanced] = r;
+  g_results[{sceneKind, width, height}] = r;
 }
 
 }  // namespace
 
-BENCHMARK(RenderDemoFrames)
-    ->ArgNames({"instanced", "boxes"})
-    ->Args({1, 2000})
-    ->Args({0, 2000})
+BENCHMARK(RenderFrames)
+    ->ArgNames({"scene", "w", "h"})
+    ->Args({0, 540, 960})
+    ->Args({1, 540, 960})
+    ->Args({0, 1280, 720})
+    ->Args({1, 1280, 720})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+    ->MinTime(2.0);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const auto& [instanced, r] : g_results)
-    std::printf("render demo, 2000 boxes, 1280x720 offscreen, %s: %.1f fps (frame %.2f ms = update %.2f ms + drawing %.2f ms)\n",
-                instanced ? "instanced" : "one draw call per box", r.fps, r.updateMs + r.drawMs, r.updateMs, r.drawMs);
-  if (g_results.count(true) && g_results.count(false))
-    std::printf("instanced / one draw call per box: %.2fx the frames per second\n",
-                g_results[true].fps / g_results[false].fps);
+  for (const auto& [key, r] : g_results) {
+    const auto& [scene, w, h] = key;
+    std::printf("%s, %dx%d offscreen: %.1f fps (frame %.2f ms = update %.2f ms + drawing %.2f ms), %d draw calls\n",
+                SceneName(scene), w, h, r.fps, r.updateMs + r.drawMs, r.updateMs, r.drawMs, r.drawCalls);
+  }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
@@ -185,6 +186,46 @@ out vec4 frag;
 void main() { frag = vColor; }
 )";
 
+// Particles: camera-facing quads (corners placed on the CPU), a soft round spot each; colours
+// arrive premultiplied by alpha so one shader serves alpha and additive blending.
+const char* kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vCorner = aCorner;
+  vColor = aColor;
+  vWorld = aPos;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+const char* kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec4 uFog;       // enabled, start, end, additive
+uniform vec3 uFogColor;
+uniform vec3 uCameraPos;
+out vec4 frag;
+void main() {
+  float r2 = dot(vCorner, vCorner);
+  float a = clamp(1.0 - r2, 0.0, 1.0);
+  a = a * a * vColor.a;
+  vec3 c = vColor.rgb;
+  if (uFog.x > 0.5) {
+    float f = clamp((length(uCameraPos - vWorld) - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
+    if (uFog.w > 0.5) a *= 1.0 - f;
+    else c = mix(c, uFogColor, f);
+  }
+  frag = vec4(c * a, uFog.w > 0.5 ? 0.0 : a);
+}
+)";
+
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 GLint U(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
@@ -240,6 +281,24 @@ GlRenderer::GlRenderer(bool window, const WindowOptions& options, int width, int
   decalProgram_ = detail::CompileProgram("decal", version + kMeshVertex, version + kDecalFragment);
   depthProgram_ = detail::CompileProgram("shadow depth", kDepthVertex, kDepthFragment);
   lineProgram_ = detail::CompileProgram("line", kLineVertex, kLineFragment);
+  particleProgram_ = detail::CompileProgram("particles", kParticleVertex, kParticleFragment);
+  particleU_.viewProj = U(particleProgram_, "uViewProj");
+  particleU_.fog = U(particleProgram_, "uFog");
+  particleU_.fogColor = U(particleProgram_, "uFogColor");
+  particleU_.cameraPos = U(particleProgram_, "uCameraPos");
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glGenBuffers(1, &particleIbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(5 * sizeof(float)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+  glBindVertexArray(0);
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &lineVao_);
   glGenBuffers(1, &lineVbo_);
@@ -266,6 +325,10 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(decalProgram_);
   glDeleteProgram(depthProgram_);
   glDeleteProgram(lineProgram_);
+  glDeleteProgram(particleProgram_);
+  glDeleteBuffers(1, &particleVbo_);
+  glDeleteBuffers(1, &particleIbo_);
+  glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteBuffers(1, &lineVbo_);
   glDeleteVertexArrays(1, &lineVao_);
@@ -588,7 +651,85 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  DrawParticles(rs, *camera, viewProj, stats);
   glBindVertexArray(0);
+}
+
+void GlRenderer::DrawParticles(const RenderSystem& rs, const Camera& camera, const Matrix4& viewProj,
+                               RenderSystem::FrameStats& stats) {
+  if (rs.ParticleSystems().empty()) return;
+  const Transform& ct = camera.GetTransform();
+  const Vector3 camPos = ct.Position(), camFwd = ct.Forward();
+  const Vector3 right = ct.Right(), up = ct.Up();
+  // Systems far to near, so the nearer ones blend over the farther.
+  std::vector<std::pair<float, const ParticleSystem*>> order;
+  for (const ParticleSystem* ps : rs.ParticleSystems())
+    if (!ps->Particles().empty())
+      order.push_back({glm::dot(ps->GetTransform().Position() - camPos, camFwd), ps});
+  if (order.empty()) return;
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+
+  const RenderSettings& set = rs.Settings();
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(particleU_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3f(particleU_.fogColor, set.fog.color.r, set.fog.color.g, set.fog.color.b);
+  glUniform3fv(particleU_.cameraPos, 1, glm::value_ptr(camPos));
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  std::vector<std::pair<float, std::uint32_t>> depth;
+  for (const auto& [_, ps] : order) {
+    const auto& parts = ps->Particles();
+    const int n = static_cast<int>(parts.size());
+    if (n > particleIndexCapacity_) {
+      const int cap = std::max(n, particleIndexCapacity_ * 2);
+      std::vector<std::uint32_t> idx(static_cast<std::size_t>(cap) * 6);
+      for (int i = 0; i < cap; ++i) {
+        const std::uint32_t b = static_cast<std::uint32_t>(i) * 4;
+        const std::uint32_t q[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+        std::copy(q, q + 6, idx.begin() + static_cast<std::ptrdiff_t>(i) * 6);
+      }
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                   GL_STATIC_DRAW);
+      particleIndexCapacity_ = cap;
+    }
+    const bool additive = ps->blend == ParticleBlend::Additive;
+    const Vector3 offset = ps->worldSpace ? Vector3(0.0f) : ps->GetTransform().Position();
+    // Alpha-blended particles far to near; additive ones add up in any order.
+    depth.clear();
+    for (int i = 0; i < n; ++i)
+      depth.push_back({additive ? 0.0f : glm::dot(parts[i].position + offset - camPos, camFwd), static_cast<std::uint32_t>(i)});
+    if (!additive)
+      std::sort(depth.begin(), depth.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    particleVerts_.clear();
+    particleVerts_.reserve(static_cast<std::size_t>(n) * 36);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& [__, i] : depth) {
+      const ParticleSystem::Particle& p = parts[i];
+      const float u = p.age / p.lifetime;
+      const Color c = ps->ColorAt(u);
+      const float half = 0.5f * p.size * ps->SizeAt(u);
+      const Vector3 centre = p.position + offset;
+      for (const auto& k : corners) {
+        const Vector3 q = centre + right * (k[0] * half) + up * (k[1] * half);
+        particleVerts_.insert(particleVerts_.end(), {q.x, q.y, q.z, k[0], k[1], c.r, c.g, c.b, c.a});
+      }
+    }
+    glUniform4f(particleU_.fog, set.fog.enabled ? 1.0f : 0.0f, set.fog.start, set.fog.end, additive ? 1.0f : 0.0f);
+    if (additive) glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+    else glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(float)), particleVerts_.data(),
+                 GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_INT, nullptr);
+    stats.drawCalls++;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::DrawDecals(const RenderSystem& rs, const Camera& camera, const Matrix4& viewProj, int width,

@@ -65,6 +65,13 @@ class GlRenderer {
   void DrawDecals(const RenderSystem& rs, const Camera& camera, const Matrix4& viewProj, int width, int height,
                   RenderSystem::FrameStats& stats);
   void DrawLines(const RenderSystem& rs, const Camera& camera, const Matrix4& viewProj, RenderSystem::FrameStats& stats);
+  void DrawParticles(const RenderSystem& rs, const Camera& camera, const Matrix4& viewProj, RenderSystem::FrameStats& stats);
+  unsigned particleProgram_ = 0, particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
+  int particleIndexCapacity_ = 0;  // particles the index buffer covers
+  struct ParticleUniforms {
+    int viewProj = -1, fog = -1, fogColor = -1, cameraPos = -1;
+  } particleU_;
+  std::vector<float> particleVerts_;
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;

@@ -102,6 +102,8 @@ void RenderSystem::Add(CameraBrain* b) { AddUnique(brains_, b); }
 void RenderSystem::Remove(CameraBrain* b) { Erase(brains_, b); }
 void RenderSystem::Add(VirtualCamera* v) { AddUnique(virtualCameras_, v); }
 void RenderSystem::Remove(VirtualCamera* v) { Erase(virtualCameras_, v); }
+void RenderSystem::Add(ParticleSystem* p) { AddUnique(particles_, p); }
+void RenderSystem::Remove(ParticleSystem* p) { Erase(particles_, p); }
 
 void RenderSystem::OnInput() {
   if (kind_ != RendererKind::Window) return;

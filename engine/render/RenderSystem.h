@@ -36,6 +36,7 @@ class CameraBrain;
 class VirtualCamera;
 class QuadBatch;
 class GlRenderer;
+class ParticleSystem;
 
 struct FogSettings {
   bool enabled = false;
@@ -126,12 +127,15 @@ class RenderSystem : public Module {
   void Remove(CameraBrain* b);
   void Add(VirtualCamera* v);
   void Remove(VirtualCamera* v);
+  void Add(ParticleSystem* p);
+  void Remove(ParticleSystem* p);
   const std::vector<Camera*>& Cameras() const { return cameras_; }
   const std::vector<MeshRenderer*>& MeshRenderers() const { return meshes_; }
   const std::vector<LineRenderer*>& Lines() const { return lines_; }
   const std::vector<DecalProjector*>& Decals() const { return decals_; }
   const std::vector<Light*>& Lights() const { return lights_; }
   const std::vector<VirtualCamera*>& VirtualCameras() const { return virtualCameras_; }
+  const std::vector<ParticleSystem*>& ParticleSystems() const { return particles_; }
 
   void OnInput() override;
   void OnAfterFrame() override;
@@ -166,6 +170,7 @@ class RenderSystem : public Module {
   std::vector<Light*> lights_;
   std::vector<CameraBrain*> brains_;
   std::vector<VirtualCamera*> virtualCameras_;
+  std::vector<ParticleSystem*> particles_;
 };
 
 // The render pipeline's settings as the game sees them.
