@@ -105,3 +105,6 @@ class ParticleSystem : public Component, public Colored {
 };
 
 }  // namespace engine
+
+SALVO_ENUM_RANGE(engine::ParticleShape, engine::ParticleShape::Cone, engine::ParticleShape::Sphere);
+SALVO_ENUM_RANGE(engine::ParticleBlend, engine::ParticleBlend::Alpha, engine::ParticleBlend::Additive);
