@@ -1,0 +1,37 @@
+#pragma once
+// A 3D button that starts one extra reload routine of the cannon when its collider is touched;
+// usable once at the level's start and again after each shot.
+
+#include "engine/assets/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/inject/Injectable.h"
+#include "engine/ui/PointerHandlers.h"
+#include "game/aiming/Cannon.h"
+
+namespace Korvane {
+
+class ReloadButton : public engine::Component, public engine::Injectable, public engine::PointerPressHandler {
+  SALVO_REFLECT(ReloadButton);
+
+ public:
+  ReloadButton() = default;
+  ReloadButton(const ReloadButton&) = default;
+
+  bool IsInteractable() const { return _interactable; }
+  void OnTouch();
+
+  void Inject(engine::Injector& in) override;
+  void OnPointerPress(const engine::PointerEvent& e) override;
+
+ protected:
+  void OnFirstFrame() override;
+  void OnDestroy() override;
+
+ private:
+  void OnShoot(Projectile*) { _interactable = true; }
+
+  engine::Ref<Cannon> _cannon;
+  bool _interactable = false;
+};
+
+}  // namespace Korvane

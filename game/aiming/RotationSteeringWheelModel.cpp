@@ -1,0 +1,7 @@
+#include "game/aiming/RotationSteeringWheelModel.h"
+
+#include "engine/inject/Injector.h"
+
+void RotationSteeringWheelModel::Inject(engine::Injector& in) { Construct(in.Get<RotationSteeringWheelUI>()); }
+
+SALVO_COMPONENT(RotationSteeringWheelModel) { t.Base<SteeringWheelModel>(); }

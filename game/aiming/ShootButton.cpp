@@ -1,0 +1,34 @@
+#include "game/aiming/ShootButton.h"
+
+#include "engine/inject/Injector.h"
+#include "persistence/GameSaver.h"
+
+#include <algorithm>
+
+void ShootButton::Inject(engine::Injector& in) { in.Into(_cannon); }
+
+void ShootButton::OnFirstFrame() {
+  _isInteractable = false;
+  _buttonAnimator = GetSceneObject().GetComponent<engine::Animator>();
+  _cannon->onLoaded.Add(this, &ShootButton::OnCannonLoaded);
+}
+
+void ShootButton::OnDestroy() {
+  if (Cannon* c = _cannon.Get()) c->onLoaded.Remove(this, &ShootButton::OnCannonLoaded);
+}
+
+void ShootButton::OnPointerPress(const engine::PointerEvent&) { OnTouch(); }
+
+void ShootButton::OnTouch() {
+  Tutorial& tutorial = GameSaver::Save().Tutorial;
+  const bool turned = std::find(tutorial.Steps.begin(), tutorial.Steps.end(), TutorialStepType::RotateLeft) !=
+                      tutorial.Steps.end();
+  if (!tutorial.IsCompleted && !turned) return;
+  if (!_isInteractable) return;
+  _isInteractable = false;
+  _cannon->Shoot();
+  if (engine::Animator* a = _buttonAnimator.Get()) a->Play(BUTTON_KEY);
+  tutorial.CompleteStep(TUTORIAL_TYPE);
+}
+
+SALVO_COMPONENT(ShootButton) { t.Operation("OnTouch", &ShootButton::OnTouch); }

@@ -1,0 +1,41 @@
+#pragma once
+// The fire button: a 3D object that fires the cannon when its collider is touched, once per
+// load, and in the tutorial only after the turning wheel's step; it completes the tutorial's
+// last step.
+
+#include "engine/anim/Animator.h"
+#include "engine/assets/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/inject/Injectable.h"
+#include "engine/ui/PointerHandlers.h"
+#include "game/aiming/Cannon.h"
+#include "persistence/TutorialStepType.h"
+
+class ShootButton : public engine::Component, public engine::Injectable, public engine::PointerPressHandler {
+  SALVO_REFLECT(ShootButton);
+
+ public:
+  static constexpr const char* BUTTON_KEY = "Push";
+  static constexpr TutorialStepType TUTORIAL_TYPE = TutorialStepType::PushButton;
+
+  ShootButton() = default;
+  ShootButton(const ShootButton&) = default;
+
+  bool IsInteractable() const { return _isInteractable; }
+  // What a touch on the button's collider does.
+  void OnTouch();
+
+  void Inject(engine::Injector& in) override;
+  void OnPointerPress(const engine::PointerEvent& e) override;
+
+ protected:
+  void OnFirstFrame() override;
+  void OnDestroy() override;
+
+ private:
+  void OnCannonLoaded() { _isInteractable = true; }
+
+  engine::Ref<Cannon> _cannon;
+  engine::Ref<engine::Animator> _buttonAnimator;
+  bool _isInteractable = false;
+};

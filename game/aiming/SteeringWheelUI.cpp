@@ -1,0 +1,141 @@
+#include "game/aiming/SteeringWheelUI.h"
+
+#include "engine/core/Engine.h"
+#include "engine/inject/Injector.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "persistence/GameSaver.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kRadToDeg = 57.29578f;
+// Where a keyboard step starts, above the wheel's centre on the screen.
+constexpr float kKeyRadius = 100.0f;
+
+bool HasStep(const Tutorial& t, TutorialStepType s) {
+  return std::find(t.Steps.begin(), t.Steps.end(), s) != t.Steps.end();
+}
+
+// The signed angle in degrees from a to b about n (positive when n · (a × b) >= 0).
+float SignedAngle(const engine::Vector3& a, const engine::Vector3& b, const engine::Vector3& n) {
+  const float aa = a.x * a.x + a.y * a.y + a.z * a.z;
+  const float bb = b.x * b.x + b.y * b.y + b.z * b.z;
+  const float l = std::sqrt(aa * bb);
+  float angle = 0.0f;
+  if (l >= 1e-15f) {
+    const float dot = a.x * b.x + a.y * b.y + a.z * b.z;
+    angle = std::acos(std::clamp(dot / l, -1.0f, 1.0f)) * kRadToDeg;
+  }
+  const engine::Vector3 cross(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+  const float side = n.x * cross.x + n.y * cross.y + n.z * cross.z;
+  return side >= 0.0f ? angle : -angle;
+}
+
+}  // namespace
+
+void SteeringWheelUI::OnCreate() {
+  _image = GetSceneObject().GetComponent<engine::Image>();
+  GetEngine().GetModule<engine::Screen>().onResize.Add(this, &SteeringWheelUI::OnScreenResize);
+}
+
+void SteeringWheelUI::OnDestroy() {
+  if (auto* screen = GetEngine().FindModule<engine::Screen>())
+    screen->onResize.Remove(this, &SteeringWheelUI::OnScreenResize);
+}
+
+void SteeringWheelUI::SetValue(float value) {
+  _value = value;
+  onValueChange.Raise(_value);
+}
+
+void SteeringWheelUI::Initialize(const engine::Vector3& pos, float min, float max) {
+  if (_image) _image->SetColor(engine::Color(0, 0, 0, 0));
+  onValueChange.Raise(_value);
+  _minValue = min;
+  _maxValue = max;
+  _modelPoint = pos;
+  _initialized = true;
+  PlaceOverModel();
+}
+
+void SteeringWheelUI::PlaceOverModel() {
+  engine::Camera* camera = engine::Camera::Main();
+  if (!camera) return;
+  GetTransform().SetPosition(camera->WorldToScreenPoint(_modelPoint));
+}
+
+void SteeringWheelUI::OnScreenResize(int, int) { _placeAgain = _initialized; }
+
+void SteeringWheelUI::OnFrame() {
+  // The canvas is fitted to a new screen size in the pointer phase; lay the touch area over
+  // the model again after that.
+  if (!_placeAgain) return;
+  _placeAgain = false;
+  PlaceOverModel();
+}
+
+engine::Vector3 SteeringWheelUI::ScreenCenter() const { return GetTransform().Position(); }
+
+void SteeringWheelUI::OnPointerPress(const engine::PointerEvent& e) {
+  _oldPoint = engine::Vector3(e.position.x, e.position.y, 0.0f);
+  _keyDrag = false;
+}
+
+void SteeringWheelUI::OnPointerDrag(const engine::PointerEvent& e) {
+  _keyDrag = false;
+  Drag(engine::Vector3(e.position.x, e.position.y, 0.0f));
+}
+
+void SteeringWheelUI::TurnByKeys(float degrees) {
+  const engine::Vector3 c = ScreenCenter();
+  if (!_keyDrag) {
+    _oldPoint = engine::Vector3(c.x, c.y + kKeyRadius, 0.0f);
+    _keyDrag = true;
+  }
+  // Turn the last point about the centre on the screen; clockwise (y up) for positive degrees.
+  const float r = degrees / kRadToDeg;
+  const float x = _oldPoint.x - c.x, y = _oldPoint.y - c.y;
+  const engine::Vector3 next(c.x + x * std::cos(r) + y * std::sin(r), c.y - x * std::sin(r) + y * std::cos(r), 0.0f);
+  Drag(next);
+}
+
+void SteeringWheelUI::Drag(const engine::Vector3& point) {
+  Tutorial& tutorial = GameSaver::Save().Tutorial;
+  if (!tutorial.IsCompleted && !PrevTutorialStepIsCompleted()) return;
+  if (!tutorial.IsCompleted && !CanRotate()) {
+    if (_image) _image->SetEnabled(false);
+    tutorial.CompleteStep(_tutorialType);
+    return;
+  }
+  _currentHitPoint = point;
+  const engine::Vector3 c = ScreenCenter();
+  const engine::Vector3 a = _currentHitPoint - c;
+  const engine::Vector3 b = _oldPoint - c;
+  const engine::Vector3 n = GetTransform().Forward();
+  _deltaAngle = SignedAngle(a, b, n);
+  const float step = _deltaAngle / 360.0f * _valueScale;
+  if ((step > 0.0f && _value == _maxValue) || (step < 0.0f && _value == _minValue)) return;
+  if (!tutorial.IsCompleted && !HasStep(tutorial, _tutorialType) && !CanRotateAtAngle(_deltaAngle)) return;
+  SetValue(_value + step);
+  SetValue(_value < _minValue ? _minValue : (_value > _maxValue ? _maxValue : _value));
+  GetTransform().RotateAround(GetTransform().Position(), n, -_deltaAngle);
+  _oldPoint = _currentHitPoint;
+  onWheelRotate.Raise(_deltaAngle);
+  _sumAngle += _deltaAngle;
+}
+
+bool SteeringWheelUI::PrevTutorialStepIsCompleted() const {
+  if (_tutorialType == TutorialStepType::RotateRight) return true;
+  const auto prev = static_cast<TutorialStepType>(static_cast<int>(_tutorialType) - 1);
+  return HasStep(GameSaver::Save().Tutorial, prev);
+}
+
+SALVO_COMPONENT(SteeringWheelUI) {
+  t.Field("_value", &SteeringWheelUI::_value);
+  t.Field("_valueScale", &SteeringWheelUI::_valueScale);
+  t.Field("_tutorialType", &SteeringWheelUI::_tutorialType);
+  t.Operation("SetValue", &SteeringWheelUI::SetValue);
+}
