@@ -2,23 +2,7 @@
 
 #include "engine/ui/LayoutRebuilder.h"
 #include "persistence/Currency.h"
-
-namespace {
-// `format` with every "{0}" replaced by the number in decimal.
-std::string FormatBalance(const std::string& format, int value) {
-  const std::string number = std::to_string(value);
-  std::string out;
-  for (std::size_t i = 0; i < format.size();) {
-    if (format.compare(i, 3, "{0}") == 0) {
-      out += number;
-      i += 3;
-    } else {
-      out += format[i++];
-    }
-  }
-  return out;
-}
-}  // namespace
+#include "toolkit/services/CompositeFormat.h"
 
 void CurrencyView::OnCreate() {
   AbstractText::OnCreate();
@@ -38,7 +22,7 @@ void CurrencyView::OnDisable() {
 }
 
 void CurrencyView::Redraw() {
-  text->SetText(FormatBalance(_str, Currency::GetValue(_type)));
+  text->SetText(Brassworks::Utilities::FormatComposite(_str, Currency::GetValue(_type)));
   if (_parent) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*_parent);
 }
 

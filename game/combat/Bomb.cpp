@@ -1,0 +1,84 @@
+#include "game/combat/Bomb.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/inject/Injector.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/combat/BaseDamagable.h"
+#include "game/combat/BombRadiusIncreaser.h"
+
+#include <algorithm>
+
+SALVO_COMPONENT(Bomb) {
+  t.Field("_buildingLayer", &Bomb::_buildingLayer);
+  t.Field("_detectRadius", &Bomb::_detectRadius);
+  t.Field("_explosionForce", &Bomb::_explosionForce);
+  t.Field("_explosionRadius", &Bomb::_explosionRadius);
+  t.Field("_damage", &Bomb::_damage);
+  t.Field("_sound", &Bomb::_sound);
+}
+
+void Bomb::Inject(engine::Injector& in) { in.Into(_audioManager); }
+
+std::vector<engine::Collider*> Bomb::FindColliders(const engine::Vector3& point) {
+  using engine::QueryTriggerInteraction;
+  std::vector<engine::Collider*> colliders =
+      engine::Physics::OverlapSphere(point, _detectRadius, _buildingLayer, QueryTriggerInteraction::Collide);
+  float radius = 0;
+  if (TryGetNewRadius(colliders, radius))
+    colliders = engine::Physics::OverlapSphere(point, radius, _buildingLayer, QueryTriggerInteraction::Collide);
+  return colliders;
+}
+
+bool Bomb::TryGetNewRadius(const std::vector<engine::Collider*>& colliders, float& radius) {
+  _radiusIncreasers.clear();
+  radius = 0;
+  for (engine::Collider* c : colliders)
+    if (auto* increaser = c->GetSceneObject().GetComponent<BombRadiusIncreaser>()) _radiusIncreasers.emplace_back(increaser);
+  if (_radiusIncreasers.empty()) return false;
+  for (const auto& increaser : _radiusIncreasers) radius = std::max(radius, increaser->Radius());
+  return true;
+}
+
+void Bomb::Explode() {
+  _colliders.clear();
+  for (engine::Collider* c : FindColliders(GetTransform().Position())) {
+    _colliders.emplace_back(c);
+    c->SetIsTrigger(false);
+    if (engine::Rigidbody* body = c->AttachedRigidbody()) {
+      body->SetConstraints(engine::ConstraintsNone);
+      body->SetUseGravity(true);
+      body->SetIsKinematic(false);
+    }
+  }
+  StartRoutine(Explosion());
+}
+
+engine::Vector3 Bomb::BlastCentre() const {
+  return GetTransform().Position() + GetTransform().Forward() * 2.0f + engine::math::Down * 2.0f;
+}
+
+engine::Routine Bomb::Explosion() {
+  co_await engine::NextPhysicsStep();
+  co_await engine::NextPhysicsStep();
+  if (_audioManager) _audioManager->PlayOneShot(_sound.Clip.Shared(), _sound.Volume);
+  _damagables.clear();
+  const engine::Vector3 centre = BlastCentre();
+  for (const auto& ref : _colliders) {
+    engine::Collider* collider = ref.Get();
+    if (!collider) continue;  // destroyed while the bodies were freed
+    if (BaseDamagable* target = BaseDamagable::FindFrom(*collider)) {
+      const bool hit = std::any_of(_damagables.begin(), _damagables.end(),
+                                   [target](const engine::Ref<BaseDamagable>& d) { return d == target; });
+      if (hit) continue;
+      _damagables.emplace_back(target);
+      target->Hit(_damage);
+    } else if (engine::Rigidbody* body = collider->AttachedRigidbody()) {
+      body->AddExplosionForce(_explosionForce, centre, _explosionRadius, 0.0f, engine::ForceMode::Force);
+    }
+  }
+  _exploded = true;
+  onExploded.Raise();
+  GetEngine().Destroy(GetSceneObject());
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Authoring component of a building that the fracture tool has already broken into pieces
+// (each piece a child with a collider, a rigid body, a mesh renderer and a FractureChunk).
+// ApplySettings, offered as the editor command "ApplySettings" and stored with the level,
+// gives every piece the flags below; with the defaults the pieces are kinematic triggers
+// without gravity on layer 7, holding the building's shape until a shell's blast frees them.
+// The game never calls it at run time.
+
+#include "engine/assets/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <cstdint>
+#include <vector>
+
+class BrokenPiecesSettings : public engine::Component {
+  SALVO_REFLECT(BrokenPiecesSettings);
+
+ public:
+  void ApplySettings();
+
+  // Authoring from code (tools, tests).
+  void SetBaseMass(float mass) { _baseMass = mass; }
+  void SetLayer(int layer) { _layer = layer; }
+
+ private:
+  void SetMass(const std::vector<engine::Ref<engine::Collider>>& colliders);
+
+  bool _isTrigger = true;
+  bool _isKinematic = true;
+  bool _useGravity = false;
+  std::uint32_t _rigidbodyConstraints = engine::ConstraintsNone;
+  bool _removeChunkComponent = true;
+  bool _setMassForPieces = true;
+  float _baseMass = 100.0f;
+  int _layer = 7;
+};

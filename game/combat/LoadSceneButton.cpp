@@ -1,0 +1,10 @@
+#include "game/combat/LoadSceneButton.h"
+
+#include "engine/core/Engine.h"
+
+SALVO_COMPONENT(LoadSceneButton) {
+  t.Base<Brassworks::UserInterfaceManager::AbstractButton>();
+  t.Field("sceneName", &LoadSceneButton::sceneName);
+}
+
+void LoadSceneButton::OnButtonClick() { GetEngine().LoadScene(sceneName); }
