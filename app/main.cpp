@@ -16,8 +16,12 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -36,6 +40,58 @@ struct Options {
   std::vector<std::string> commands;  // authoring commands run on the opened scene (editor mode)
   engine::DisplayOptions display;
 };
+
+// Validators whose messages say what is wrong in one short line.
+CLI::Validator WholeNumberAtLeast(long long least) {
+  return CLI::Validator(
+      [least](std::string& text) -> std::string {
+        long long v = 0;
+        const char* end = text.data() + text.size();
+        const auto r = std::from_chars(text.data(), end, v);
+        if (r.ec != std::errc() || r.ptr != end) return fmt::format("'{}' is not a whole number", text);
+        if (v < least) return fmt::format("{} is too small (the least is {})", text, least);
+        return {};
+      },
+      fmt::format("INT>={}", least));
+}
+
+CLI::Validator PositiveFiniteNumber() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || end != text.c_str() + text.size()) return fmt::format("'{}' is not a number", text);
+        if (!std::isfinite(v) || v <= 0) return fmt::format("{} is not a positive finite number", text);
+        return {};
+      },
+      "NUMBER>0");
+}
+
+// What stands in the way of using `dir` as the data directory, or nothing. A missing directory
+// is fine (it is created); a link must lead to a directory.
+std::string DataDirectoryProblem(const std::filesystem::path& dir) {
+  std::error_code ec;
+  const auto link = std::filesystem::symlink_status(dir, ec);
+  if (ec || !std::filesystem::exists(link)) return {};
+  const auto target = std::filesystem::status(dir, ec);
+  if (std::filesystem::is_symlink(link) && !std::filesystem::exists(target))
+    return fmt::format("the data directory '{}' is a link to '{}', which does not exist", dir.string(),
+                       std::filesystem::read_symlink(dir, ec).string());
+  if (!std::filesystem::is_directory(target))
+    return fmt::format("the data directory '{}' is not a directory", dir.string());
+  return {};
+}
+
+// A screenshot goes into a folder that exists: a mistyped path creates nothing.
+std::string ScreenshotProblem(const std::string& file) {
+  if (file.empty()) return {};
+  const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+  if (parent.empty()) return {};
+  std::error_code ec;
+  if (!std::filesystem::is_directory(parent, ec))
+    return fmt::format("--screenshot: the folder '{}' does not exist", parent.string());
+  return {};
+}
 
 int Run(const Options& opt) {
   engine::Engine eng;
@@ -69,17 +125,19 @@ int main(int argc, char** argv) {
   Options opt;
   app.add_flag("--headless", opt.headless, "Run without a window or sound device, with a fixed frame time");
   app.add_flag("--demo", opt.demo, "Headless demo: the game from its boot scene, 600 frames unless told");
-  app.add_option("--frames", opt.frames, "Number of frames to run, then exit")->check(CLI::NonNegativeNumber);
-  app.add_option("--frame-time", opt.frameTime, "Headless frame time in seconds")->check(CLI::PositiveNumber);
+  app.add_option("--frames", opt.frames, "Number of frames to run, then exit")->check(WholeNumberAtLeast(0));
+  app.add_option("--frame-time", opt.frameTime, "Headless frame time in seconds")->check(PositiveFiniteNumber());
   app.add_option("--seed", opt.seed, "Seed of the random numbers");
-  app.add_option("--data-dir", opt.dataDir, "Persistent data directory (default: $XDG_DATA_HOME/salvo)");
+  app.add_option("--data-dir", opt.dataDir, "Persistent data directory (default: $XDG_DATA_HOME/salvo)")
+      ->check(CLI::Validator([](std::string& d) { return d.empty() ? std::string("an empty path names no directory") : std::string(); },
+                             "DIR"));
   app.add_flag("--editor", opt.editor, "Developer mode: any scene may be opened directly");
   app.add_option("--scene", opt.scene, "Open this scene (content/scenes/NAME.json) directly, in editor mode");
   app.add_option("--command", opt.commands,
                  "Authoring command 'Object/Path:Command' run on the opened scene in editor mode (repeatable)");
   app.add_option("--screenshot", opt.display.screenshot, "Save the last frame as PNG (headless: drawn offscreen)");
-  app.add_option("--width", opt.display.width, "Screen width in pixels")->check(CLI::PositiveNumber);
-  app.add_option("--height", opt.display.height, "Screen height in pixels")->check(CLI::PositiveNumber);
+  app.add_option("--width", opt.display.width, "Screen width in pixels")->check(WholeNumberAtLeast(1));
+  app.add_option("--height", opt.display.height, "Screen height in pixels")->check(WholeNumberAtLeast(1));
   CLI::App* save = app.add_subcommand("save", "Look at or delete the save file (honours --data-dir)");
   save->require_subcommand(1);
   CLI::App* saveShow = save->add_subcommand("show", "Print the save record as the game reads it");
@@ -88,13 +146,20 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help
+    std::fprintf(stderr, "salvo: error: %s\n", e.what());
+    return 2;
   }
   try {
+    const std::string dataProblem = DataDirectoryProblem(
+        opt.dataDir.empty() ? engine::Application::PersistentDataPath() : std::filesystem::path(opt.dataDir));
+    if (!dataProblem.empty()) throw engine::Error(dataProblem);
     if (*save) {
       if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
+      engine::Application::SetEditor(opt.editor);  // the editor's save is plain, as the game writes it there
       return *saveShow ? SaveTool::Show(std::cout) : SaveTool::Reset(std::cout);
     }
+    if (const std::string shot = ScreenshotProblem(opt.display.screenshot); !shot.empty()) throw engine::Error(shot);
     return Run(opt);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "salvo: error: %s\n", e.what());

@@ -1,6 +1,7 @@
 #include "persistence/Currency.h"
 
 #include "persistence/GameSaver.h"
+#include "persistence/Saturating.h"
 
 int Currency::GetValue(CurrencyType type) { return GameSaver::GetCurrencyData(type).Value; }
 
@@ -11,13 +12,15 @@ void Currency::SetValue(CurrencyType type, int count) {
 }
 
 void Currency::IncreaseValue(CurrencyType type, int count) {
-  GameSaver::GetCurrencyData(type).Value += count;
+  CurrencyData& d = GameSaver::GetCurrencyData(type);
+  d.Value = Plinth::GameSaver::SaturatingAdd(d.Value, count);
   GameSaver::SaveChanged();
   onValueChange.Raise(type);
 }
 
 void Currency::DecreaseValue(CurrencyType type, int count) {
-  GameSaver::GetCurrencyData(type).Value -= count;
+  CurrencyData& d = GameSaver::GetCurrencyData(type);
+  d.Value = Plinth::GameSaver::SaturatingSub(d.Value, count);
   GameSaver::SaveChanged();
   onValueChange.Raise(type);
 }

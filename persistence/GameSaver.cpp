@@ -1,6 +1,7 @@
 #include "persistence/GameSaver.h"
 
 #include "persistence/AnalyticsEventSender.h"
+#include "persistence/Saturating.h"
 #include "persistence/store/GameSaverGenericImpl.h"
 
 namespace Plinth::GameSaver {
@@ -11,8 +12,8 @@ void GameSaver::CompleteLevel() {
   SaveGame& save = Save();
   AnalyticsEventSender::LevelCompleted(save.LevelProgress.LevelNumberView);
   save.Tutorial.Complete();
-  save.LevelProgress.LevelIndex += 1;
-  save.LevelProgress.LevelNumberView += 1;
+  save.LevelProgress.LevelIndex = SaturatingAdd(save.LevelProgress.LevelIndex, 1);
+  save.LevelProgress.LevelNumberView = SaturatingAdd(save.LevelProgress.LevelNumberView, 1);
   SaveChanged();
 }
 

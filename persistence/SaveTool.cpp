@@ -3,6 +3,7 @@
 #include "persistence/GameSaver.h"
 #include "persistence/store/JsonSaver.h"
 
+#include <filesystem>
 #include <ostream>
 
 namespace {
@@ -46,7 +47,10 @@ int SaveTool::Show(std::ostream& out) {
 }
 
 int SaveTool::Reset(std::ostream& out) {
+  const std::filesystem::path dir = GameSaver::Settings().SavesFullDirectory();
+  std::error_code ec;
+  const bool had = std::filesystem::is_directory(dir, ec);
   GameSaver::DeleteAllSaves();
-  out << "deleted the saves in " << GameSaver::Settings().SavesFullDirectory().string() << '\n';
+  out << (had ? "deleted the saves in " : "no saves to delete in ") << dir.string() << '\n';
   return 0;
 }

@@ -6,12 +6,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -25,11 +30,33 @@ std::optional<Json>& Cache() {
   return cache;
 }
 
+// Temporary files of a write are "preferences.json.tmp.XXXXXX" (earlier versions used the
+// fixed "preferences.json.tmp"); one left by a killed process goes at the next read.
+bool IsTemporaryName(const std::string& name, const std::string& of) {
+  if (name == of + ".tmp") return true;
+  const std::string head = of + ".tmp.";
+  if (name.size() != head.size() + 6 || name.compare(0, head.size(), head) != 0) return false;
+  for (std::size_t i = head.size(); i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+void RemoveTemporaries(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(file.parent_path(), ec);
+  if (ec) return;
+  const std::string of = file.filename().string();
+  for (const auto& entry : it)
+    if (IsTemporaryName(entry.path().filename().string(), of) && !entry.is_symlink(ec) && entry.is_regular_file(ec))
+      ::unlink(entry.path().c_str());
+}
+
 Json& Data() {
   auto& c = Cache();
   if (c) return *c;
   c = Json::object();
   const auto file = Preferences::FilePath();
+  RemoveTemporaries(file);
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return *c;
   std::ifstream in(file, std::ios::binary);
@@ -45,34 +72,62 @@ Json& Data() {
   return *c;
 }
 
-bool SyncFile(const std::filesystem::path& p, bool directory) {
-  const int fd = ::open(p.c_str(), directory ? O_RDONLY | O_DIRECTORY : O_WRONLY);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+// The whole text reaches the disk in a new file of a unique name (made exclusively, so no link
+// planted there is followed), which then replaces the old file in one rename. Any failure —
+// a short write on a full disk, the flush, the close — removes the new file, keeps the old one
+// and says why. Returns whether the file was replaced.
+bool WriteFile(const std::filesystem::path& file, const std::string& text) {
+  auto error = [&](const char* step, int err) {
+    Log::Error(fmt::format("{}: preferences could not be saved ({}: {}); the previous file is kept", file.string(),
+                           step, std::strerror(err)));
+    return false;
+  };
+  std::string temp = file.string() + ".tmp.XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return error("create", errno);
+  auto discard = [&](const char* step, int err) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return error(step, err);
+  };
+  if (::fchmod(fd, 0644) != 0) return discard("create", errno);
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return discard("write", errno);
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  if (::fsync(fd) != 0) return discard("flush", errno);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return error("close", err);
+  }
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return error("replace", err);
+  }
+  const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
 }
 
 void Write() {
   const auto file = Preferences::FilePath();
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  const auto temp = file.parent_path() / (file.filename().string() + ".tmp");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << Data().dump(2) << "\n";
-    if (!out) {
-      Log::Error(fmt::format("{}: preferences could not be written", temp.string()));
-      return;
-    }
-  }
-  SyncFile(temp, false);
-  std::filesystem::rename(temp, file, ec);
   if (ec) {
-    Log::Error(fmt::format("{}: preferences could not be written ({})", file.string(), ec.message()));
+    Log::Error(fmt::format("{}: preferences could not be saved (create directory: {}); the previous file is kept",
+                           file.string(), ec.message()));
     return;
   }
-  SyncFile(file.parent_path(), true);
+  WriteFile(file, Data().dump(2) + "\n");
 }
 
 }  // namespace

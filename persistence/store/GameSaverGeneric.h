@@ -24,7 +24,7 @@ class GameSaverGeneric : public GameSaverBase {
   // The save record: read on first use (or created and written at once when there is no
   // usable file), then always the same object. Change it in place and call SaveChanged.
   static TSave& Save();
-  // Writes the save record now.
+  // Writes the save record now (reading it first when that has not happened yet).
   static void SaveChanged();
   // Whether the save record is held in memory.
   static bool HasSave() { return s_save != nullptr; }
@@ -49,6 +49,7 @@ class GameSaverGeneric : public GameSaverBase {
   static void FirstUse();
   static void LoadSaveFromDisc();
   static void SaveToDisc();
+  static void WriteSave();  // the events around SaveToDisc, for whatever s_save holds
   static void LoadProfileFromDisc(const std::string& name);
   static void SaveProfileToDisc(const std::string& name);
   static std::shared_ptr<ScriptableSaveDataGeneric<TSave>> EditorSaveOverride();

@@ -79,6 +79,14 @@ void GameSaverGeneric<TSave, TProfile>::LoadSaveFromDisc() {
 template <class TSave, class TProfile>
 void GameSaverGeneric<TSave, TProfile>::SaveChanged() {
   FirstUse();
+  // Nothing read yet: writing nothing would empty the file and lose the progress in it. Read
+  // (or create) the record first; what is written is then the real record.
+  if (!s_save) Save();
+  WriteSave();
+}
+
+template <class TSave, class TProfile>
+void GameSaverGeneric<TSave, TProfile>::WriteSave() {
   OnBeforeSavingSave.Raise();
   detail::BeforeSerialize(s_save.get());
   SaveToDisc();
@@ -160,7 +168,7 @@ void GameSaverGeneric<TSave, TProfile>::SavesDeleted() {
     s_profiles[name] = nullptr;
     SaveProfile(name);
   }
-  SaveChanged();
+  WriteSave();  // the emptied record: an empty file, replaced by a fresh record at the next read
 }
 
 }  // namespace Plinth::GameSaver

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -26,13 +27,18 @@ void ReadField(const nlohmann::ordered_json& j, const char* key, T& field) {
   if (it != j.end()) it->get_to(field);
 }
 
-// A 32-bit integer; numbers that do not fit or have a fraction, and booleans, are refused.
+// A 32-bit integer; numbers that do not fit or have a fraction, and booleans, are refused. A
+// number written with a fraction of zero ("1.0", "2e3") is the integer it stands for.
 inline int AsInt32(const nlohmann::ordered_json& v, const char* what) {
   if (v.is_number_unsigned()) {
     if (v.get<unsigned long long>() <= 0x7FFFFFFFull) return static_cast<int>(v.get<unsigned long long>());
   } else if (v.is_number_integer()) {
     const auto x = v.get<long long>();
     if (x >= -2147483648LL && x <= 2147483647LL) return static_cast<int>(x);
+  } else if (v.is_number_float()) {
+    const double x = v.get<double>();
+    // NaN fails both comparisons; the range test comes before the cast.
+    if (x >= -2147483648.0 && x <= 2147483647.0 && x == std::floor(x)) return static_cast<int>(x);
   }
   throw RecordFormatError(std::string("'") + what + "' is not a 32-bit integer");
 }

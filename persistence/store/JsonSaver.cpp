@@ -53,10 +53,39 @@ void JsonSaver::SaveText(std::string_view text, const std::filesystem::path& dir
     SaveFiles::WriteAtomically(path, text);
 }
 
+std::optional<std::string> JsonSaver::LoadRaw(const std::filesystem::path& directory, const std::string& fileName) {
+  return SaveFiles::ReadAll(PathFor(directory, fileName));
+}
+
+std::string JsonSaver::Unscramble(std::string_view raw) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  const auto key = static_cast<char16_t>(static_cast<std::uint32_t>(s_encryptionKey) & 0xFFFFu);
+  // A scrambled text whose first character happens to scramble to U+FEFF keeps it.
+  const bool scrambledBrace = key != 0 && static_cast<char16_t>(0xFEFF ^ key) == u'{';
+  if (raw.substr(0, kBom.size()) == kBom && !scrambledBrace) raw.remove_prefix(kBom.size());
+  return key != 0 ? EncryptOrDecryptUtf8(raw, s_encryptionKey) : std::string(raw);
+}
+
 std::optional<std::string> JsonSaver::LoadText(const std::filesystem::path& directory, const std::string& fileName) {
-  std::optional<std::string> text = SaveFiles::ReadAll(PathFor(directory, fileName));
-  if (text && s_encryptionKey != 0) *text = EncryptOrDecryptUtf8(*text, s_encryptionKey);
-  return text;
+  std::optional<std::string> raw = LoadRaw(directory, fileName);
+  if (!raw) return raw;
+  return Unscramble(*raw);
+}
+
+std::filesystem::path JsonSaver::UnreadableCopyPath(const std::filesystem::path& directory, const std::string& fileName) {
+  return PathFor(directory, fileName, ".json.bad");
+}
+
+void JsonSaver::RemoveTemporaries(const std::filesystem::path& directory, const std::string& fileName) {
+  SaveFiles::RemoveTemporariesOf(PathFor(directory, fileName));
+  SaveFiles::RemoveTemporariesOf(UnreadableCopyPath(directory, fileName));
+}
+
+void JsonSaver::KeepUnreadable(std::string_view raw, const std::filesystem::path& directory,
+                               const std::string& fileName) {
+  const std::filesystem::path bad = UnreadableCopyPath(directory, fileName);
+  SaveFiles::WriteAtomically(bad, raw);
+  engine::Log::Error("The unreadable save file was kept as " + bad.string());
 }
 
 }  // namespace Plinth::GameSaver

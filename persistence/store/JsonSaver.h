@@ -35,13 +35,19 @@ class JsonSaver {
   }
 
   // The record, or nothing when there is no file, the file is empty, or its text is not
-  // the record (which is logged once at error level).
+  // the record. An unreadable file is logged once at error level and its bytes are kept beside
+  // it as `fileName`.json.bad (replacing an older one), named in a second log line, so that
+  // the progress in it can still be recovered. Temporary files that an interrupted write of
+  // this file left behind are removed first.
   template <class T>
   static std::shared_ptr<T> LoadJson(const std::filesystem::path& directory, const std::string& fileName) {
-    const std::optional<std::string> text = LoadText(directory, fileName);
-    if (!text || text->empty()) return nullptr;
+    RemoveTemporaries(directory, fileName);
+    const std::optional<std::string> raw = LoadRaw(directory, fileName);
+    if (!raw) return nullptr;
+    const std::string text = Unscramble(*raw);
+    if (text.empty()) return nullptr;
     try {
-      const auto j = nlohmann::ordered_json::parse(*text);
+      const auto j = nlohmann::ordered_json::parse(text);
       RequireObject(j, "the record");
       auto record = std::make_shared<T>();
       from_json(j, *record);
@@ -50,13 +56,22 @@ class JsonSaver {
     } catch (const RecordFormatError&) {
     }
     engine::Log::Error(kLoadFailedMessage);
+    KeepUnreadable(*raw, directory, fileName);
     return nullptr;
   }
+
+  // Where an unreadable record file is kept: `directory`/`fileName`.json.bad.
+  static std::filesystem::path UnreadableCopyPath(const std::filesystem::path& directory, const std::string& fileName);
 
   // The text layer under the two above: `text` is UTF-8 JSON before scrambling.
   static void SaveText(std::string_view text, const std::filesystem::path& directory, const std::string& fileName);
   // The unscrambled text, or nothing when there is no file.
   static std::optional<std::string> LoadText(const std::filesystem::path& directory, const std::string& fileName);
+  // The file's bytes as stored, or nothing when there is no file.
+  static std::optional<std::string> LoadRaw(const std::filesystem::path& directory, const std::string& fileName);
+  // Stored bytes to JSON text with the key in effect. A UTF-8 byte-order mark that an editor
+  // put in front is dropped, scrambled or not.
+  static std::string Unscramble(std::string_view raw);
 
   static void CheckOrCreateDirectory(const std::filesystem::path& directory);
   // `directory`/`fileName`.json; a file name that would leave the directory is refused.
@@ -72,6 +87,9 @@ class JsonSaver {
   static std::string EncryptOrDecryptUtf8(std::string_view text, std::int32_t encryptionKey);
 
  private:
+  static void RemoveTemporaries(const std::filesystem::path& directory, const std::string& fileName);
+  static void KeepUnreadable(std::string_view raw, const std::filesystem::path& directory, const std::string& fileName);
+
   static inline std::int32_t s_encryptionKey = 0;
 };
 

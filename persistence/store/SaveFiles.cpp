@@ -68,16 +68,62 @@ std::optional<std::string> SaveFiles::ReadAll(const std::filesystem::path& path)
   return out;
 }
 
-std::filesystem::path SaveFiles::TemporaryPathFor(const std::filesystem::path& path) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  return tmp;
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp.";
+constexpr std::size_t kTemporaryUnique = 6;  // mkostemp's XXXXXX
+
+// "SData.json.tmp.Ab3xY9" for "SData.json"; also the fixed "SData.json.tmp" of earlier versions.
+bool IsTemporaryName(const std::string& name, const std::string& of) {
+  if (name == of + ".tmp") return true;
+  const std::string head = of + std::string(kTemporaryMark);
+  if (name.size() != head.size() + kTemporaryUnique || name.compare(0, head.size(), head) != 0) return false;
+  for (std::size_t i = head.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> SaveFiles::TemporariesOf(const std::filesystem::path& path) {
+  std::vector<std::filesystem::path> out;
+  std::filesystem::path directory = path.parent_path();
+  if (directory.empty()) directory = ".";
+  std::error_code ec;
+  std::filesystem::directory_iterator it(directory, ec);
+  if (ec) return out;  // no directory: nothing left over
+  const std::string of = path.filename().string();
+  for (const auto& entry : it) {
+    // Only regular files of our own naming: a link or a directory of that name is left alone.
+    if (!IsTemporaryName(entry.path().filename().string(), of)) continue;
+    if (entry.is_symlink(ec) || !entry.is_regular_file(ec)) continue;
+    out.push_back(entry.path());
+  }
+  return out;
+}
+
+std::size_t SaveFiles::RemoveTemporariesOf(const std::filesystem::path& path) {
+  std::size_t removed = 0;
+  for (const auto& tmp : TemporariesOf(path))
+    if (::unlink(tmp.c_str()) == 0) ++removed;
+  return removed;
 }
 
 void SaveFiles::WriteAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  const std::filesystem::path tmp = TemporaryPathFor(path);
-  Descriptor file{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
-  if (file.fd < 0) throw SaveFileError("write", tmp.string(), Reason(errno));
+  // A new file of a unique name, made exclusively: nothing planted at a name (a link, say)
+  // can redirect the write.
+  std::string name = path.string() + std::string(kTemporaryMark) + std::string(kTemporaryUnique, 'X');
+  Descriptor file{::mkostemp(name.data(), O_CLOEXEC)};
+  if (file.fd < 0) throw SaveFileError("write", path.string(), Reason(errno));
+  const std::filesystem::path tmp = name;
+  if (::fchmod(file.fd, 0644) != 0) {
+    const int err = errno;
+    ::close(file.Release());
+    ::unlink(tmp.c_str());
+    throw SaveFileError("write", path.string(), Reason(err));
+  }
   auto fail = [&](const char* action, int err) {
     ::close(file.Release());
     ::unlink(tmp.c_str());

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Plinth::GameSaver {
 
@@ -15,15 +16,19 @@ class SaveFiles {
   static void CreateDirectories(const std::filesystem::path& directory);
   // The whole content, or nothing when no file is there.
   static std::optional<std::string> ReadAll(const std::filesystem::path& path);
-  // Replaces the file in one step: the bytes go to a temporary file next to it, which is
-  // flushed to disk and renamed over the old file, and the directory entry is flushed too.
+  // Replaces the file in one step: the bytes go to a new temporary file of a unique name next
+  // to it (created exclusively, so no link planted there is followed), which is flushed to disk
+  // and renamed over the old file, and the directory entry is flushed too.
   // A failure at any point leaves the previous file as it was and removes the temporary one.
   static void WriteAtomically(const std::filesystem::path& path, std::string_view bytes);
   // Deletes every file directly in the directory (sub-directories stay); a missing
   // directory is no error.
   static void DeleteFilesIn(const std::filesystem::path& directory);
-  // The temporary file a write of `path` goes through.
-  static std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
+  // Temporary files that writes of `path` left behind (a write goes through a new file named
+  // `path`.tmp.XXXXXX; a process killed mid-write leaves it): regular files of that naming only.
+  static std::vector<std::filesystem::path> TemporariesOf(const std::filesystem::path& path);
+  // Deletes those; returns how many went.
+  static std::size_t RemoveTemporariesOf(const std::filesystem::path& path);
 };
 
 }  // namespace Plinth::GameSaver

@@ -7,6 +7,7 @@
 #include "persistence/GameSaver.h"
 #include "engine/core/Log.h"
 #include <fmt/format.h>
+#include <limits>
 #include "engine/device/DeviceServices.h"
 #include "engine/device/RecordingDevice.h"
 #include "persistence/store/JsonSaver.h"
@@ -107,7 +108,7 @@ TEST_F(GameRecord, FileCutAtAnyByteGivesOneErrorAndAFreshRecord) {
       const SaveGame& save = GameSaver::Save();
       ASSERT_EQ(log.Count(engine::LogLevel::Error, "Decryption of json save failed"), cut == 0 ? 0u : 1u)
           << "cut at " << cut;
-      ASSERT_EQ(log.Errors().size(), cut == 0 ? 0u : 1u);
+      ASSERT_EQ(log.Errors().size(), cut == 0 ? 0u : 2u);  // the second names the kept copy
       ASSERT_EQ(save.LevelProgress.LevelIndex, -1) << "cut at " << cut;
       ASSERT_EQ(Read(SaveFile()), fresh) << "cut at " << cut;
     }
@@ -126,7 +127,8 @@ TEST_F(GameRecord, DevelopmentFileReadByAReleaseBuildIsReplaced) {
   Use(Plinth::GameSaver::GameSaverSettings::DefaultSettings());
   engine::LogCapture log;
   EXPECT_EQ(GameSaver::Save().LevelProgress.LevelIndex, -1);
-  EXPECT_EQ(log.Errors(), std::vector<std::string>{"Decryption of json save failed"});
+  ASSERT_EQ(log.Errors().size(), 2u);
+  EXPECT_EQ(log.Errors()[0], "Decryption of json save failed");
   EXPECT_EQ(Read(SaveFile()), Scrambled(kDefaultRecord));
 }
 
@@ -210,4 +212,27 @@ TEST_F(GameRecord, CurrencyChangesAreWrittenAndAnnounced) {
   EXPECT_TRUE(Trace().empty());
   Currency::onValueChange.Remove(token);
   Currency::onNotEnoughCurrency.Remove(w);
+}
+
+TEST_F(GameRecord, CountersStopAtTheLimitsInsteadOfOverflowing) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  Use(PlainSettings());
+  Write(SaveFile(), fmt::format(R"({{"LevelProgress":{{"LevelIndex":{0},"LevelNumberView":{0}}},)"
+                                R"("CurrencyDatas":[{{"Type":0,"Value":{0}}}]}})",
+                                kMax));
+  GameSaver::CompleteLevel();
+  EXPECT_EQ(GameSaver::Save().LevelProgress.LevelIndex, kMax);
+  EXPECT_EQ(GameSaver::Save().LevelProgress.LevelNumberView, kMax);
+  Currency::IncreaseValue(CurrencyType::Coins, 5);
+  EXPECT_EQ(Currency::GetValue(CurrencyType::Coins), kMax);
+  Currency::DecreaseValue(CurrencyType::Coins, kMin);
+  EXPECT_EQ(Currency::GetValue(CurrencyType::Coins), kMax);
+  Currency::SetValue(CurrencyType::Coins, kMin + 1);
+  Currency::DecreaseValue(CurrencyType::Coins, 2);
+  EXPECT_EQ(Currency::GetValue(CurrencyType::Coins), kMin);
+  Currency::IncreaseValue(CurrencyType::Coins, kMin);
+  EXPECT_EQ(Currency::GetValue(CurrencyType::Coins), kMin);
+  Restart();
+  EXPECT_EQ(GameSaver::Save().LevelProgress.LevelNumberView, kMax);
+  EXPECT_EQ(Currency::GetValue(CurrencyType::Coins), kMin);
 }

@@ -159,9 +159,15 @@ TEST_F(StoreFiles, BadFilesGiveOneErrorAndAFreshRecord) {
       SCOPED_TRACE((scrambled ? "scrambled: " : "plain: ") + g);
       Write(SaveFile(), g);
       Restart();
+      Write(SaveDir() / "SData.json.bad", "an older unreadable file");
+      Restart();
       engine::LogCapture log;
       EXPECT_EQ(NoteStore::Save().Number, 7);
-      EXPECT_EQ(log.Errors(), std::vector<std::string>{"Decryption of json save failed"});
+      // The same error line as ever, then where the unreadable bytes are kept: the newest wins.
+      const auto bad = SaveDir() / "SData.json.bad";
+      EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Decryption of json save failed",
+                                                        "The unreadable save file was kept as " + bad.string()}));
+      EXPECT_EQ(Read(bad), g);
       Restart();
       engine::LogCapture again;
       NoteStore::Save();
@@ -219,23 +225,87 @@ TEST_F(StoreFiles, WriteThatFailsMidwayKeepsThePreviousFile) {
   EXPECT_TRUE(threw);
 
   EXPECT_EQ(Read(SaveFile()), before);
-  EXPECT_FALSE(std::filesystem::exists(SaveFiles::TemporaryPathFor(SaveFile())));
+  EXPECT_TRUE(SaveFiles::TemporariesOf(SaveFile()).empty());
   Restart();
   engine::LogCapture log;
   EXPECT_EQ(NoteStore::Save().Text, "first");
   EXPECT_TRUE(log.Errors().empty());
 }
 
-TEST_F(StoreFiles, TemporaryFileLeftByACrashDoesNotDisturbTheSave) {
+TEST_F(StoreFiles, TemporaryFilesLeftByACrashGoAtTheNextStartAndNothingElseDoes) {
   Use(PlainSettings());
   Write(SaveFile(), "{\"Text\":\"saved\"}");
-  Write(SaveFiles::TemporaryPathFor(SaveFile()), "{\"Text\":\"half wri");
+  const std::filesystem::path outside = temp.Path() / "outside.txt";
+  Write(outside, "not the game's");
+  for (const char* name : {"SData.json.tmp.Ab12Cd", "SData.json.tmp", "SData.json.bad.tmp.x9Y8z7"})
+    Write(SaveDir() / name, "{\"Text\":\"half wri");
+  // Not of our naming, or not a regular file: left alone.
+  const std::vector<std::string> others = {"SData.json.tmp.toolong", "SData.json.tmp.ab-12c", "Notes.json.tmp.Ab12Cd",
+                                           "SData.json.tmp.Link00"};
+  for (std::size_t i = 0; i + 1 < others.size(); ++i) Write(SaveDir() / others[i], "keep");
+  std::filesystem::create_symlink(outside, SaveDir() / others.back());
   engine::LogCapture log;
   EXPECT_EQ(NoteStore::Save().Text, "saved");
   NoteStore::SaveChanged();
   EXPECT_TRUE(log.Errors().empty());
   EXPECT_EQ(Read(SaveFile()), "{\"Text\":\"saved\",\"Number\":7}");
-  EXPECT_FALSE(std::filesystem::exists(SaveFiles::TemporaryPathFor(SaveFile())));
+  EXPECT_TRUE(SaveFiles::TemporariesOf(SaveFile()).empty());
+  EXPECT_FALSE(std::filesystem::exists(SaveDir() / "SData.json.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(SaveDir() / "SData.json.bad.tmp.x9Y8z7"));
+  for (const auto& o : others) EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(SaveDir() / o))) << o;
+  EXPECT_EQ(Read(outside), "not the game's");
+}
+
+TEST_F(StoreFiles, WritesFollowNoLinkPlantedInTheSaveDirectory) {
+  Use(PlainSettings());
+  NoteStore::Save();
+  const std::filesystem::path outside = temp.Path() / "outside.txt";
+  Write(outside, "not the game's");
+  // Links at the fixed temporary name of earlier versions and at a guessed unique one.
+  std::filesystem::create_symlink(outside, SaveDir() / "SData.json.tmp");
+  std::filesystem::create_symlink(outside, SaveDir() / "SData.json.tmp.XXXXXX");
+  for (int i = 0; i < 20; ++i) {
+    NoteStore::Save().Number = i;
+    NoteStore::SaveChanged();
+  }
+  EXPECT_EQ(Read(outside), "not the game's");
+  EXPECT_EQ(Read(SaveFile()), "{\"Text\":\"\",\"Number\":19}");
+  EXPECT_TRUE(std::filesystem::is_symlink(SaveDir() / "SData.json.tmp"));
+}
+
+TEST_F(StoreFiles, SaveChangedBeforeAnyReadKeepsTheRecordOnDisk) {
+  Use(PlainSettings());
+  Write(SaveFile(), "{\"Text\":\"progress\",\"Number\":3}");
+  NoteStore::SaveChanged();  // a new process whose first act is a write
+  EXPECT_EQ(Read(SaveFile()), "{\"Text\":\"progress\",\"Number\":3}");
+  Restart();
+  EXPECT_EQ(NoteStore::Save().Text, "progress");
+}
+
+TEST_F(StoreFiles, IntegralNumbersAndAByteOrderMarkRead) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string text;
+    int number;
+  } cases[] = {{"{\"Number\":1.0}", 1}, {"{\"Number\":-2e3}", -2000}, {"{\"Number\":2147483647.0}", 2147483647},
+               {bom + "{\"Number\":5}", 5}, {bom + "{\"Number\":6.0}", 6}};
+  for (bool scrambled : {false, true}) {
+    auto s = GameSaverSettings::DefaultSettings();
+    s->SetEncryptInRelease(scrambled);
+    Use(s);
+    for (const auto& c : cases) {
+      SCOPED_TRACE((scrambled ? "scrambled: " : "plain: ") + c.text);
+      const bool hasBom = c.text.rfind(bom, 0) == 0;
+      const std::string body = hasBom ? c.text.substr(bom.size()) : c.text;
+      // An editor puts the mark in front of the stored (scrambled) bytes.
+      Write(SaveFile(), (hasBom ? bom : "") +
+                            (scrambled ? JsonSaver::EncryptOrDecryptUtf8(body, settings->EncryptionKey()) : body));
+      Restart();
+      engine::LogCapture log;
+      EXPECT_EQ(NoteStore::Save().Number, c.number);
+      EXPECT_TRUE(log.Errors().empty());
+    }
+  }
 }
 
 TEST_F(StoreFiles, FileSystemErrorsReachTheCallerWithPathAndReason) {
@@ -252,7 +322,13 @@ TEST_F(StoreFiles, FileSystemErrorsReachTheCallerWithPathAndReason) {
       EXPECT_EQ(e.Path(), (temp.Path() / "blocker" / "SData.json").string());
     }
     try {
-      NoteStore::SaveChanged();
+      NoteStore::SaveChanged();  // reads the record first, which fails the same way
+      ADD_FAILURE() << "no error";
+    } catch (const SaveFileError& e) {
+      EXPECT_EQ(e.Path(), (temp.Path() / "blocker" / "SData.json").string());
+    }
+    try {
+      JsonSaver::SaveText("{}", temp.Path() / "blocker", "SData");
       ADD_FAILURE() << "no error";
     } catch (const SaveFileError& e) {
       EXPECT_EQ(e.Path(), (temp.Path() / "blocker").string());

@@ -5,8 +5,12 @@
 #include "engine/core/Log.h"
 #include "tests/support/TestSupport.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -34,7 +38,51 @@ TEST_F(PreferencesTest, ValuesSurviveARestartAndAbsentOrMistypedKeysGiveTheDefau
   Preferences::Reload();
   EXPECT_FALSE(Preferences::HasKey("Name"));
   EXPECT_TRUE(Preferences::HasKey("Volume"));
+  for (const auto& e : std::filesystem::directory_iterator(temp.Path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(PreferencesTest, AWriteThatCannotFinishKeepsTheOldFileAndSaysSo) {
+  Preferences::SetString("Name", "Ada");
+  Preferences::SetInt("Level", 4);
+  const auto file = temp.Path() / "preferences.json";
+  std::ifstream in(file, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The file-size limit stops the write after a few bytes, as a full disk would.
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 8;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  LogCapture log;
+  Preferences::SetString("Name", std::string(300, 'x'));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_NE(log.Errors()[0].find("preferences.json: preferences could not be saved (write: File too large); the "
+                                 "previous file is kept"),
+            std::string::npos)
+      << log.Errors()[0];
+  std::ifstream again(file, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before);
+  Preferences::Reload();
+  EXPECT_EQ(Preferences::GetString("Name"), "Ada");
+  EXPECT_EQ(Preferences::GetInt("Level"), 4);
+  for (const auto& e : std::filesystem::directory_iterator(temp.Path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(PreferencesTest, TemporaryFilesLeftByACrashGoAtTheNextRead) {
+  Preferences::SetInt("Level", 2);
+  for (const char* name : {"preferences.json.tmp", "preferences.json.tmp.Q1w2E3"})
+    std::ofstream(temp.Path() / name) << "{\"Level\":";
+  std::ofstream(temp.Path() / "preferences.json.tmp.keep-me") << "x";  // not of our naming
+  Preferences::Reload();
+  EXPECT_EQ(Preferences::GetInt("Level"), 2);
   EXPECT_FALSE(std::filesystem::exists(temp.Path() / "preferences.json.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(temp.Path() / "preferences.json.tmp.Q1w2E3"));
+  EXPECT_TRUE(std::filesystem::exists(temp.Path() / "preferences.json.tmp.keep-me"));
 }
 
 TEST_F(PreferencesTest, ABrokenFileGivesDefaultsAndAnErrorNotACrash) {
