@@ -48,6 +48,11 @@ TEST(UtilitiesEquation, TableOfEquations) {
       {"{0}+{1}=1", {"-2", "3"}, true},                  // unary minus from a parameter
       {"{0}*{1}=6", {"-2", "-3"}, true},
       {"{0}*{0}=100000000", {"10000"}, true},            // no exponent in large whole numbers
+      {"-{0}=3", {"-3"}, true},                          // a minus before a negative parameter
+      {"2*-{0}=6", {"-3"}, true},
+      {"{0}--{1}=5", {"2", "3"}, true},                  // binary minus, then a unary one
+      {"{0}-{1}=5", {"2", "-3"}, true},                  // binary minus, then the parameter's own
+      {"-{0}=3", {"3"}, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Utilities::IsSuccessEquation(c.equation, c.prms), c.holds) << c.equation;
@@ -70,6 +75,26 @@ TEST(UtilitiesEquation, ParseEquationTokens) {
   EXPECT_EQ(Utilities::ParseEquation("1,5 + 2"), (std::vector<std::string>{"1", "5", "+", "2"}));
   EXPECT_EQ(Utilities::ParseEquation("({12}*3)-x=7"),
             (std::vector<std::string>{"(", "{12}", "*", "3", ")", "-", "=", "7"}));
+  // Braces that make no placeholder are skipped and their digits are a number.
+  EXPECT_EQ(Utilities::ParseEquation("{}{1{a}2}{{3}}"), (std::vector<std::string>{"1", "2", "{3}"}));
+}
+
+TEST(UtilitiesEquation, LongInputsAreScannedWithoutRecursion) {
+  // About 26 000 digits used to overflow the stack; a megabyte is one token now.
+  const std::string digits(1 << 20, '7');
+  const auto tokens = Utilities::ParseEquation(digits + "=7");
+  ASSERT_EQ(tokens.size(), 3u);
+  EXPECT_EQ(tokens[0].size(), digits.size());
+  // The evaluator refuses an expression that long: an error with a short message, no crash.
+  try {
+    Utilities::IsSuccessEquation(digits + "=7", {});
+    ADD_FAILURE() << "accepted";
+  } catch (const engine::Error& e) {
+    EXPECT_LT(std::string(e.what()).size(), 400u);
+  }
+  std::string sums;
+  for (int i = 0; i < 1000; ++i) sums += "{0}+";
+  EXPECT_TRUE(Utilities::IsSuccessEquation(sums + "0=1000", {"1"}));
 }
 
 TEST(UtilitiesEquation, TryDoEquation) {
@@ -80,8 +105,15 @@ TEST(UtilitiesEquation, TryDoEquation) {
   EXPECT_FLOAT_EQ(r, -2.5f);
   EXPECT_TRUE(Utilities::TryDoEquation("1/3", r));
   EXPECT_FLOAT_EQ(r, 1.0f / 3.0f);
-  for (const char* bad : {"(1+2", "1+", "2*)", "", "1 2", "2^3", "sin(1)", "1?2:3", "1.2.3"})
+  for (const char* bad : {"(1+2", "1+", "2*)", "", "1 2", "2^3", "sin(1)", "1?2:3", "1.2.3", "-", "2*-", "--"})
     EXPECT_THROW(Utilities::TryDoEquation(bad, r), engine::Error) << bad;
+  // Signs in a row in front of an operand, as an arithmetic evaluator reads them.
+  const std::pair<const char*, float> signs[] = {{"--3", 3}, {"2*--3", 6}, {"2---3", -1}, {"- -(1+1)", 2},
+                                                 {"-+3", -3}, {"+-3", -3}, {"2--3", 5}, {"(-3)--3", 0}};
+  for (const auto& [text, value] : signs) {
+    EXPECT_TRUE(Utilities::TryDoEquation(text, r)) << text;
+    EXPECT_FLOAT_EQ(r, value) << text;
+  }
   EXPECT_EQ(Utilities::NumberText(-42), "-42");
   EXPECT_EQ(Utilities::NumberText(1e20), "100000000000000000000");
   EXPECT_EQ(Utilities::NumberText(0.25), "0.25");

@@ -9,7 +9,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <regex>
 
 namespace Brassworks::Utilities {
 
@@ -138,6 +137,47 @@ std::string CommasToPoints(std::string s) {
   return s;
 }
 
+// An expression as error messages show it: long ones cut short.
+std::string Shown(const std::string& expression) {
+  constexpr std::size_t kMax = 80;
+  return expression.size() <= kMax ? expression
+                                   : expression.substr(0, kMax) + fmt::format("... ({} characters)", expression.size());
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+
+// The parser takes one sign before an operand but refuses a second ("--3", "2*-+3"). A chain of
+// signs in front of an operand is that operand negated once for every minus in it, so each chain
+// becomes the one sign it amounts to. A sign right after an operand is the binary operator; the
+// chain starts after it. One pass, no recursion.
+std::string FoldSignChains(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  bool afterOperand = false;  // the last significant character ends an operand: a digit, '.' or ')'
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c != '+' && c != '-') {
+      out += c;
+      if (!IsSpace(c)) afterOperand = (c >= '0' && c <= '9') || c == '.' || c == ')';
+      ++i;
+      continue;
+    }
+    if (afterOperand) {  // the binary operator
+      out += c;
+      afterOperand = false;
+      ++i;
+      continue;
+    }
+    bool negative = false;
+    while (i < text.size() && (text[i] == '+' || text[i] == '-' || IsSpace(text[i]))) {
+      if (text[i] == '-') negative = !negative;
+      ++i;
+    }
+    out += negative ? '-' : '+';
+  }
+  return out;
+}
+
 }  // namespace
 
 double Utilities::Evaluate(const std::string& expression) {
@@ -146,7 +186,7 @@ double Utilities::Evaluate(const std::string& expression) {
   for (char c : expression) {
     const bool ok = (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == '*' || c == '/' ||
                     c == '(' || c == ')' || c == ' ' || c == '\t';
-    if (!ok) throw engine::Error(fmt::format("malformed expression '{}': unexpected character '{}'", expression, c));
+    if (!ok) throw engine::Error(fmt::format("malformed expression '{}': unexpected character '{}'", Shown(expression), c));
   }
   try {
     mu::Parser p;
@@ -158,10 +198,12 @@ double Utilities::Evaluate(const std::string& expression) {
     p.DefineOprt("-", Sub, mu::prADD_SUB);
     p.DefineOprt("*", Mul, mu::prMUL_DIV);
     p.DefineOprt("/", Div, mu::prMUL_DIV);
-    p.SetExpr(expression);
+    p.SetExpr(FoldSignChains(expression));
     return p.Eval();
   } catch (const mu::Parser::exception_type& e) {
-    throw engine::Error(fmt::format("malformed expression '{}': {}", expression, e.GetMsg()));
+    std::string why = e.GetMsg();
+    if (why.size() > 200) why = Shown(why);  // the parser quotes the whole expression in some messages
+    throw engine::Error(fmt::format("malformed expression '{}': {}", Shown(expression), why));
   }
 }
 
@@ -185,11 +227,34 @@ bool Utilities::TryDoEquation(const std::string& equation, float& result) {
 }
 
 std::vector<std::string> Utilities::ParseEquation(const std::string& equation) {
-  static const std::regex pattern(R"(([*+/\-)(=])|([0-9]+)|(\{[0-9]+\}))");
+  // The tokens of the pattern ([*+/\-)(=])|([0-9]+)|(\{[0-9]+}), found left to right in one pass:
+  // an operator character, a run of digits, or digits in braces; any other character is skipped.
   const std::string s = CommasToPoints(equation);
+  auto digit = [&](std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
   std::vector<std::string> tokens;
-  for (auto it = std::sregex_iterator(s.begin(), s.end(), pattern); it != std::sregex_iterator(); ++it)
-    tokens.push_back(it->str());
+  for (std::size_t i = 0; i < s.size();) {
+    const char c = s[i];
+    if (c == '*' || c == '+' || c == '/' || c == '-' || c == ')' || c == '(' || c == '=') {
+      tokens.emplace_back(1, c);
+      ++i;
+    } else if (digit(i)) {
+      std::size_t j = i;
+      while (digit(j)) ++j;
+      tokens.push_back(s.substr(i, j - i));
+      i = j;
+    } else if (c == '{') {
+      std::size_t j = i + 1;
+      while (digit(j)) ++j;
+      if (j > i + 1 && j < s.size() && s[j] == '}') {
+        tokens.push_back(s.substr(i, j + 1 - i));
+        i = j + 1;
+      } else {
+        ++i;  // a brace without digits and a closing brace is no placeholder
+      }
+    } else {
+      ++i;
+    }
+  }
   return tokens;
 }
 
