@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/render/Display.h"
+#include "engine/ui/InputScript.h"
 #include "persistence/SaveTool.h"
 #include "toolkit/services/EditorCommands.h"
 
@@ -20,6 +21,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -38,6 +41,8 @@ struct Options {
   bool editor = false;
   std::string scene;  // opened directly, in editor mode; else the build list's first
   std::vector<std::string> commands;  // authoring commands run on the opened scene (editor mode)
+  std::string input;       // scripted input played through the input queues
+  std::string writeScene;  // the live scene written here after the last frame
   engine::DisplayOptions display;
 };
 
@@ -107,11 +112,29 @@ int Run(const Options& opt) {
   const std::string scene = opt.scene.empty() ? eng.BuildList().front() : opt.scene;
   engine::DisplayOptions display = opt.display;
   display.headless = opt.headless || opt.demo;
+  // Read the script before anything opens, so that a bad file fails at once.
+  std::optional<engine::InputScript> script;
+  if (!opt.input.empty()) script = engine::InputScript::Load(opt.input);
+  if (script && script->screen && display.headless) {
+    // Headless, the screen is the one the positions were written for.
+    display.width = script->screen->first;
+    display.height = script->screen->second;
+  }
   engine::StartDisplay(eng, display);
   if (!display.headless) eng.GetModule<engine::AudioSystem>().UseMixer();  // sound card, else SDL's dummy driver
+  if (script) engine::InputPlayback::Of(eng);  // ahead of the interface: it sees the window's input first
   eng.LoadSceneNow(scene);
   for (const std::string& c : opt.commands) Brassworks::EditorCommands::RunLine(eng, c);
+  if (script) engine::InputPlayback::Of(eng).Play(std::move(*script));
   const int frames = engine::RunDisplayFrames(eng, opt.frames, display);
+  if (!opt.writeScene.empty()) {
+    if (!eng.ActiveScene()) throw engine::Error("No scene is open to write");
+    const std::string text = engine::SceneFiles::WriteScene(*eng.ActiveScene());
+    std::ofstream out(opt.writeScene, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) throw engine::Error(fmt::format("Cannot write the scene to {}", opt.writeScene));
+  }
   std::printf("salvo: ran %d frames %s (%.2f s of game time), scene '%s'\n", frames,
               display.headless ? "headless" : "in the window", eng.GetTime().time,
               eng.ActiveScene() ? eng.ActiveScene()->Name().c_str() : "-");
@@ -135,6 +158,10 @@ int main(int argc, char** argv) {
   app.add_option("--scene", opt.scene, "Open this scene (content/scenes/NAME.json) directly, in editor mode");
   app.add_option("--command", opt.commands,
                  "Authoring command 'Object/Path:Command' run on the opened scene in editor mode (repeatable)");
+  app.add_option("--input", opt.input,
+                 "Play scripted input from FILE (pointer presses, moves, releases and keys by frame; docs/formats.md)");
+  app.add_option("--write-scene", opt.writeScene,
+                 "After the last frame, write the live scene (every object's transform and fields) to FILE as JSON");
   app.add_option("--screenshot", opt.display.screenshot, "Save the last frame as PNG (headless: drawn offscreen)");
   app.add_option("--width", opt.display.width, "Screen width in pixels")->check(WholeNumberAtLeast(1));
   app.add_option("--height", opt.display.height, "Screen height in pixels")->check(WholeNumberAtLeast(1));

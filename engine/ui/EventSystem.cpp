@@ -39,6 +39,7 @@ void EventSystem::Queue(const RawPointerInput& input) {
   auto it = std::upper_bound(queue_.begin(), queue_.end(), input.dueFrame,
                              [](std::uint64_t f, const RawPointerInput& q) { return f < q.dueFrame; });
   queue_.insert(it, input);
+  if (observer_) observer_(input);
 }
 
 void EventSystem::Process(std::uint64_t frame) {

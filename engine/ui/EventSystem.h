@@ -52,6 +52,8 @@ class EventSystem {
   void Move(const Vector2& p, int pointerId = 0) { Queue({PointerAction::Move, pointerId, p, 0}); }
   void Release(const Vector2& p, int pointerId = 0) { Queue({PointerAction::Release, pointerId, p, 0}); }
   std::size_t QueuedCount() const { return queue_.size(); }
+  // Told of every input queued, the window's and scripts' alike (for recording); null for none.
+  void SetQueueObserver(std::function<void(const RawPointerInput&)> observer) { observer_ = std::move(observer); }
 
   // Routes everything due by `frame`.
   void Process(std::uint64_t frame);
@@ -92,6 +94,7 @@ class EventSystem {
   std::vector<RawPointerInput> queue_;  // ordered by due frame, then by arrival
   std::map<int, PointerState> pointers_;
   WorldRaycaster raycaster_;
+  std::function<void(const RawPointerInput&)> observer_;
 };
 
 }  // namespace engine

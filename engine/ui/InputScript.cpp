@@ -1,0 +1,364 @@
+#include "engine/ui/InputScript.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Error.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiModule.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+struct KeyNameEntry {
+  Key key;
+  const char* name;
+};
+
+const std::vector<KeyNameEntry>& KeyNames() {
+  static const std::vector<KeyNameEntry> names = [] {
+    std::vector<KeyNameEntry> v = {{Key::Space, "Space"}, {Key::Return, "Return"}, {Key::Escape, "Escape"},
+                                   {Key::Tab, "Tab"},     {Key::Backspace, "Backspace"}, {Key::Up, "Up"},
+                                   {Key::Down, "Down"},   {Key::Left, "Left"},     {Key::Right, "Right"}};
+    static const char* letters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+                                    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+    for (int i = 0; i < 26; ++i) v.push_back({static_cast<Key>(static_cast<int>(Key::A) + i), letters[i]});
+    static const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    for (int i = 0; i < 10; ++i) v.push_back({static_cast<Key>(static_cast<int>(Key::Num0) + i), digits[i]});
+    static const char* fs[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    for (int i = 0; i < 12; ++i) v.push_back({static_cast<Key>(static_cast<int>(Key::F1) + i), fs[i]});
+    return v;
+  }();
+  return names;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> w;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) w.push_back(line.substr(start, i - start));
+  }
+  return w;
+}
+
+class LineReader {
+ public:
+  LineReader(const std::string& source, int line, std::vector<std::string_view> words)
+      : source_(source), line_(line), words_(std::move(words)) {}
+
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw Error(fmt::format("{}: line {}: {}", source_, line_, why));
+  }
+  void Count(std::size_t n, const char* form) const {
+    if (words_.size() != n) Fail(fmt::format("expected '{}'", form));
+  }
+  std::string_view Word(std::size_t i) const { return words_[i]; }
+  template <class I>
+  I Integer(std::size_t i, I lo, I hi, const char* what) const {
+    I v{};
+    const auto w = words_[i];
+    const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (r.ec != std::errc() || r.ptr != w.data() + w.size() || v < lo || v > hi)
+      Fail(fmt::format("{} '{}' is not a whole number from {} to {}", what, w, lo, hi));
+    return v;
+  }
+  float Number(std::size_t i, const char* what) const {
+    const std::string w(words_[i]);
+    char* end = nullptr;
+    const float v = std::strtof(w.c_str(), &end);
+    if (w.empty() || end != w.c_str() + w.size() || !std::isfinite(v)) Fail(fmt::format("{} '{}' is not a number", what, w));
+    return v;
+  }
+
+ private:
+  const std::string& source_;
+  int line_;
+  std::vector<std::string_view> words_;
+};
+
+constexpr std::uint64_t kMaxFrame = 1000000000ull;
+constexpr int kMaxSteps = 100000;
+
+}  // namespace
+
+std::string_view KeyName(Key key) {
+  for (const auto& e : KeyNames())
+    if (e.key == key) return e.name;
+  return "Unknown";
+}
+
+Key KeyFromName(std::string_view name) {
+  for (const auto& e : KeyNames())
+    if (name == e.name) return e.key;
+  return Key::Unknown;
+}
+
+InputScript InputScript::Parse(std::string_view text, const std::string& source) {
+  InputScript s;
+  std::uint64_t lastFrame = 0;
+  int lineNo = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    const std::size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    ++lineNo;
+    if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    const auto words = Words(line);
+    if (words.empty()) continue;
+    LineReader r(source, lineNo, words);
+    if (words[0] == "screen") {
+      r.Count(3, "screen WIDTH HEIGHT");
+      s.screen = std::make_pair(r.Integer<int>(1, 1, 100000, "width"), r.Integer<int>(2, 1, 100000, "height"));
+      continue;
+    }
+    if (words.size() < 2) r.Fail("expected 'FRAME ACTION ...'");
+    const auto frame = r.Integer<std::uint64_t>(0, 1, kMaxFrame, "frame");
+    if (frame < lastFrame) r.Fail(fmt::format("frame {} comes after frame {}", frame, lastFrame));
+    const std::string_view action = words[1];
+    auto pointer = [&](InputEvent::Kind kind) {
+      r.Count(5, "FRAME press|move|release ID X Y");
+      InputEvent e;
+      e.frame = frame;
+      e.kind = kind;
+      e.pointerId = r.Integer<int>(2, 0, 1000, "pointer id");
+      e.position = {r.Number(3, "x"), r.Number(4, "y")};
+      s.events.push_back(e);
+      lastFrame = frame;
+    };
+    if (action == "press") pointer(InputEvent::Kind::Press);
+    else if (action == "move") pointer(InputEvent::Kind::Move);
+    else if (action == "release") pointer(InputEvent::Kind::Release);
+    else if (action == "keydown" || action == "keyup") {
+      r.Count(3, "FRAME keydown|keyup KEY");
+      InputEvent e;
+      e.frame = frame;
+      e.kind = action == "keydown" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+      e.key = KeyFromName(words[2]);
+      if (e.key == Key::Unknown) r.Fail(fmt::format("unknown key '{}'", words[2]));
+      s.events.push_back(e);
+      lastFrame = frame;
+    } else if (action == "frametime") {
+      r.Count(3, "FRAME frametime SECONDS");
+      const float dt = r.Number(2, "frame time");
+      if (dt <= 0 || dt > 10) r.Fail("frame time must lie in (0, 10] seconds");
+      s.frameTimes[frame] = dt;
+      lastFrame = frame;
+    } else if (action == "drag" || action == "arc") {
+      const bool arc = action == "arc";
+      if (arc) r.Count(9, "FRAME arc ID CX CY RADIUS FROM_DEGREES DEGREES STEPS");
+      else r.Count(8, "FRAME drag ID X0 Y0 X1 Y1 STEPS");
+      const int id = r.Integer<int>(2, 0, 1000, "pointer id");
+      const int steps = r.Integer<int>(arc ? 8 : 7, 1, kMaxSteps, "steps");
+      std::vector<Vector2> points;
+      if (arc) {
+        const Vector2 c{r.Number(3, "x"), r.Number(4, "y")};
+        const float radius = r.Number(5, "radius"), from = r.Number(6, "start angle"), sweep = r.Number(7, "degrees");
+        for (int i = 0; i <= steps; ++i) {
+          // Clockwise on the screen (y up) from 12 o'clock for positive angles.
+          const float a = (from + sweep * static_cast<float>(i) / static_cast<float>(steps)) * 0.017453292f;
+          points.push_back(c + Vector2(radius * std::sin(a), radius * std::cos(a)));
+        }
+      } else {
+        const Vector2 a{r.Number(3, "x"), r.Number(4, "y")}, b{r.Number(5, "x"), r.Number(6, "y")};
+        for (int i = 0; i <= steps; ++i) points.push_back(a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)));
+      }
+      std::uint64_t f = frame;
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        InputEvent e;
+        e.frame = f++;
+        e.kind = i == 0 ? InputEvent::Kind::Press : InputEvent::Kind::Move;
+        e.pointerId = id;
+        e.position = points[i];
+        s.events.push_back(e);
+      }
+      InputEvent up;
+      up.frame = f;
+      up.kind = InputEvent::Kind::Release;
+      up.pointerId = id;
+      up.position = points.back();
+      s.events.push_back(up);
+      lastFrame = f;
+    } else {
+      r.Fail(fmt::format("unknown action '{}' (press, move, release, keydown, keyup, drag, arc, frametime)", action));
+    }
+  }
+  // Expanded gestures may interleave with later lines: keep frame order, stable.
+  std::stable_sort(s.events.begin(), s.events.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+  return s;
+}
+
+InputScript InputScript::Load(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw Error(fmt::format("Cannot read the input file {}", file.string()));
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return Parse(ss.str(), file.string());
+}
+
+std::string InputScript::Write() const {
+  std::string out = "# salvo input 1\n";
+  if (screen) out += fmt::format("screen {} {}\n", screen->first, screen->second);
+  auto times = frameTimes.begin();
+  auto flushTimes = [&](std::uint64_t upTo) {
+    for (; times != frameTimes.end() && times->first <= upTo; ++times)
+      out += fmt::format("{} frametime {}\n", times->first, times->second);
+  };
+  for (const InputEvent& e : events) {
+    flushTimes(e.frame);
+    switch (e.kind) {
+      case InputEvent::Kind::Press:
+      case InputEvent::Kind::Move:
+      case InputEvent::Kind::Release: {
+        const char* a = e.kind == InputEvent::Kind::Press ? "press" : e.kind == InputEvent::Kind::Move ? "move" : "release";
+        out += fmt::format("{} {} {} {} {}\n", e.frame, a, e.pointerId, e.position.x, e.position.y);
+        break;
+      }
+      case InputEvent::Kind::KeyDown:
+      case InputEvent::Kind::KeyUp:
+        out += fmt::format("{} {} {}\n", e.frame, e.kind == InputEvent::Kind::KeyDown ? "keydown" : "keyup", KeyName(e.key));
+        break;
+    }
+  }
+  flushTimes(~0ull);
+  return out;
+}
+
+std::uint64_t InputScript::LastFrame() const {
+  std::uint64_t f = events.empty() ? 0 : events.back().frame;
+  if (!frameTimes.empty()) f = std::max(f, frameTimes.rbegin()->first);
+  return f;
+}
+
+// --- playback and recording -----------------------------------------------------------------
+
+InputPlayback::InputPlayback(Engine& engine) : engine_(engine) {}
+
+InputPlayback::~InputPlayback() {
+  if (auto* ui = engine_.FindModule<UiModule>()) ui->Events().SetQueueObserver(nullptr);
+}
+
+InputPlayback& InputPlayback::Of(Engine& engine) { return engine.GetModule<InputPlayback>(); }
+
+void InputPlayback::Play(InputScript script) {
+  UiModule::Of(engine_);  // the pointer queue, made now rather than inside a frame
+  script_ = std::move(script);
+  next_ = 0;
+  if (!counting_) {
+    counting_ = true;
+    base_ = engine_.GetTime().frameCount;
+  }
+  if (auto dt = RecordedFrameTime(Frame() + 1)) engine_.UseFixedFrameTime(*dt);
+}
+
+void InputPlayback::Record(bool withFrameTimes) {
+  UiModule& ui = UiModule::Of(engine_);
+  recording_ = true;
+  withFrameTimes_ = withFrameTimes;
+  if (!counting_) {
+    counting_ = true;
+    base_ = engine_.GetTime().frameCount;
+  }
+  ui.Events().SetQueueObserver([this](const RawPointerInput& in) { Observe(in); });
+}
+
+std::optional<float> InputPlayback::RecordedFrameTime(std::uint64_t frame) const {
+  auto it = script_.frameTimes.find(frame);
+  if (it == script_.frameTimes.end()) return std::nullopt;
+  return it->second;
+}
+
+std::uint64_t InputPlayback::Frame() const { return counting_ ? engine_.GetTime().frameCount - base_ : 0; }
+
+void InputPlayback::OnInput() {
+  if (!counting_) return;
+  const std::uint64_t frame = Frame();
+  EventSystem* events = nullptr;
+  for (; next_ < script_.events.size() && script_.events[next_].frame <= frame; ++next_) {
+    const InputEvent& e = script_.events[next_];
+    switch (e.kind) {
+      case InputEvent::Kind::KeyDown: engine_.GetInput().QueueKeyDown(e.key); break;
+      case InputEvent::Kind::KeyUp: engine_.GetInput().QueueKeyUp(e.key); break;
+      default: {
+        if (!events) events = &UiModule::Of(engine_).Events();
+        const PointerAction a = e.kind == InputEvent::Kind::Press  ? PointerAction::Press
+                                : e.kind == InputEvent::Kind::Move ? PointerAction::Move
+                                                                   : PointerAction::Release;
+        events->Queue({a, e.pointerId, e.position, 0});
+      }
+    }
+  }
+}
+
+void InputPlayback::Observe(const RawPointerInput& in) {
+  if (!recording_) return;
+  const std::uint64_t now = Frame();
+  std::uint64_t frame = afterPointer_ ? now + 1 : now;
+  if (in.dueFrame != 0 && in.dueFrame > base_) frame = std::max(frame, in.dueFrame - base_);
+  InputEvent e;
+  e.frame = std::max<std::uint64_t>(frame, 1);
+  e.kind = in.action == PointerAction::Press  ? InputEvent::Kind::Press
+           : in.action == PointerAction::Move ? InputEvent::Kind::Move
+                                              : InputEvent::Kind::Release;
+  e.pointerId = in.pointerId;
+  e.position = in.position;
+  // Keep frame order: a gesture laid out ahead sits among the frames it is due in.
+  auto it = std::upper_bound(recorded_.events.begin(), recorded_.events.end(), e.frame,
+                             [](std::uint64_t f, const InputEvent& x) { return f < x.frame; });
+  recorded_.events.insert(it, e);
+}
+
+void InputPlayback::OnPointerEvents() {
+  afterPointer_ = true;
+  if (!recording_) return;
+  const std::uint64_t frame = Frame();
+  const InputState& keys = engine_.GetInput();
+  for (int k = 1; k < static_cast<int>(Key::Count); ++k) {
+    const Key key = static_cast<Key>(k);
+    const bool down = keys.GetKeyDown(key), up = keys.GetKeyUp(key);
+    if (!down && !up) continue;
+    auto put = [&](InputEvent::Kind kind) {
+      InputEvent e;
+      e.frame = frame;
+      e.kind = kind;
+      e.key = key;
+      auto it = std::upper_bound(recorded_.events.begin(), recorded_.events.end(), e.frame,
+                                 [](std::uint64_t f, const InputEvent& x) { return f < x.frame; });
+      recorded_.events.insert(it, e);
+    };
+    // Both in one frame: held now means it was let go and pressed again, else pressed and let go.
+    if (down && up) {
+      if (keys.GetKey(key)) {
+        put(InputEvent::Kind::KeyUp);
+        put(InputEvent::Kind::KeyDown);
+      } else {
+        put(InputEvent::Kind::KeyDown);
+        put(InputEvent::Kind::KeyUp);
+      }
+    } else {
+      put(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp);
+    }
+  }
+  if (withFrameTimes_) recorded_.frameTimes[frame] = engine_.GetTime().unscaledDeltaTime;
+}
+
+void InputPlayback::OnEndFrame() {
+  afterPointer_ = false;
+  if (!counting_) return;
+  // A recording played back follows its frame times (the window's clock is not repeatable).
+  if (auto dt = RecordedFrameTime(Frame() + 1)) engine_.UseFixedFrameTime(*dt);
+}
+
+}  // namespace engine

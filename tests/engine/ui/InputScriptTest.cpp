@@ -1,0 +1,129 @@
+// Scripted input files: reading, writing, playing through the input queues, recording.
+
+#include "UiTestSupport.h"
+
+#include "engine/core/Error.h"
+#include "engine/ui/InputScript.h"
+
+using engine::InputEvent;
+using engine::InputScript;
+using ui_test::Recorder;
+using ui_test::UiTest;
+
+TEST(InputScriptText, ReadsEveryFormAndWritesItBack) {
+  const InputScript s = InputScript::Parse(
+      "# a comment\n"
+      "screen 540 960\n"
+      "1 press 0 10 20   # trailing comment\n"
+      "2 move 0 11.5 20\n"
+      "3 release 0 11.5 20\n"
+      "3 keydown Space\n"
+      "4 keyup F12\n"
+      "5 drag 2 0 0 10 0 2\n"
+      "9 frametime 0.02\n");
+  ASSERT_TRUE(s.screen);
+  EXPECT_EQ(*s.screen, std::make_pair(540, 960));
+  ASSERT_EQ(s.events.size(), 9u);
+  EXPECT_EQ(s.events[1].kind, InputEvent::Kind::Move);
+  EXPECT_EQ(s.events[1].position, engine::Vector2(11.5f, 20));
+  EXPECT_EQ(s.events[3].key, engine::Key::Space);
+  EXPECT_EQ(s.events[4].key, engine::Key::F12);
+  // The drag: press at frame 5, moves at 6 and 7, release at 8, in equal steps.
+  EXPECT_EQ(s.events[5].frame, 5u);
+  EXPECT_EQ(s.events[6].position, engine::Vector2(5, 0));
+  EXPECT_EQ(s.events[8].kind, InputEvent::Kind::Release);
+  EXPECT_EQ(s.events[8].frame, 8u);
+  EXPECT_FLOAT_EQ(s.frameTimes.at(9), 0.02f);
+  EXPECT_EQ(s.LastFrame(), 9u);
+
+  const InputScript again = InputScript::Parse(s.Write());
+  EXPECT_EQ(again.events, s.events);
+  EXPECT_EQ(again.frameTimes, s.frameTimes);
+  EXPECT_EQ(again.screen, s.screen);
+}
+
+TEST(InputScriptText, ArcTurnsClockwiseFromTwelveOClock) {
+  const InputScript s = InputScript::Parse("1 arc 3 100 100 50 0 90 1\n");
+  ASSERT_EQ(s.events.size(), 3u);
+  EXPECT_EQ(s.events[0].pointerId, 3);
+  EXPECT_NEAR(s.events[0].position.x, 100, 1e-4);
+  EXPECT_NEAR(s.events[0].position.y, 150, 1e-4);
+  EXPECT_NEAR(s.events[1].position.x, 150, 1e-4);
+  EXPECT_NEAR(s.events[1].position.y, 100, 1e-4);
+}
+
+TEST(InputScriptText, BadLinesNameTheLine) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"1 press 0 10\n", "line 1: expected 'FRAME press|move|release ID X Y'"},
+      {"\n2 jump 0 1 1\n", "line 2: unknown action 'jump'"},
+      {"x press 0 1 1\n", "frame 'x' is not a whole number"},
+      {"0 press 0 1 1\n", "frame '0' is not a whole number from 1"},
+      {"5 press 0 1 1\n4 press 0 1 1\n", "line 2: frame 4 comes after frame 5"},
+      {"1 press 0 nan 1\n", "x 'nan' is not a number"},
+      {"1 keydown Hyper\n", "unknown key 'Hyper'"},
+      {"1 frametime -1\n", "frame time must lie in"},
+      {"1 drag 0 0 0 1 1 0\n", "steps '0' is not a whole number"},
+      {"screen 0 10\n", "width '0'"},
+      {"1 press -1 1 1\n", "pointer id '-1'"},
+  };
+  for (const auto& c : cases) {
+    try {
+      InputScript::Parse(c.text, "my.input");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const engine::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("my.input"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(InputScript::Load("/nonexistent/dir/x.input"), engine::Error);
+}
+
+namespace {
+
+class Playback : public UiTest {
+ protected:
+  Playback() { box = &Box("Box", {300, 960}, {400, 400}).GetSceneObject().AddComponent<Recorder>(); }
+  Recorder* box = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Playback, PlaysPointersAndKeysInTheirFramesThroughTheQueues) {
+  Frames(3);  // frames before the script starts do not count
+  auto& playback = engine::InputPlayback::Of(*engine);
+  playback.Play(InputScript::Parse("2 press 0 300 960\n3 move 0 320 960\n4 release 0 320 960\n4 keydown A\n6 keyup A\n"));
+  Frames(1);
+  EXPECT_EQ(box->Kinds(), "") << "frame 1 has nothing";
+  Frames(1);
+  EXPECT_EQ(box->Kinds(), "press");
+  Frames(2);
+  EXPECT_EQ(box->Kinds(), "press drag release click");
+  EXPECT_EQ(box->log[1].event.position, engine::Vector2(320, 960));
+  EXPECT_TRUE(engine->GetInput().GetKeyDown(engine::Key::A));
+  Frames(1);
+  EXPECT_TRUE(engine->GetInput().GetKey(engine::Key::A));
+  EXPECT_FALSE(playback.Finished());
+  Frames(1);
+  EXPECT_TRUE(engine->GetInput().GetKeyUp(engine::Key::A));
+  EXPECT_TRUE(playback.Finished());
+}
+
+TEST_F(Playback, RecordsWhatReachesTheQueuesAndReplaysTheSame) {
+  auto& playback = engine::InputPlayback::Of(*engine);
+  playback.Record(false);
+  engine::PointerScript s(*engine, 4);
+  s.Wait(1).Press({300, 960}).MoveTo({350, 900}, 2).Release();
+  Frames(1);
+  engine->GetInput().QueueKeyPress(engine::Key::Space);
+  Frames(6);
+  const InputScript rec = playback.Recording();
+  const std::string text = rec.Write();
+  EXPECT_NE(text.find("2 keydown Space\n2 keyup Space\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("2 press 4 300 960\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("5 release 4 350 900\n"), std::string::npos) << text;
+  EXPECT_EQ(box->Kinds(), "press drag drag release click");
+  EXPECT_EQ(InputScript::Parse(text).events, rec.events) << "the written recording reads back the same";
+}
