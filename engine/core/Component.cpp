@@ -28,7 +28,9 @@ const std::string& Component::Name() const { return object_->Name(); }
 
 void Component::SetEnabled(bool enabled) { detail::Lifecycle::SetEnabled(*this, enabled); }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy() && !destroyed_; }
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && object_ && object_->ActiveInHierarchy() && !destroyed_ && !destroyPending_;
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   RoutineHandle h = GetEngine().Routines().Start(*this, std::move(routine));

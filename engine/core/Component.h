@@ -47,6 +47,7 @@ class Component : public Object {
   ~Component() override;
 
   SceneObject& GetSceneObject() const { return *object_; }
+  bool HasSceneObject() const { return object_ != nullptr; }
   Transform& GetTransform() const;
   Scene* GetScene() const;
   Engine& GetEngine() const;
@@ -56,6 +57,9 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
   bool IsCreated() const { return created_; }
+  // Destroy() was called on this component or its object (or it is gone already): it gets no
+  // more calls or contacts, and Refs to it read as null.
+  bool IsDestroyPending() const { return destroyPending_ || destroyed_; }
 
   template <class T>
   T* GetComponent() const;

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/HandlerError.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/PhaseList.h"
@@ -23,6 +24,14 @@ double NowSeconds() {
 }
 }  // namespace
 
+template <class F>
+void Engine::ForEachModule(const char* what, F&& hook) {
+  for (std::size_t i = 0; i < modules_.size(); ++i) {
+    Module* m = modules_[i].get();
+    detail::Guarded(what, detail::Demangle(typeid(*m).name()), [&] { hook(*m); });
+  }
+}
+
 Engine::Engine()
     : frameList_(std::make_unique<PhaseList>(0)),
       afterFrameList_(std::make_unique<PhaseList>(1)),
@@ -37,17 +46,12 @@ Engine::Engine()
 Engine::~Engine() {
   CloseAllScenes();
   if (kept_) {
-    for (Module* m : [this] {
-           std::vector<Module*> v;
-           for (auto& m : modules_) v.push_back(m.get());
-           return v;
-         }())
-      m->OnSceneClosing(*kept_);
+    ForEachModule("OnSceneClosing", [this](Module& m) { m.OnSceneClosing(*kept_); });
     kept_->closing_ = true;
     std::vector<Ref<SceneObject>> roots;
     for (auto& r : kept_->roots_) roots.emplace_back(r.get());
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-      if (*it) detail::Lifecycle::DestroyNow(**it);
+      if (SceneObject* o = it->Existing()) detail::Lifecycle::DestroyNow(*o);
     kept_.reset();
   }
   routines_->StopAll();
@@ -94,7 +98,7 @@ void Engine::RunPendingFirstFrames() {
     auto list = std::move(pendingFirstFrame_);
     pendingFirstFrame_.clear();
     for (auto& c : list)
-      if (c) detail::Lifecycle::RunFirstFrame(*c);
+      if (c) detail::Lifecycle::RunFirstFrame(*c);  // a destroyed one reads as null
   }
 }
 
@@ -104,9 +108,9 @@ void Engine::PhysicsStep() {
   time_.inPhysicsStep = true;
   RunPendingFirstFrames();
   stepList_->ForEach([](Component& c) {
-    if (c.started_) c.OnPhysicsStep();
+    if (c.started_ && !c.destroyPending_) detail::Guarded(c, "OnPhysicsStep", [&] { c.OnPhysicsStep(); });
   });
-  for (auto& m : modules_) m->OnPhysicsStep(dt);
+  ForEachModule("OnPhysicsStep", [dt](Module& m) { m.OnPhysicsStep(dt); });
   time_.fixedTime += dt;
   routines_->ResumePhysicsPhase();
   time_.inPhysicsStep = false;
@@ -122,9 +126,9 @@ void Engine::RunFrame() {
   } exit{inFrame_};
 
   AdvanceClock();
-  for (auto& m : modules_) m->OnInput();
+  ForEachModule("OnInput", [](Module& m) { m.OnInput(); });
   input_.BeginFrame();
-  for (auto& m : modules_) m->OnPointerEvents();
+  ForEachModule("OnPointerEvents", [](Module& m) { m.OnPointerEvents(); });
   RunPendingFirstFrames();
 
   stepAccumulator_ += time_.deltaTime;
@@ -140,18 +144,18 @@ void Engine::RunFrame() {
 
   RunPendingFirstFrames();
   frameList_->ForEach([](Component& c) {
-    if (c.started_) c.OnFrame();
+    if (c.started_ && !c.destroyPending_) detail::Guarded(c, "OnFrame", [&] { c.OnFrame(); });
   });
-  for (auto& m : modules_) m->OnFrame();
+  ForEachModule("OnFrame", [](Module& m) { m.OnFrame(); });
   routines_->ResumeFramePhase();
   afterFrameList_->ForEach([](Component& c) {
-    if (c.started_) c.OnAfterFrame();
+    if (c.started_ && !c.destroyPending_) detail::Guarded(c, "OnAfterFrame", [&] { c.OnAfterFrame(); });
   });
-  for (auto& m : modules_) m->OnAfterFrame();
-  for (auto& m : modules_) m->OnRender();
+  ForEachModule("OnAfterFrame", [](Module& m) { m.OnAfterFrame(); });
+  ForEachModule("OnRender", [](Module& m) { m.OnRender(); });
 
   ProcessDestroys();
-  for (auto& m : modules_) m->OnEndFrame();
+  ForEachModule("OnEndFrame", [](Module& m) { m.OnEndFrame(); });
   ProcessSceneLoad();
 }
 
@@ -183,14 +187,20 @@ SceneObject& Engine::Copy(const SceneObject& original, const CopyParams& p) {
 
 void Engine::Destroy(SceneObject& o) {
   if (o.destroyPending_) return;
-  o.destroyPending_ = true;
+  detail::Lifecycle::MarkGoing(o);
   destroyObjects_.emplace_back(&o);
+  // Out of the frame now: the disable handlers run and routines end here.
+  if (o.activeInHierarchy_) detail::Lifecycle::Refresh(o);
 }
 
 void Engine::Destroy(Component& c) {
-  if (c.destroyPending_) return;
+  if (dynamic_cast<Transform*>(&c))
+    throw Error(fmt::format("The transform of '{}' cannot be destroyed; destroy the object", c.GetSceneObject().Path()));
+  if (c.destroyPending_ || c.destroyed_) return;
   c.destroyPending_ = true;
+  detail::Lifecycle::MarkGoing(c);
   destroyComponents_.emplace_back(&c);
+  detail::Lifecycle::Withdraw(c);
 }
 
 void Engine::DestroyImmediate(SceneObject& o) { detail::Lifecycle::DestroyNow(o); }
@@ -202,11 +212,11 @@ void Engine::ProcessDestroys() {
     auto comps = std::move(destroyComponents_);
     destroyComponents_.clear();
     for (auto& c : comps)
-      if (c) detail::Lifecycle::DestroyNow(*c);
+      if (Component* p = c.Existing()) detail::Lifecycle::DestroyNow(*p);
     auto objs = std::move(destroyObjects_);
     destroyObjects_.clear();
     for (auto& o : objs)
-      if (o) detail::Lifecycle::DestroyNow(*o);
+      if (SceneObject* p = o.Existing()) detail::Lifecycle::DestroyNow(*p);
   }
 }
 
@@ -276,7 +286,7 @@ void Engine::OpenScene(std::unique_ptr<Scene> scene) {
   scenes_.push_back(std::move(scene));
   if (!active_) active_ = s;
   s->Open();
-  for (auto& m : modules_) m->OnSceneOpened(*s);
+  ForEachModule("OnSceneOpened", [s](Module& m) { m.OnSceneOpened(*s); });
 }
 
 Scene& Engine::CreateScene(const std::string& name) {
@@ -289,12 +299,12 @@ Scene& Engine::CreateScene(const std::string& name) {
 void Engine::CloseScene(Scene& scene) {
   auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& p) { return p.get() == &scene; });
   if (it == scenes_.end()) return;
-  for (auto& m : modules_) m->OnSceneClosing(scene);
+  ForEachModule("OnSceneClosing", [&scene](Module& m) { m.OnSceneClosing(scene); });
   scene.closing_ = true;
   std::vector<Ref<SceneObject>> roots;
   for (auto& r : scene.roots_) roots.emplace_back(r.get());
   for (auto r = roots.rbegin(); r != roots.rend(); ++r)
-    if (*r) detail::Lifecycle::DestroyNow(**r);
+    if (SceneObject* o = r->Existing()) detail::Lifecycle::DestroyNow(*o);
   std::unique_ptr<Scene> owned = std::move(*it);
   scenes_.erase(std::find(scenes_.begin(), scenes_.end(), nullptr));
   if (active_ == &scene) active_ = scenes_.empty() ? nullptr : scenes_.front().get();

@@ -113,13 +113,18 @@ class Engine {
   // --- objects
   // Copies an object template (deep, inner references re-pointed into the copy).
   SceneObject& Copy(const SceneObject& original, const CopyParams& params = {});
-  // Destroyed at the end of the frame (children first); references read as absent after that.
+  // Takes effect at once: the object (or component) leaves the frame (its disable handlers
+  // run now, it gets no more calls, contacts or routine resumes, its bodies leave the
+  // simulation) and references to it read as null. Its destroy handlers run and its memory is
+  // freed at the end of the frame (children first).
   void Destroy(SceneObject& object);
   void Destroy(Component& component);
   void DestroyImmediate(SceneObject& object);
   void DestroyImmediate(Component& component);
 
   // --- modules
+  // Safe at any moment, from inside any frame phase too: a module created during a phase
+  // takes part in the rest of that phase.
   template <class M>
   M& GetModule() {
     if (M* m = FindModule<M>()) return *m;
@@ -136,6 +141,7 @@ class Engine {
   }
 
   RoutineScheduler& Routines() { return *routines_; }
+  std::size_t ModuleCount() const { return modules_.size(); }
 
  private:
   friend struct detail::Lifecycle;
@@ -150,6 +156,10 @@ class Engine {
   void OpenScene(std::unique_ptr<Scene> scene);
   void CloseAllScenes();
   std::unique_ptr<Scene> Build(const std::string& name);
+  // Calls `hook` on every module, in creation order; walks by index because a hook may create
+  // modules (the list grows; the modules themselves never move).
+  template <class F>
+  void ForEachModule(const char* what, F&& hook);
 
   TimeState time_;
   InputState input_;

@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
+#include "engine/core/HandlerError.h"
 #include "engine/core/PhaseList.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -39,7 +40,8 @@ bool ShouldBeActive(const SceneObject& o) {
   return !o.Parent() || o.Parent()->ActiveInHierarchy();
 }
 
-// Raw pointers of a vector of owners, to walk it while handlers change it.
+// References to a vector of owners, to walk it while handlers change it. Read them with
+// Existing(): what is being destroyed must still get its disable and destroy handlers.
 template <class T>
 std::vector<Ref<T>> Snapshot(const std::vector<std::unique_ptr<T>>& v) {
   std::vector<Ref<T>> out;
@@ -57,34 +59,35 @@ void Lifecycle::Refresh(SceneObject& o) {
   } else if (want) {
     // Already active; children may still differ (a child re-parented here, say).
     for (auto& ch : Snapshot(o.children_))
-      if (ch) Refresh(*ch);
+      if (SceneObject* p = ch.Existing()) Refresh(*p);
   }
 }
 
 void Lifecycle::Activate(SceneObject& o, bool active) {
   if (active) {
     o.activeInHierarchy_ = true;
-    for (auto& c : Snapshot(o.components_)) {
+    for (auto& ref : Snapshot(o.components_)) {
+      Component* c = ref.Existing();
       if (!c || !o.activeInHierarchy_) break;
-      if (c->destroyed_) continue;
+      if (c->destroyed_ || c->destroyPending_) continue;
       if (!c->created_) {
         c->created_ = true;
-        c->OnCreate();
+        Guarded(*c, "OnCreate", [c] { c->OnCreate(); });
       }
-      if (c && c->enabled_ && o.activeInHierarchy_) Enable(*c);
+      if (ref && c->enabled_ && o.activeInHierarchy_) Enable(*c);
     }
     for (auto& ch : Snapshot(o.children_))
-      if (ch && o.activeInHierarchy_) Refresh(*ch);
+      if (SceneObject* p = ch.Existing(); p && o.activeInHierarchy_) Refresh(*p);
   } else {
     o.activeInHierarchy_ = false;
     auto children = Snapshot(o.children_);
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-      if (*it && (*it)->activeInHierarchy_) Activate(**it, false);
+      if (SceneObject* p = it->Existing(); p && p->activeInHierarchy_) Activate(*p, false);
     auto comps = Snapshot(o.components_);
     for (auto it = comps.rbegin(); it != comps.rend(); ++it)
-      if (*it) Disable(**it);
-    for (auto& c : comps)
-      if (c) c->StopAllRoutines();
+      if (Component* c = it->Existing()) Disable(*c);
+    for (auto& ref : comps)
+      if (Component* c = ref.Existing()) c->StopAllRoutines();
   }
 }
 
@@ -93,7 +96,7 @@ void Lifecycle::ComponentAttached(Component& c) {
   if (!o.activeInHierarchy_) return;
   c.created_ = true;
   Ref<Component> alive(&c);
-  c.OnCreate();
+  Guarded(c, "OnCreate", [&c] { c.OnCreate(); });
   if (alive && c.enabled_ && o.activeInHierarchy_) Enable(c);
 }
 
@@ -109,14 +112,14 @@ void Lifecycle::SetEnabled(Component& c, bool enabled) {
 }
 
 void Lifecycle::Enable(Component& c) {
-  if (c.enableCalled_ || c.destroyed_) return;
+  if (c.enableCalled_ || c.destroyed_ || c.destroyPending_) return;
   Engine& e = c.GetEngine();
   c.enableCalled_ = true;
   if (c.callbacks_ & kCallFrame) e.frameList_->Add(&c, c.slots_[0]);
   if (c.callbacks_ & kCallAfterFrame) e.afterFrameList_->Add(&c, c.slots_[1]);
   if (c.callbacks_ & kCallPhysicsStep) e.stepList_->Add(&c, c.slots_[2]);
   if (!c.started_) e.pendingFirstFrame_.emplace_back(&c);
-  c.OnEnable();
+  Guarded(c, "OnEnable", [&c] { c.OnEnable(); });
 }
 
 void Lifecycle::Disable(Component& c) {
@@ -126,36 +129,54 @@ void Lifecycle::Disable(Component& c) {
   e.frameList_->Remove(c.slots_[0]);
   e.afterFrameList_->Remove(c.slots_[1]);
   e.stepList_->Remove(c.slots_[2]);
-  c.OnDisable();
+  Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
+}
+
+void Lifecycle::MarkGoing(SceneObject& o) {
+  o.destroyPending_ = true;
+  o.MarkGoing();
+  for (auto& c : o.components_) MarkGoing(*c);
+  for (auto& ch : o.children_) MarkGoing(*ch);
+}
+
+void Lifecycle::MarkGoing(Component& c) {
+  c.destroyPending_ = true;
+  c.MarkGoing();
+}
+
+void Lifecycle::Withdraw(Component& c) {
+  Disable(c);
+  c.StopAllRoutines();
 }
 
 void Lifecycle::RunFirstFrame(Component& c) {
-  if (c.started_ || !c.enableCalled_ || c.destroyed_) return;
+  if (c.started_ || !c.enableCalled_ || c.destroyed_ || c.destroyPending_) return;
   c.started_ = true;
-  c.OnFirstFrame();
+  Guarded(c, "OnFirstFrame", [&c] { c.OnFirstFrame(); });
 }
 
 void Lifecycle::DestroyHandlers(SceneObject& o) {
   auto children = Snapshot(o.children_);
   for (auto it = children.rbegin(); it != children.rend(); ++it)
-    if (*it) DestroyHandlers(**it);
+    if (SceneObject* p = it->Existing()) DestroyHandlers(*p);
   auto comps = Snapshot(o.components_);
   for (auto it = comps.rbegin(); it != comps.rend(); ++it) {
-    Component* c = it->Get();
+    Component* c = it->Existing();
     if (!c || c->destroyed_) continue;
     c->destroyed_ = true;
     c->StopAllRoutines();
-    if (c->created_) c->OnDestroy();
+    if (c->created_) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
   }
 }
 
 void Lifecycle::DestroyNow(SceneObject& o) {
-  Ref<SceneObject> alive(&o);
+  Ref<SceneObject> ref(&o);
+  auto alive = [&ref] { return ref.Existing() != nullptr; };
   o.destroyPending_ = true;
   if (o.activeInHierarchy_) Activate(o, false);
-  if (!alive) return;
+  if (!alive()) return;
   DestroyHandlers(o);
-  if (!alive) return;
+  if (!alive()) return;
   // Free it: take it out of its owner.
   std::unique_ptr<SceneObject> owned;
   auto take = [&](std::vector<std::unique_ptr<SceneObject>>& v) {
@@ -180,8 +201,8 @@ void Lifecycle::DestroyNow(Component& c) {
   c.destroyed_ = true;
   c.StopAllRoutines();
   Ref<Component> alive(&c);
-  if (c.created_) c.OnDestroy();
-  if (!alive) return;
+  if (c.created_) Guarded(c, "OnDestroy", [&c] { c.OnDestroy(); });
+  if (!alive.Existing()) return;
   auto& v = c.GetSceneObject().components_;
   auto it = std::find_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != v.end()) v.erase(it);

@@ -19,6 +19,11 @@ struct Lifecycle {
   static void DestroyNow(SceneObject& o);
   static void DestroyNow(Component& c);
   static void RunFirstFrame(Component& c);
+  // A component whose destroy is pending leaves the frame now (disable handler, routines).
+  static void Withdraw(Component& c);
+  // Destroy() was called: the hierarchy (or component) reads as going from now on.
+  static void MarkGoing(SceneObject& o);
+  static void MarkGoing(Component& c);
 
  private:
   static void Activate(SceneObject& o, bool active);

@@ -9,7 +9,8 @@
 namespace engine {
 
 struct LifeToken {
-  bool alive = true;
+  bool alive = true;   // false once the object is freed
+  bool going = false;  // destroyed: freed at the end of the frame, no longer reachable through a Ref
 };
 
 // An Object carries a life token that its references share: once the object is gone,
@@ -23,6 +24,11 @@ class Object {
 
   const std::shared_ptr<LifeToken>& Token() const { return token_; }
   std::uint64_t InstanceId() const { return id_; }
+  // Destroyed and waiting for the end of the frame to be freed.
+  bool IsGoing() const { return token_->going; }
+
+ protected:
+  void MarkGoing() { token_->going = true; }
 
  private:
   std::shared_ptr<LifeToken> token_;
@@ -67,7 +73,9 @@ class CloneContext {
 };
 
 // A non-owning reference to an Object (scene object or component) that reads as null
-// once its target has been destroyed. Copies made while a hierarchy is being copied are
+// once its target has been destroyed: from the Destroy call on, although the memory stays
+// until the end of the frame (Existing() still reaches it then; the engine's own clean-up
+// uses that). Copies made while a hierarchy is being copied are
 // re-pointed into the copy when their target was part of the copied hierarchy.
 template <class T>
 class Ref {
@@ -88,7 +96,11 @@ class Ref {
   Ref& operator=(Ref&& o) noexcept = default;
   Ref& operator=(T* p) { return *this = Ref(p); }
 
-  T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
+  T* Get() const { return token_ && token_->alive && !token_->going ? ptr_ : nullptr; }
+  // The target while its memory exists, destroyed or not.
+  T* Existing() const { return token_ && token_->alive ? ptr_ : nullptr; }
+  // Destroyed, and not freed yet.
+  bool IsGoing() const { return token_ && token_->alive && token_->going; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
@@ -105,7 +117,7 @@ class Ref {
   }
   static void Fix(void* self, const CloneContext& ctx) {
     auto* ref = static_cast<Ref*>(self);
-    T* target = ref->Get();
+    T* target = ref->Existing();
     if (!target) return;
     if (Object* copy = ctx.Find(static_cast<const Object*>(target))) *ref = Ref(static_cast<T*>(copy));
   }

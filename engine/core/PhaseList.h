@@ -28,11 +28,17 @@ struct PhaseList {
   }
   template <class F>
   void ForEach(F&& f) {
-    ++passes;
-    const std::size_t n = items.size();
-    for (std::size_t i = 0; i < n; ++i)
-      if (Component* c = items[i]) f(*c);
-    --passes;
+    struct Pass {
+      PhaseList& list;
+      explicit Pass(PhaseList& l) : list(l) { ++list.passes; }
+      ~Pass() { --list.passes; }
+    };
+    {
+      Pass pass(*this);
+      const std::size_t n = items.size();
+      for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = items[i]) f(*c);
+    }
     Compact();
   }
   template <class Fix>

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/HandlerError.h"
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneObject.h"
@@ -86,6 +87,10 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   if (!h) return {};
   auto state = h.promise().state;
   state->handle = h;
+  if (owner.IsDestroyPending()) {  // destroyed in this frame: it gets no more calls
+    Finish(*state);
+    return {};
+  }
   if (!owner.GetSceneObject().ActiveInHierarchy()) {
     Log::Error(fmt::format("A routine cannot start on '{}': the object is not active",
                            owner.GetSceneObject().Path()));
@@ -108,12 +113,9 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
   if (s->error) {
     try {
       std::rethrow_exception(s->error);
-    } catch (const std::exception& e) {
-      Log::Error(fmt::format("A routine on '{}' failed: {}",
-                             s->ownerLife && s->ownerLife->alive ? s->owner->GetSceneObject().Path() : "?",
-                             e.what()));
     } catch (...) {
-      Log::Error("A routine failed with an unknown error");
+      detail::ReportCurrentException("A routine",
+                                     s->ownerLife && s->ownerLife->alive ? s->owner->GetSceneObject().Path() : "?");
     }
     s->error = nullptr;
     Finish(*s);
@@ -158,7 +160,7 @@ void RoutineScheduler::ResumeFramePhase() {
   const auto snapshot = all_;
   for (const auto& s : snapshot) {
     if (s->finished || s->running) continue;
-    if (!s->ownerLife || !s->ownerLife->alive) {
+    if (!s->ownerLife || !s->ownerLife->alive || s->ownerLife->going) {
       Finish(*s);
       continue;
     }
@@ -182,7 +184,7 @@ void RoutineScheduler::ResumePhysicsPhase() {
   const auto snapshot = all_;
   for (const auto& s : snapshot) {
     if (s->finished || s->running || s->wait != RoutineWait::PhysicsStep) continue;
-    if (!s->ownerLife || !s->ownerLife->alive) {
+    if (!s->ownerLife || !s->ownerLife->alive || s->ownerLife->going) {
       Finish(*s);
       continue;
     }

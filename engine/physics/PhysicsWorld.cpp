@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/HandlerError.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -839,7 +840,7 @@ void PhysicsWorld::DeliverContacts() {
       if (ev.trigger) {
         auto call = [&](Component& c) {
           if (auto* h = dynamic_cast<TriggerHandler*>(&c))
-            if (Collider* o = otherRef.Get()) h->OnTriggerBegin(*o);
+            if (Collider* o = otherRef.Get()) detail::Guarded(c, "OnTriggerBegin", [&] { h->OnTriggerBegin(*o); });
         };
         ForEachReceiver(first, call);
         ForEachReceiver(second, call);
@@ -855,7 +856,7 @@ void PhysicsWorld::DeliverContacts() {
           for (auto& p : col.contacts) p.normal = -p.normal;
         auto call = [&](Component& c) {
           if (auto* h = dynamic_cast<CollisionHandler*>(&c))
-            if (otherRef) h->OnCollisionBegin(col);
+            if (otherRef) detail::Guarded(c, "OnCollisionBegin", [&] { h->OnCollisionBegin(col); });
         };
         ForEachReceiver(first, call);
         ForEachReceiver(second, call);

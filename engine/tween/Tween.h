@@ -75,7 +75,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   float Elapsed() const { return elapsed_; }  // time within the current loop
   Ease GetEase() const { return ease_; }
   bool IgnoresTimeScale() const { return ignoreTimeScale_; }
-  bool TargetDestroyed() const { return hasTarget_ && (!target_ || !target_->alive); }
+  bool TargetDestroyed() const { return hasTarget_ && (!target_ || !target_->alive || target_->going); }
   bool TargetIs(const std::shared_ptr<LifeToken>& token) const { return hasTarget_ && target_ == token; }
 
  protected:

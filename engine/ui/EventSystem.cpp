@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/HandlerError.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandlers.h"
@@ -28,7 +29,7 @@ void Each(SceneObject* o, F&& fn) {
     if (dynamic_cast<H*>(c.get())) list.emplace_back(c.get());
   for (auto& ref : list) {
     Component* c = ref.Get();
-    if (c && Live(*c)) fn(*dynamic_cast<H*>(c));
+    if (c && Live(*c)) detail::Guarded(*c, "A pointer handler", [&] { fn(*dynamic_cast<H*>(c)); });
   }
 }
 

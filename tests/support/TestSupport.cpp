@@ -34,6 +34,16 @@ std::filesystem::path SourceDir() {
 #endif
 }
 
+FailOnHandlerErrors::FailOnHandlerErrors()
+    : previous_(engine::SetHandlerErrorHook([](const std::string& message) {
+        ADD_FAILURE() << "A handler failed (caught and logged by the engine): " << message;
+      })) {}
+FailOnHandlerErrors::~FailOnHandlerErrors() { engine::SetHandlerErrorHook(std::move(previous_)); }
+
+ExpectHandlerErrors::ExpectHandlerErrors()
+    : previous_(engine::SetHandlerErrorHook([m = messages_](const std::string& message) { m->push_back(message); })) {}
+ExpectHandlerErrors::~ExpectHandlerErrors() { engine::SetHandlerErrorHook(std::move(previous_)); }
+
 EngineTest::EngineTest() : engine(std::make_unique<engine::Engine>()) {
   // Preferences and saves go to this test's own directory.
   engine::Application::SetPersistentDataPath(temp.Path());

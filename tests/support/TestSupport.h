@@ -2,12 +2,14 @@
 // Shared test helpers: a fresh engine with a fixed frame time and a temporary directory.
 
 #include "engine/core/Engine.h"
+#include "engine/core/HandlerError.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -28,6 +30,34 @@ class TempDir {
 // Repository root (for content files).
 std::filesystem::path SourceDir();
 
+// While it lives, an exception caught in any handler (logged by the engine, the frame goes
+// on) fails the running test. EngineTest holds one; a test of its own engine can too.
+class FailOnHandlerErrors {
+ public:
+  FailOnHandlerErrors();
+  ~FailOnHandlerErrors();
+  FailOnHandlerErrors(const FailOnHandlerErrors&) = delete;
+  FailOnHandlerErrors& operator=(const FailOnHandlerErrors&) = delete;
+
+ private:
+  engine::HandlerErrorHook previous_;
+};
+
+// For a test that makes handlers fail on purpose: collects the handler errors instead of
+// failing, while it lives.
+class ExpectHandlerErrors {
+ public:
+  ExpectHandlerErrors();
+  ~ExpectHandlerErrors();
+  ExpectHandlerErrors(const ExpectHandlerErrors&) = delete;
+  ExpectHandlerErrors& operator=(const ExpectHandlerErrors&) = delete;
+  const std::vector<std::string>& Messages() const { return *messages_; }
+
+ private:
+  std::shared_ptr<std::vector<std::string>> messages_ = std::make_shared<std::vector<std::string>>();
+  engine::HandlerErrorHook previous_;
+};
+
 // A test with an engine (fixed 1/60 s frames), an open scene named "Test" and a temp directory
 // that is also the persistent data directory.
 class EngineTest : public ::testing::Test {
@@ -39,6 +69,7 @@ class EngineTest : public ::testing::Test {
   }
   void Frames(int n) { engine->RunFrames(n); }
 
+  FailOnHandlerErrors failOnHandlerErrors;
   TempDir temp;
   std::unique_ptr<engine::Engine> engine;
   engine::Scene* scene = nullptr;

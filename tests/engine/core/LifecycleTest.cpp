@@ -73,11 +73,13 @@ TEST_F(LifecycleTest, OrderFromCreationToDestruction) {
 
   Ref<SceneObject> ref(&o);
   engine->Destroy(o);
-  EXPECT_TRUE(Take().empty()) << "destroy is deferred to the end of the frame";
-  EXPECT_TRUE(ref);
+  EXPECT_EQ(Take(), (Calls{"A:Disable"})) << "out of the frame at once";
+  EXPECT_FALSE(ref) << "a destroyed object reads as absent at once";
+  EXPECT_TRUE(ref.IsGoing());
+  EXPECT_EQ(ref.Existing(), &o) << "its memory stays until the end of the frame";
   Frames(1);
-  EXPECT_EQ(Take(), (Calls{"A:Step", "A:Frame", "A:AfterFrame", "A:Disable", "A:Destroy"}));
-  EXPECT_FALSE(ref) << "a destroyed object reads as absent";
+  EXPECT_EQ(Take(), (Calls{"A:Destroy"}));
+  EXPECT_FALSE(ref.Existing());
 }
 
 TEST_F(LifecycleTest, HierarchyOrderParentFirstOnTheWayInChildrenFirstOnTheWayOut) {
@@ -141,8 +143,8 @@ TEST_F(LifecycleTest, ObjectsCreatedAndDestroyedDuringAFrame) {
     }
   };
   Frames(1);
-  EXPECT_EQ(Take(), (Calls{"S:Step", "S:Frame", "N:Create", "N:Enable", "G:Create", "G:Enable", "S:AfterFrame",
-                           "G:Disable", "G:Destroy"}));
+  EXPECT_EQ(Take(), (Calls{"S:Step", "S:Frame", "N:Create", "N:Enable", "G:Create", "G:Enable", "G:Disable",
+                           "S:AfterFrame", "G:Destroy"}));
   r.onFrame = nullptr;
   Frames(1);
   // The new object's first frame comes before any of its per-frame calls.

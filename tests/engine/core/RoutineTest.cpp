@@ -158,11 +158,13 @@ TEST_F(RoutineTest, ARoutineCanStopItselfAndFailuresAreLogged) {
   EXPECT_FALSE(w.self.IsRunning());
 
   LogCapture log;
+  testing_support::ExpectHandlerErrors expected;
   RoutineHandle h = w.StartRoutine(w.Throws());
   Frames(2);
   EXPECT_FALSE(h.IsRunning());
   ASSERT_EQ(log.Errors().size(), 1u);
   EXPECT_NE(log.Errors()[0].find("boom"), std::string::npos);
+  EXPECT_EQ(expected.Messages().size(), 1u);
 }
 
 TEST_F(RoutineTest, CannotStartOnAnInactiveObject) {

@@ -292,11 +292,11 @@ TEST_F(TweenTest, FrameLoopRunsTweensAndDropsThoseOfDestroyedTargets) {
   p.To(1.0f, 10.0f, &o);
   Frames(1);
   EXPECT_EQ(p.writes, 1);
-  Destroy(o);  // at the end of the next frame; until then the tween still runs
+  Destroy(o);  // freed at the end of the frame, but gone for its tweens at once
   Frames(1);
-  EXPECT_EQ(p.writes, 2);
+  EXPECT_EQ(p.writes, 1);
   Frames(5);
-  EXPECT_EQ(p.writes, 2);
+  EXPECT_EQ(p.writes, 1);
   EXPECT_FALSE(move->IsActive());
   EXPECT_FALSE(move->IsComplete());
   EXPECT_EQ(Tweens::Current().ActiveCount(), 0u);
