@@ -21,6 +21,13 @@ class Physics {
   static bool QueriesHitTriggers() { return World().QueriesHitTriggers(); }
   static void SetQueriesHitTriggers(bool hit) { World().SetQueriesHitTriggers(hit); }
 
+  static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true) {
+    World().IgnoreLayerCollision(layerA, layerB, ignore);
+  }
+  static bool GetIgnoreLayerCollision(int layerA, int layerB) { return World().GetIgnoreLayerCollision(layerA, layerB); }
+  static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true) { World().IgnoreCollision(a, b, ignore); }
+  static bool GetIgnoreCollision(const Collider& a, const Collider& b) { return World().GetIgnoreCollision(a, b); }
+
   static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                       float maxDistance = std::numeric_limits<float>::infinity(),
                       std::uint32_t layerMask = LayerMask::DefaultRaycastLayers,

@@ -88,6 +88,7 @@ struct ColliderState {
   Rigidbody* body = nullptr;  // attached body, null when static
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // static colliders only
+  std::vector<std::uint32_t> ignored;  // serials of the colliders this one ignores
   bool inWorld = false;
   bool dirty = false;
   bool shapeDirty = true;

@@ -10,6 +10,9 @@
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -117,6 +120,45 @@ void ManifoldStartedHook(btPersistentManifold* const& m) {
 void ManifoldEndedHook(btPersistentManifold* const& m) {
   if (g_world) g_world->ManifoldChanged(m, false);
 }
+
+std::uint64_t SerialPair(std::uint32_t a, std::uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (std::uint64_t(a) << 32) | b;
+}
+
+// The collider of a collision object with one shape (null for a compound body or a probe).
+const Collider* SingleCollider(const btCollisionObject* o) {
+  switch (o->getUserIndex()) {
+    case detail::kOwnerBody: {
+      const auto* s = static_cast<const BodyState*>(o->getUserPointer());
+      return s->compound || s->shapeColliders.empty() ? nullptr : s->shapeColliders[0];
+    }
+    case detail::kOwnerStatic: return static_cast<const ColliderState*>(o->getUserPointer())->owner;
+    default: return nullptr;
+  }
+}
+
+// Pairs of objects: the broadphase groups first, then layers and ignored pairs where each
+// side is one collider. Compound bodies are sorted out child by child (below).
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    if (!g_world) return true;
+    const Collider* a = SingleCollider(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const Collider* b = SingleCollider(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    return !a || !b || g_world->MayTouch(*a, *b);
+  }
+};
+
+// Children of compound shapes: each of our shapes carries its collider's state.
+bool ChildPairHook(const btCollisionShape* s0, const btCollisionShape* s1) {
+  if (!g_world) return true;
+  const auto* a = static_cast<const ColliderState*>(s0->getUserPointer());
+  const auto* b = static_cast<const ColliderState*>(s1->getUserPointer());
+  return !a || !b || g_world->MayTouch(*a->owner, *b->owner);
+}
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), w_(std::make_unique<detail::WorldState>()) {
@@ -124,6 +166,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), w_(std::make_uniqu
   g_world = this;
   gContactStartedCallback = &ManifoldStartedHook;
   gContactEndedCallback = &ManifoldEndedHook;
+  gCompoundChildShapePairCallback = &ChildPairHook;
+  gCompoundCompoundChildShapePairCallback = &ChildPairHook;
+  static PairFilter filter;
+  w_->world.getPairCache()->setOverlapFilterCallback(&filter);
+  std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), LayerMask::Everything);
   fixedStep_ = engine.GetTime().fixedDeltaTime;
 }
 
@@ -136,6 +183,8 @@ PhysicsWorld::~PhysicsWorld() {
     g_world = nullptr;
     gContactStartedCallback = nullptr;
     gContactEndedCallback = nullptr;
+    gCompoundChildShapePairCallback = nullptr;
+    gCompoundCompoundChildShapePairCallback = nullptr;
   }
 }
 
@@ -202,6 +251,7 @@ void PhysicsWorld::Register(Collider& c) {
 
 void PhysicsWorld::Unregister(Collider& c) {
   if (!c.state_) return;
+  ForgetIgnores(c);
   DetachCollider(c);
   EraseValue(dirtyStatics_, &c);
   c.state_.reset();
@@ -298,6 +348,70 @@ void PhysicsWorld::MarkJoint(Joint& j) {
   if (std::find(dirtyJoints_.begin(), dirtyJoints_.end(), &j) == dirtyJoints_.end()) dirtyJoints_.push_back(&j);
 }
 
+// --- which colliders meet ---------------------------------------------------------------------
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  const std::uint32_t before = layerMatrix_[a];
+  if (ignore) {
+    layerMatrix_[a] &= ~LayerMask::Bit(b);
+    layerMatrix_[b] &= ~LayerMask::Bit(a);
+  } else {
+    layerMatrix_[a] |= LayerMask::Bit(b);
+    layerMatrix_[b] |= LayerMask::Bit(a);
+  }
+  if (layerMatrix_[a] != before) RequeueAll();
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  return !(CollisionMask(a) & LayerMask::Bit(b));
+}
+
+std::uint32_t PhysicsWorld::CollisionMask(int layer) const {
+  return layer >= 0 && layer < 32 ? layerMatrix_[layer] : 0u;
+}
+
+void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+  if (&a == &b || !a.state_ || !b.state_) return;  // only colliders in the simulation
+  ColliderState& sa = *a.state_;
+  ColliderState& sb = *b.state_;
+  const std::uint64_t key = SerialPair(sa.serial, sb.serial);
+  if (ignore) {
+    if (!ignoredPairs_.insert(key).second) return;
+    sa.ignored.push_back(sb.serial);
+    sb.ignored.push_back(sa.serial);
+  } else {
+    if (!ignoredPairs_.erase(key)) return;
+    std::erase(sa.ignored, sb.serial);
+    std::erase(sb.ignored, sa.serial);
+  }
+  // Back into the simulation, so that the pair is looked at again.
+  MarkCollider(a, true);
+  MarkCollider(b, true);
+}
+
+bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
+  return a.state_ && b.state_ && ignoredPairs_.count(SerialPair(a.state_->serial, b.state_->serial));
+}
+
+bool PhysicsWorld::MayTouch(const Collider& a, const Collider& b) const {
+  if (!(CollisionMask(a.Layer()) & LayerMask::Bit(b.Layer()))) return false;
+  return ignoredPairs_.empty() || !a.state_ || !b.state_ ||
+         !ignoredPairs_.count(SerialPair(a.state_->serial, b.state_->serial));
+}
+
+void PhysicsWorld::ForgetIgnores(Collider& c) {
+  ColliderState& cs = *c.state_;
+  for (std::uint32_t other : cs.ignored) ignoredPairs_.erase(SerialPair(cs.serial, other));
+  // The other sides keep a stale serial in their lists; serials are never reused.
+  cs.ignored.clear();
+}
+
+void PhysicsWorld::RequeueAll() {
+  for (Rigidbody* b : bodies_) MarkBody(*b, true);
+  for (Collider* c : statics_) MarkCollider(*c, true);
+}
+
 // --- applying changes ------------------------------------------------------------------------------
 
 void PhysicsWorld::Refresh(Rigidbody& b) {
@@ -352,6 +466,7 @@ void PhysicsWorld::RebuildStatic(Collider& c) {
   const Vector3 scale = glm::abs(c.GetTransform().LossyScale());
   if (cs.shapeDirty || !cs.shape || scale != cs.syncedScale) {
     cs.shape = c.MakeShape();
+    cs.shape->setUserPointer(&cs);
     cs.shapeDirty = false;
     cs.syncedScale = scale;
   }
@@ -385,6 +500,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
       ColliderState& cs = *c->state_;
       if (cs.shapeDirty || !cs.shape || rescaled) {
         cs.shape = c->MakeShape();
+        cs.shape->setUserPointer(&cs);
         cs.shapeDirty = false;
       }
     }
@@ -793,7 +909,7 @@ void PhysicsWorld::SweepTriggers() {
     w_->world.convexSweepTest(&sphere, from, to, cb);
     for (const auto& [o, child] : cb.hits) {
       Collider* other = Resolve(o, child);
-      if (!other || other == self) continue;
+      if (!other || other == self || !MayTouch(*self, *other)) continue;
       const std::uint32_t sa = self->state_->serial, sb = other->state_->serial;
       const bool order = sa < sb;
       w_->swept.push_back({PairKey(sa, sb, true), order ? self : other, order ? other : self});

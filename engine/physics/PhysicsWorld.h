@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class btDiscreteDynamicsWorld;
@@ -61,6 +62,21 @@ class PhysicsWorld final : public Module {
                                        std::uint32_t layerMask = LayerMask::Everything,
                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
+  // Which layers meet: two colliders touch (and report contacts) only when their layers collide
+  // and no IgnoreCollision stands between them. Every pair of layers collides by default.
+  // Changing the matrix puts every collider back into the simulation at the next step. A
+  // collider's layer is read when it enters the simulation (re-enable it after SetLayer).
+  // Ray casts and overlaps go by their layer mask only.
+  void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+  // The layers that `layer` collides with.
+  std::uint32_t CollisionMask(int layer) const;
+  // Keeps two colliders from touching (or lets them again). Lasts while both stay enabled.
+  void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+  bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
+  // Whether the two may touch under the matrix and the ignored pairs.
+  bool MayTouch(const Collider& a, const Collider& b) const;
+
   // Applies every pending change to the simulation now (done before steps and queries).
   void Flush();
 
@@ -102,6 +118,8 @@ class PhysicsWorld final : public Module {
   void DeliverContacts();
   Collider* Resolve(const btCollisionObject* object, int childIndex) const;
   bool Accepts(const Collider* c, std::uint32_t mask, bool hitTriggers) const;
+  void RequeueAll();
+  void ForgetIgnores(Collider& c);
 
   Engine& engine_;
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
@@ -117,6 +135,8 @@ class PhysicsWorld final : public Module {
   std::vector<Collider*> dirtyStatics_;
   std::vector<Joint*> dirtyJoints_;
   std::vector<Rigidbody*> forced_;  // with forces for the next step
+  std::uint32_t layerMatrix_[32];
+  std::unordered_set<std::uint64_t> ignoredPairs_;  // serial pairs, the smaller serial high
   std::uint64_t seenVersion_ = 0;
   bool nestedDirty_ = false;
   bool delivering_ = false;

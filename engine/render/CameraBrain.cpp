@@ -9,7 +9,6 @@
 namespace engine {
 
 void CameraBrain::OnEnable() { GetEngine().GetModule<RenderSystem>().Add(this); }
-void CameraBrain::OnDisable() { GetEngine().GetModule<RenderSystem>().Remove(this); }
 
 CameraBrain::Pose CameraBrain::Current() const {
   Pose p;
@@ -24,7 +23,41 @@ void CameraBrain::Apply(const Pose& p) {
   if (Camera* c = GetComponent<Camera>()) c->SetFieldOfView(p.fov);
 }
 
+void CameraBrain::SetViewOffset(const Vector3& position, const Quaternion& rotation) {
+  offsetPosition_ = position;
+  offsetRotation_ = glm::normalize(rotation);
+}
+
+void CameraBrain::RemoveOffset() {
+  if (!offsetOn_) return;
+  offsetOn_ = false;
+  // Moved from outside since the brain shook it: that pose stands.
+  if (GetTransform().Version() != offsetVersion_) return;
+  GetTransform().SetPositionAndRotation(basePosition_, baseRotation_);
+}
+
+void CameraBrain::AddOffset() {
+  if (offsetPosition_ == Vector3(0.0f) && offsetRotation_ == Quaternion(1, 0, 0, 0)) return;
+  Transform& t = GetTransform();
+  basePosition_ = t.Position();
+  baseRotation_ = t.Rotation();
+  t.SetPositionAndRotation(basePosition_ + baseRotation_ * offsetPosition_, baseRotation_ * offsetRotation_);
+  offsetVersion_ = t.Version();
+  offsetOn_ = true;
+}
+
 void CameraBrain::UpdateBrain(float dt) {
+  RemoveOffset();
+  UpdateLive(dt);
+  AddOffset();
+}
+
+void CameraBrain::OnDisable() {
+  RemoveOffset();
+  GetEngine().GetModule<RenderSystem>().Remove(this);
+}
+
+void CameraBrain::UpdateLive(float dt) {
   VirtualCamera* best = nullptr;
   for (VirtualCamera* v : GetEngine().GetModule<RenderSystem>().VirtualCameras()) {
     if (!best || v->Priority() > best->Priority() ||

@@ -209,3 +209,31 @@ TEST_F(ContactTest, AHandlerMayFreeHundredsOfPiecesDisableItsColliderAndDestroyI
 }
 
 }  // namespace
+
+TEST_F(ContactTest, AShellDestroyedByAHandlerLeavesTheSimulationWithinTheFrame) {
+  // Two thin trigger pieces 3 m apart; a frame of 0.1 s is five steps, and the shell crosses
+  // both within one frame. The first piece destroys the shell when it is hit.
+  auto& first = Box("First", {0, 0, 5}, {2, 2, 0.25f});
+  auto& second = Box("Second", {0, 0, 8}, {2, 2, 0.25f});
+  for (auto* p : {&first, &second}) {
+    p->SetIsTrigger(true);
+    Body(*p).SetIsKinematic(true);
+  }
+  auto& firstLog = first.GetSceneObject().AddComponent<Recorder>();
+  auto& secondLog = second.GetSceneObject().AddComponent<Recorder>();
+  auto& shell = Shell({0, 0, 0}, 80);
+  Steps(1);  // the shell's impulse is taken up
+  std::size_t bodiesLeft = 0;
+  firstLog.onBegin = [&](Recorder&, const Collision*, Collider& other) {
+    const std::size_t before = World().BodyCount();
+    Destroy(other.GetSceneObject());
+    bodiesLeft = before - World().BodyCount();
+  };
+  Ref<SceneObject> shellObject(&shell.GetSceneObject());
+  engine->UseFixedFrameTime(0.1f);
+  engine->RunFrames(1);
+  EXPECT_EQ(firstLog.Count(true, "Shell"), 1);
+  EXPECT_EQ(bodiesLeft, 1u) << "the body leaves the simulation in the call";
+  EXPECT_EQ(secondLog.entries.size(), 0u) << "a destroyed shell touches nothing in the frame's later steps";
+  EXPECT_FALSE(shellObject);
+}

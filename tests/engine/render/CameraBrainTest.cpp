@@ -165,3 +165,44 @@ TEST(BrainAtSceneStart, TheMainCameraHasTheLiveViewBeforeTheFirstFrame) {
   eng.RunFrame();
   EXPECT_LT(glm::distance(seenAtFirstFrame, Vector3(5, 3, -3)), 1e-4f);
 }
+
+TEST_F(Brain, AViewOffsetShakesTheLiveViewWithoutBuildingUpOrEnteringTheBlend) {
+  VirtualCamera& a = MakeVirtual("A", {0, 10, 0}, 10);
+  a.GetTransform().SetEulerAngles({0, 90, 0});  // looking along +x: the camera's right is -z
+  Frames(1);
+  // A shake sets a new offset every frame, after the brain has overwritten the pose before.
+  for (int i = 0; i < 5; ++i) {
+    brain->SetViewOffset({1, 0, 0});
+    Frames(1);
+    EXPECT_LT(Dist(CamPos(), {0, 10, -1}), 1e-4f) << "in the camera's own axes, once, frame " << i;
+  }
+  brain->SetViewOffset({0, 0.5f, 0}, glm::angleAxis(glm::radians(10.0f), Vector3(0, 1, 0)));
+  Frames(1);
+  EXPECT_LT(Dist(CamPos(), {0, 10.5f, 0}), 1e-4f);
+  EXPECT_NEAR(math::Angle(camera->GetTransform().Forward(), a.GetTransform().Forward()), 10.0f, 0.01f);
+  brain->ClearViewOffset();
+  Frames(1);
+  EXPECT_LT(Dist(CamPos(), {0, 10, 0}), 1e-4f) << "back on the live camera's pose";
+  EXPECT_NEAR(math::Angle(camera->GetTransform().Forward(), a.GetTransform().Forward()), 0.0f, 0.01f);
+
+  // A blend starts from the pose under the offset.
+  brain->SetViewOffset({0, 100, 0});
+  Frames(1);
+  VirtualCamera& b = MakeVirtual("B", {10, 10, 0}, 20);
+  Frames(1);
+  EXPECT_TRUE(brain->IsBlending());
+  EXPECT_LT(Dist(CamPos() - a.GetTransform().Up() * 100.0f, {0, 10, 0}), 1.0f);
+  brain->ClearViewOffset();
+  b.SetEnabled(false);
+  Frames(40);
+
+  // Without a live camera the view stays where it is: a shake still comes off at its end.
+  a.GetSceneObject().SetActive(false);
+  Frames(1);
+  brain->SetViewOffset({0, 3, 0});
+  Frames(3);
+  EXPECT_LT(Dist(CamPos(), {0, 13, 0}), 1e-4f);
+  brain->ClearViewOffset();
+  Frames(1);
+  EXPECT_LT(Dist(CamPos(), {0, 10, 0}), 1e-4f);
+}
