@@ -1,0 +1,46 @@
+#pragma once
+// Breaks box-shaped parts of a building into loose convex pieces: each part (a wall, a floor,
+// a tower's block) is cut into Voronoi cells of seeded points, and every cell becomes a child
+// object of the building with its mesh (CustomMesh + MeshRenderer), a convex-hull collider,
+// a rigid body and a FractureChunk carrying the cell. The pieces stand still (kinematic, no
+// gravity) until a blast frees them; `BrokenPiecesSettings` on the building, when the game has
+// it, then gets its "ApplySettings" command so the level file stores what it sets.
+
+#include "engine/math/Math.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class SceneObject;
+class Scene;
+}  // namespace engine
+
+namespace author {
+
+using engine::Vector3;
+using engine::Vector4;
+
+struct BuildingPart {
+  std::string name = "Part";
+  Vector3 center{0.0f};  // in the building's space
+  Vector3 size{1.0f};
+  int pieces = 8;
+  std::uint32_t seed = 1;
+  engine::Color color{0.8f, 0.75f, 0.65f, 1.0f};
+};
+
+struct BrokenBuildingStats {
+  int pieces = 0;
+  float volume = 0;  // of all pieces
+};
+
+// Adds the parts' pieces under `building`. Throws engine::Error on a part that cannot be cut.
+BrokenBuildingStats AddBrokenParts(engine::SceneObject& building, const std::vector<BuildingPart>& parts);
+
+// Adds BrokenPiecesSettings to the building (when registered) and runs its ApplySettings
+// command; false when the game has no such component.
+bool ApplyPieceSettings(engine::SceneObject& building);
+
+}  // namespace author

@@ -1,0 +1,334 @@
+#include "tools/author/LevelSource.h"
+
+#include "engine/assets/SceneFiles.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Error.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "tools/author/BrokenBuilding.h"
+#include "tools/author/JsonText.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace author {
+
+using engine::Vector3;
+
+using engine::Json;
+
+namespace {
+
+// Reads members of one source object, naming the file and the member in every message.
+class Reader {
+ public:
+  Reader(const Json& j, std::string file, std::string where) : j_(j), file_(std::move(file)), where_(std::move(where)) {
+    if (!j_.is_object()) Fail("", "expected an object");
+  }
+  [[noreturn]] void Fail(const std::string& member, const std::string& what) const {
+    throw engine::Error(fmt::format("{}: {}{}: {}", file_, where_, member.empty() ? "" : "'" + member + "'", what));
+  }
+  void Only(std::initializer_list<const char*> names) const {
+    const std::set<std::string> known(names.begin(), names.end());
+    for (auto it = j_.begin(); it != j_.end(); ++it)
+      if (!known.count(it.key())) Fail(it.key(), "unknown member");
+  }
+  bool Has(const char* m) const { return j_.contains(m); }
+  double Number(const char* m, double def, double lo, double hi) const {
+    if (!Has(m)) return def;
+    const Json& v = j_.at(m);
+    if (!v.is_number()) Fail(m, "expected a number");
+    const double d = v.get<double>();
+    if (!(d >= lo && d <= hi)) Fail(m, fmt::format("{} is outside {} .. {}", d, lo, hi));
+    return d;
+  }
+  int Int(const char* m, int def, int lo, int hi) const {
+    if (Has(m) && !j_.at(m).is_number_integer()) Fail(m, "expected a whole number");
+    return static_cast<int>(Number(m, def, lo, hi));
+  }
+  std::string String(const char* m, const std::string& def) const {
+    if (!Has(m)) return def;
+    if (!j_.at(m).is_string()) Fail(m, "expected a string");
+    return j_.at(m).get<std::string>();
+  }
+  Vector3 Vec(const char* m, const Vector3& def, double limit = 2000) const {
+    if (!Has(m)) return def;
+    const Json& v = j_.at(m);
+    if (!v.is_array() || v.size() != 3) Fail(m, "expected [x, y, z]");
+    Vector3 out;
+    for (int i = 0; i < 3; ++i) {
+      if (!v[i].is_number()) Fail(m, "expected [x, y, z]");
+      const double d = v[i].get<double>();
+      if (!(std::abs(d) <= limit)) Fail(m, fmt::format("{} is outside -{} .. {}", d, limit, limit));
+      out[i] = static_cast<float>(d);
+    }
+    return out;
+  }
+  const Json& List(const char* m) const {
+    static const Json empty = Json::array();
+    if (!Has(m)) return empty;
+    if (!j_.at(m).is_array()) Fail(m, "expected a list");
+    return j_.at(m);
+  }
+  const Json& Sub(const char* m) const {
+    static const Json empty = Json::object();
+    return Has(m) ? j_.at(m) : empty;
+  }
+  const std::string& File() const { return file_; }
+
+ private:
+  const Json& j_;
+  std::string file_, where_;
+};
+
+Json Vec(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
+
+Json Transform(const Vector3& position, float yaw, float scale = 1.0f) {
+  Json t = Json::object();
+  t["position"] = Vec(position);
+  if (yaw != 0) t["rotation"] = Json::array({0, yaw, 0});
+  if (scale != 1) t["scale"] = Vec(Vector3(scale));
+  return t;
+}
+
+// Building colours when the source names none: plaster, brick, stone, sand.
+const engine::Color kPalette[] = {
+    {0.86f, 0.78f, 0.64f, 1}, {0.74f, 0.42f, 0.32f, 1}, {0.66f, 0.66f, 0.68f, 1}, {0.89f, 0.72f, 0.46f, 1}};
+
+std::vector<BuildingPart> Parts(const Reader& r, const std::string& kind, const Vector3& size, float density,
+                                std::uint32_t seed, const engine::Color& color) {
+  const float w = size.x, h = size.y, d = size.z;
+  const float t = static_cast<float>(r.Number("thickness", 0.3, 0.1, 2.0));
+  std::vector<BuildingPart> parts;
+  auto add = [&](const char* name, const Vector3& center, const Vector3& sz) {
+    BuildingPart p;
+    p.name = name;
+    p.center = center;
+    p.size = sz;
+    const float area = std::max({sz.x * sz.y, sz.y * sz.z, sz.x * sz.z});
+    p.pieces = std::clamp(static_cast<int>(std::round(area * density)), 2, 400);
+    p.seed = seed * 7919u + static_cast<std::uint32_t>(parts.size()) * 104729u + 1u;
+    p.color = color;
+    parts.push_back(p);
+  };
+  if (kind == "wall") {
+    add("Wall", {0, h / 2, 0}, {w, h, d});
+  } else if (kind == "block") {
+    add("Block", {0, h / 2, 0}, {w, h, d});
+  } else if (kind == "house" || kind == "tower") {
+    // A storey every 3 m (a tower) or one (a house); walls round it, a slab on each storey.
+    const int storeys = kind == "tower" ? std::max(1, static_cast<int>(std::round(h / 3.0f))) : 1;
+    const float sh = h / static_cast<float>(storeys);
+    for (int s = 0; s < storeys; ++s) {
+      const float y0 = sh * static_cast<float>(s);
+      const float wh = sh - t;
+      add("Front", {0, y0 + wh / 2, -d / 2 + t / 2}, {w, wh, t});
+      add("Back", {0, y0 + wh / 2, d / 2 - t / 2}, {w, wh, t});
+      add("Left", {-w / 2 + t / 2, y0 + wh / 2, 0}, {t, wh, d - 2 * t});
+      add("Right", {w / 2 - t / 2, y0 + wh / 2, 0}, {t, wh, d - 2 * t});
+      add(s + 1 == storeys ? "Roof" : "Floor", {0, y0 + wh + t / 2, 0}, {w, t, d});
+    }
+  } else {
+    r.Fail("kind", fmt::format("'{}' is not a building kind (wall, block, house, tower)", kind));
+  }
+  return parts;
+}
+
+// The building's pieces as the engine writes them, ids left out (nothing refers to a piece).
+Json BuildingJson(engine::Engine& eng, const std::string& name, const std::vector<BuildingPart>& parts,
+                  const Vector3& position, float yaw) {
+  engine::Scene& scene = eng.CreateScene("Authoring");
+  engine::SceneObject& building = scene.CreateObject(name);
+  AddBrokenParts(building, parts);
+  Json j = Json::parse(engine::SceneFiles::WritePrefab(building))["root"];
+  eng.CloseScene(scene);
+  std::function<void(Json&)> strip = [&](Json& o) {
+    o.erase("id");
+    if (o.contains("children"))
+      for (Json& c : o["children"]) strip(c);
+  };
+  strip(j);
+  RoundNumbers(j);
+  DropDefaultFields(j);
+  j["transform"] = Transform(position, yaw);
+  return j;
+}
+
+Json Building(engine::Engine& eng, const Json& b, const std::string& file, int index) {
+  const Reader r(b, file, fmt::format("buildings[{}]: ", index));
+  r.Only({"kind", "position", "yaw", "size", "pieces", "density", "seed", "color", "thickness"});
+  const std::string kind = r.String("kind", "house");
+  const Vector3 size = r.Vec("size", {6, 4, 5}, 60);
+  if (size.x < 0.3f || size.y < 0.3f || size.z < 0.3f) r.Fail("size", "every side must be at least 0.3 m");
+  const auto seed = static_cast<std::uint32_t>(r.Int("seed", index + 1, 0, 1 << 30));
+  const float density = static_cast<float>(r.Number("density", 0.6, 0.05, 10));
+  const engine::Color fallback = kPalette[seed % 4];
+  const Vector3 c = r.Vec("color", {fallback.r, fallback.g, fallback.b}, 1);
+  std::vector<BuildingPart> parts = Parts(r, kind, size, density, seed, {c.x, c.y, c.z, 1});
+  if (r.Has("pieces")) {
+    // A total asked for: shared out by the parts' areas.
+    const int total = r.Int("pieces", 0, 1, 2000);
+    int sum = 0;
+    for (const auto& p : parts) sum += p.pieces;
+    for (auto& p : parts) p.pieces = std::max(2, static_cast<int>(std::round(p.pieces * total / double(sum))));
+  }
+  std::string name = kind;
+  name[0] = static_cast<char>(std::toupper(name[0]));
+  return BuildingJson(eng, fmt::format("{} {}", name, index + 1), parts, r.Vec("position", Vector3(0.0f)),
+                      static_cast<float>(r.Number("yaw", 0, -360, 360)));
+}
+
+}  // namespace
+
+std::string GenerateBuilding(engine::Engine& eng, const Json& building, const std::string& file) {
+  Json prefab = Json::object();
+  prefab["root"] = Building(eng, building, file, 0);
+  prefab["root"].erase("transform");
+  RoundNumbers(prefab);
+  return JsonText(prefab);
+}
+
+std::string GenerateLevel(engine::Engine& eng, const std::string& text, const std::string& file) {
+  Json doc;
+  try {
+    doc = Json::parse(text);
+  } catch (const std::exception& e) {
+    throw engine::Error(fmt::format("{}: not valid JSON ({})", file, e.what()));
+  }
+  const Reader level(doc, file, "");
+  level.Only({"shots", "cannon", "ground", "buildings", "targets", "increasers", "scenery", "comment"});
+  const Reader cannon(level.Sub("cannon"), file, "cannon: ");
+  cannon.Only({"position", "yaw"});
+  const Vector3 cannonAt = cannon.Vec("position", Vector3(0.0f));
+  const float cannonYaw = static_cast<float>(cannon.Number("yaw", 0, -360, 360));
+  const Reader ground(level.Sub("ground"), file, "ground: ");
+  ground.Only({"size", "color"});
+  const Vector3 groundSize = ground.Vec("size", {600, 1, 600});
+  if (groundSize.x < 50 || groundSize.z < 50) ground.Fail("size", "the ground must be at least 50 m across");
+  const Vector3 groundColor = ground.Vec("color", {0.46f, 0.64f, 0.34f}, 1);
+
+  long long nextId = 1;
+  Json objects = Json::array();
+  auto object = [&](const std::string& name) {
+    Json o = Json::object();
+    o["id"] = nextId++;
+    o["name"] = name;
+    return o;
+  };
+
+  // What every level shares: sky, light and the cannon's rig with its interface.
+  {
+    Json o = object("Environment");
+    o["prefab"] = "LevelEnvironment";
+    objects.push_back(o);
+  }
+  {
+    Json o = object("Cannon Rig");
+    o["prefab"] = "CannonRig";
+    o["transform"] = Transform(cannonAt, cannonYaw);
+    objects.push_back(o);
+  }
+  {
+    // One wide slab under everything a shell can reach; its top is y = 0.
+    Json o = object("Ground");
+    o["transform"] = Json{{"position", Vec({cannonAt.x, -0.5f, cannonAt.z})}};
+    o["components"] = Json::array(
+        {Json{{"type", "BoxCollider"}, {"fields", Json{{"size", Vec({groundSize.x, 1, groundSize.z})}}}}});
+    Json look = Json::object();
+    look["name"] = "Surface";
+    look["transform"] = Json{{"scale", Vec({groundSize.x, 1, groundSize.z})}};
+    look["components"] = Json::array(
+        {Json{{"type", "MeshRenderer"},
+              {"fields", Json{{"mesh", "Box"}, {"color", Vec(groundColor)}, {"castShadows", false}}}}});
+    o["children"] = Json::array({look});
+    objects.push_back(o);
+  }
+
+  Json buildings = object("Buildings");
+  buildings["children"] = Json::array();
+  int index = 0;
+  for (const Json& b : level.List("buildings")) buildings["children"].push_back(Building(eng, b, file, index++));
+  objects.push_back(buildings);
+
+  Json humans = object("Humans"), machines = object("Mechanisms");
+  humans["children"] = machines["children"] = Json::array();
+  index = 0;
+  for (const Json& t : level.List("targets")) {
+    const Reader r(t, file, fmt::format("targets[{}]: ", index++));
+    r.Only({"kind", "position", "yaw"});
+    const std::string kind = r.String("kind", "person");
+    const char* prefab = kind == "person" ? "Person" : kind == "tank" ? "Tank" : kind == "truck" ? "Truck" : nullptr;
+    if (!prefab) r.Fail("kind", fmt::format("'{}' is not a target kind (person, tank, truck)", kind));
+    Json o = Json::object();
+    o["prefab"] = prefab;
+    o["name"] = fmt::format("{} {}", prefab, index);
+    o["transform"] = Transform(r.Vec("position", Vector3(0.0f)), static_cast<float>(r.Number("yaw", 0, -360, 360)));
+    (kind == "person" ? humans : machines)["children"].push_back(o);
+  }
+  if (index == 0) level.Fail("targets", "a level needs at least one target");
+  objects.push_back(humans);
+  objects.push_back(machines);
+
+  Json increasers = object("Increasers");
+  increasers["children"] = Json::array();
+  index = 0;
+  for (const Json& t : level.List("increasers")) {
+    const Reader r(t, file, fmt::format("increasers[{}]: ", index++));
+    r.Only({"position", "radius"});
+    Json o = object(fmt::format("Increaser {}", index));
+    o["prefab"] = "RadiusIncreaser";
+    o["transform"] = Transform(r.Vec("position", Vector3(0.0f)), 0);
+    o["overrides"] = Json::array(
+        {Json{{"component", "BombRadiusIncreaser"}, {"fields", Json{{"_radius", r.Number("radius", 12, 1, 100)}}}}});
+    increasers["children"].push_back(o);
+  }
+  if (index) objects.push_back(increasers);
+
+  Json scenery = object("Scenery");
+  scenery["children"] = Json::array();
+  index = 0;
+  for (const Json& t : level.List("scenery")) {
+    const Reader r(t, file, fmt::format("scenery[{}]: ", index++));
+    r.Only({"kind", "position", "yaw", "scale"});
+    const std::string kind = r.String("kind", "tree");
+    static const std::set<std::string> kinds = {"tree", "pine", "rock", "bush"};
+    if (!kinds.count(kind)) r.Fail("kind", fmt::format("'{}' is not a scenery kind (tree, pine, rock, bush)", kind));
+    std::string prefab = kind;
+    prefab[0] = static_cast<char>(std::toupper(prefab[0]));
+    Json o = Json::object();
+    o["prefab"] = prefab;
+    o["name"] = fmt::format("{} {}", prefab, index);
+    o["transform"] = Transform(r.Vec("position", Vector3(0.0f)), static_cast<float>(r.Number("yaw", 0, -360, 360)),
+                               static_cast<float>(r.Number("scale", 1, 0.1, 10)));
+    scenery["children"].push_back(o);
+  }
+  if (index) objects.push_back(scenery);
+
+  {
+    Json o = object("Level");
+    o["components"] = Json::array(
+        {Json{{"type", "ShotBudget"}, {"fields", Json{{"_shots", level.Int("shots", 5, 1, 100)}}}}});
+    objects.push_back(o);
+  }
+
+  Json scene = Json::object();
+  scene["objects"] = objects;
+  RoundNumbers(scene);
+  return JsonText(scene);
+}
+
+std::vector<LevelFile> LevelFiles(const std::filesystem::path& content) {
+  std::vector<LevelFile> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(content / "levels", ec))
+    if (e.path().extension() == ".json")
+      out.push_back({e.path(), content / "scenes" / e.path().filename()});
+  std::sort(out.begin(), out.end(), [](const LevelFile& a, const LevelFile& b) { return a.source < b.source; });
+  return out;
+}
+
+}  // namespace author

@@ -1,0 +1,33 @@
+#pragma once
+// Level sources: one short JSON file per level (content/levels/NAME.json) naming the cannon's
+// spot, the buildings with their seeds, the targets, the radius increasers and the scenery;
+// the generator turns each into the level scene content/scenes/NAME.json. The format is in
+// docs/formats.md ("Level sources").
+
+#include "engine/assets/FieldJson.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace author {
+
+// The scene file's text made from a level source's text. `file` names the source in messages;
+// throws engine::Error naming the file and the member on a source that is not right.
+std::string GenerateLevel(engine::Engine& engine, const std::string& sourceText, const std::string& file);
+
+// A prefab file's text holding one broken building, from the same description a level
+// source's "buildings" entry gives.
+std::string GenerateBuilding(engine::Engine& engine, const engine::Json& building, const std::string& file);
+
+struct LevelFile {
+  std::filesystem::path source, scene;
+};
+// Every source in `content`/levels and the scene it makes (`content`/scenes/NAME.json).
+std::vector<LevelFile> LevelFiles(const std::filesystem::path& content);
+
+}  // namespace author

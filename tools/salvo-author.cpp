@@ -1,0 +1,99 @@
+// salvo-author: the tools that make the game's content.
+//   salvo-author fracture --kind house --size 6 4 5 --seed 3 [--pieces N] --out FILE
+//       breaks a box building into convex pieces and writes it as a prefab file
+//   salvo-author levels [--content DIR] [--check]
+//       makes every level scene (content/scenes/NAME.json) from its source (content/levels/NAME.json);
+//       --check writes nothing and exits 1 when a committed scene differs from its source
+
+#include "engine/assets/Application.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Error.h"
+#include "tools/author/LevelSource.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) throw engine::Error(p.string() + ": cannot be read");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+  if (!out) throw engine::Error(p.string() + ": cannot be written");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Salvo's content tools"};
+  app.require_subcommand(1);
+
+  CLI::App* fracture = app.add_subcommand("fracture", "Break a box building into convex pieces (a prefab file)");
+  std::string kind = "house", out;
+  std::vector<float> size{6, 4, 5};
+  int seed = 1, pieces = 0;
+  float density = 0.6f;
+  fracture->add_option("--kind", kind, "wall, block, house or tower")->capture_default_str();
+  fracture->add_option("--size", size, "Width, height and depth in metres")->expected(3)->capture_default_str();
+  fracture->add_option("--seed", seed, "Seed of the cut: the same seed gives the same pieces")->capture_default_str();
+  fracture->add_option("--pieces", pieces, "Pieces in all (default: by area and density)");
+  fracture->add_option("--density", density, "Pieces per square metre of wall")->capture_default_str();
+  fracture->add_option("--out", out, "The prefab file to write")->required();
+
+  CLI::App* levels = app.add_subcommand("levels", "Make the level scenes from their sources");
+  std::string content = (std::filesystem::path(SALVO_SOURCE_DIR) / "content").string();
+  bool check = false;
+  levels->add_option("--content", content, "The content folder")->capture_default_str();
+  levels->add_flag("--check", check, "Write nothing; exit 1 when a committed scene differs from its source");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  try {
+    engine::Engine eng;
+    if (*fracture) {
+      engine::Json b = {{"kind", kind}, {"size", size}, {"seed", seed}, {"density", density}};
+      if (pieces > 0) b["pieces"] = pieces;
+      WriteFile(out, author::GenerateBuilding(eng, b, "fracture"));
+      std::printf("salvo-author: wrote %s\n", out.c_str());
+      return 0;
+    }
+    engine::Resources::SetContentDir(content);
+    int differ = 0;
+    const auto files = author::LevelFiles(content);
+    if (files.empty()) throw engine::Error(content + "/levels: no level sources");
+    for (const auto& f : files) {
+      const std::string text = author::GenerateLevel(eng, ReadFile(f.source), f.source.string());
+      std::error_code ec;
+      const bool same = std::filesystem::exists(f.scene, ec) && ReadFile(f.scene) == text;
+      if (check) {
+        if (!same) {
+          std::fprintf(stderr, "salvo-author: %s is not what %s makes (run salvo-author levels)\n",
+                       f.scene.string().c_str(), f.source.string().c_str());
+          ++differ;
+        }
+      } else if (!same) {
+        WriteFile(f.scene, text);
+        std::printf("salvo-author: wrote %s\n", f.scene.string().c_str());
+      }
+    }
+    if (check) std::printf("salvo-author: %zu levels checked, %d differ\n", files.size(), differ);
+    return differ ? 1 : 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "salvo-author: error: %s\n", e.what());
+    return 1;
+  }
+}
