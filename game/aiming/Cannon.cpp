@@ -7,26 +7,13 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/aiming/DistanceSteeringWheelUI.h"
 #include "game/aiming/RotationSteeringWheelUI.h"
+#include "game/combat/Projectile.h"
 #include "toolkit/services/HapticsManager.h"
 
 #include <cmath>
 
 namespace {
-
 constexpr float kDegToRad = 0.017453292f;
-
-// The shell's Projectile, found through the registry so that the cannon does not depend on
-// the combat layer's headers.
-Projectile* FindProjectile(engine::SceneObject& shell) {
-  const engine::TypeInfo* type = engine::Registry::Find("Projectile");
-  if (!type) return nullptr;
-  for (const auto& c : shell.Components()) {
-    const engine::TypeInfo* t = engine::Registry::Of(*c);
-    if (t && t->IsA(*type)) return static_cast<Projectile*>(type->CastFromComponent(c.get()));
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void Cannon::Inject(engine::Injector& in) {
@@ -97,8 +84,11 @@ void Cannon::Shoot() {
   params.rotation = engine::Quaternion(1, 0, 0, 0);
   engine::SceneObject& shell = _container->Copy(_projectile, params);
   _lastShell = &shell;
-  if (auto* body = shell.GetComponent<engine::Rigidbody>())
-    body->AddForce(_cannonTransform->Forward() * _force, engine::ForceMode::Impulse);
+  // The shell's Projectile gives its body; a plain template (a demo sphere) is pushed by its own.
+  Projectile* projectile = shell.GetComponent<Projectile>();
+  engine::Rigidbody* body = projectile && projectile->Rigidbody() ? projectile->Rigidbody()
+                                                                  : shell.GetComponent<engine::Rigidbody>();
+  if (body) body->AddForce(_cannonTransform->Forward() * _force, engine::ForceMode::Impulse);
   if (_muzzleFlashTemplate) {
     engine::CopyParams flash;
     flash.position = _muzzleFlashPoint ? _muzzleFlashPoint->Position() : _shootPoint->Position();
@@ -108,7 +98,7 @@ void Cannon::Shoot() {
   }
   if (auto* sound = _shotSound.Get()) sound->Play();
   HapticsManager::Activate(HapticKind::MediumImpact);
-  onShoot.Raise(FindProjectile(shell));
+  onShoot.Raise(projectile);
   StartRoutine(ReloadRoutine());
 }
 

@@ -34,7 +34,7 @@ class Cannon : public engine::Component, public engine::Injectable, public engin
   engine::Event<> onSettingsChanged;
   engine::Event<> onStartLoading;
   engine::Event<> onLoaded;
-  // The new shell's Projectile (null while the shell's template carries none).
+  // The new shell's Projectile (null for a template without one, such as a demo sphere).
   engine::Event<Projectile*> onShoot;
 
   engine::Transform* ShootPoint() const { return _shootPoint.Get(); }
