@@ -15,14 +15,13 @@
 #include "engine/inject/Injectable.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
+#include "game/combat/BaseDamagable.h"
+#include "game/combat/BombRadiusIncreaser.h"
 #include "toolkit/services/AudioClipVolumePair.h"
 #include "toolkit/services/AudioManager.h"
 
 #include <cstdint>
 #include <vector>
-
-class BaseDamagable;
-class BombRadiusIncreaser;
 
 class Bomb : public engine::Component, public engine::Injectable {
   SALVO_REFLECT(Bomb);

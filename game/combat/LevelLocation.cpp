@@ -1,5 +1,7 @@
 #include "game/combat/LevelLocation.h"
 
+#include "game/combat/ActiveChildren.h"
+
 SALVO_COMPONENT(LevelLocation) {
   t.Field("_humansParent", &LevelLocation::_humansParent).Required();
   t.Field("_mechanismsParent", &LevelLocation::_mechanismsParent).Required();
@@ -7,12 +9,12 @@ SALVO_COMPONENT(LevelLocation) {
 
 void LevelLocation::OnCreate() {
   if (_humansParent)
-    for (BaseDamagable* target : _humansParent->GetSceneObject().GetComponentsInChildren<BaseDamagable>()) {
+    for (BaseDamagable* target : combat::ComponentsInActiveChildren<BaseDamagable>(_humansParent->GetSceneObject())) {
       target->onDied.Add(this, &LevelLocation::OnHumanDied);
       ++_humanTargetsCount;
     }
   if (_mechanismsParent)
-    for (BaseDamagable* target : _mechanismsParent->GetSceneObject().GetComponentsInChildren<BaseDamagable>()) {
+    for (BaseDamagable* target : combat::ComponentsInActiveChildren<BaseDamagable>(_mechanismsParent->GetSceneObject())) {
       target->onDied.Add(this, &LevelLocation::OnMechanismDied);
       ++_mechanismTargetsCount;
     }

@@ -1,5 +1,7 @@
 #include "game/combat/RagdollDamagable.h"
 
+#include "game/combat/ActiveChildren.h"
+
 SALVO_COMPONENT(RagdollDamagable) {
   t.Base<BaseDamagable>();
   t.Field("_animator", &RagdollDamagable::_animator);
@@ -9,7 +11,7 @@ SALVO_COMPONENT(RagdollDamagable) {
 
 void RagdollDamagable::OnCreate() {
   _bodies.clear();
-  for (engine::Rigidbody* body : GetComponentsInChildren<engine::Rigidbody>()) _bodies.emplace_back(body);
+  for (engine::Rigidbody* body : combat::ComponentsInActiveChildren<engine::Rigidbody>(GetSceneObject())) _bodies.emplace_back(body);
   SetRigidbodyState(true);
 }
 
