@@ -13,6 +13,7 @@
 #include "engine/ui/InputScript.h"
 #include "persistence/SaveTool.h"
 #include "toolkit/services/EditorCommands.h"
+#include "toolkit/services/EditorSave.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -43,6 +44,7 @@ struct Options {
   std::vector<std::string> commands;  // authoring commands run on the opened scene (editor mode)
   std::string input;       // scripted input played through the input queues
   std::string writeScene;  // the live scene written here after the last frame
+  bool save = false;                  // write the opened scene back to its file after the commands
   engine::DisplayOptions display;
 };
 
@@ -126,6 +128,10 @@ int Run(const Options& opt) {
   eng.LoadSceneNow(scene);
   for (const std::string& c : opt.commands) Brassworks::EditorCommands::RunLine(eng, c);
   if (script) engine::InputPlayback::Of(eng).Play(std::move(*script));
+  if (opt.save) {
+    const auto file = Brassworks::EditorSave::SaveActiveScene(eng);
+    std::printf("salvo: saved %s\n", file.string().c_str());
+  }
   const int frames = engine::RunDisplayFrames(eng, opt.frames, display);
   if (!opt.writeScene.empty()) {
     if (!eng.ActiveScene()) throw engine::Error("No scene is open to write");
@@ -162,6 +168,8 @@ int main(int argc, char** argv) {
                  "Play scripted input from FILE (pointer presses, moves, releases and keys by frame; docs/formats.md)");
   app.add_option("--write-scene", opt.writeScene,
                  "After the last frame, write the live scene (every object's transform and fields) to FILE as JSON");
+  app.add_flag("--save", opt.save,
+               "Editor mode: write the opened scene back to its file after the --command lines (before any frame)");
   app.add_option("--screenshot", opt.display.screenshot, "Save the last frame as PNG (headless: drawn offscreen)");
   app.add_option("--width", opt.display.width, "Screen width in pixels")->check(WholeNumberAtLeast(1));
   app.add_option("--height", opt.display.height, "Screen height in pixels")->check(WholeNumberAtLeast(1));

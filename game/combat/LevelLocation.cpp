@@ -10,11 +10,13 @@ SALVO_COMPONENT(LevelLocation) {
 void LevelLocation::OnCreate() {
   if (_humansParent)
     for (BaseDamagable* target : combat::ComponentsInActiveChildren<BaseDamagable>(_humansParent->GetSceneObject())) {
+      if (!target->IsAlive()) continue;  // placed dead: it can never die, so it is not waited for
       target->onDied.Add(this, &LevelLocation::OnHumanDied);
       ++_humanTargetsCount;
     }
   if (_mechanismsParent)
     for (BaseDamagable* target : combat::ComponentsInActiveChildren<BaseDamagable>(_mechanismsParent->GetSceneObject())) {
+      if (!target->IsAlive()) continue;
       target->onDied.Add(this, &LevelLocation::OnMechanismDied);
       ++_mechanismTargetsCount;
     }
