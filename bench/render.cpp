@@ -7,6 +7,7 @@
 #include "engine/render/Screen.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,8 +21,15 @@ namespace {
 
 struct Result {
   double fps = 0, updateMs = 0, drawMs = 0;
-  int drawCalls = 0;
+  int drawCalls = 0, instances = 0, casters = 0;
+  double workMs = 0;  // processor time of all the process's threads per frame (the rasteriser's too)
 };
+
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 // (scene, width, height) -> result
 std::map<std::tuple<int, int, int>, Result> g_results;
 
@@ -43,24 +51,33 @@ void RenderFrames(benchmark::State& state) {
 
   double total = 0, draw = 0;
   std::int64_t frames = 0;
-  int drawCalls = 0;
+  int drawCalls = 0, instances = 0, casters = 0;
+  const double cpu0 = ProcessCpuSeconds();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     eng.RunFrame();
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     draw += rs.LastFrameStats().drawSeconds;
     drawCalls = rs.LastFrameStats().drawCalls;
+    instances = rs.LastFrameStats().instances;
+    casters = rs.LastFrameStats().shadowCasters;
     ++frames;
   }
   Result r;
   r.fps = frames / total;
   r.drawMs = draw / frames * 1000;
   r.updateMs = (total - draw) / frames * 1000;
+  r.workMs = (ProcessCpuSeconds() - cpu0) / frames * 1000;
   r.drawCalls = drawCalls;
+  r.instances = instances;
+  r.casters = casters;
   state.counters["fps"] = r.fps;
   state.counters["update_ms"] = r.updateMs;
   state.counters["draw_ms"] = r.drawMs;
   state.counters["draw_calls"] = drawCalls;
+  state.counters["work_ms"] = r.workMs;
+  state.counters["meshes_drawn"] = instances;
+  state.counters["shadow_casters"] = casters;
   g_results[{sceneKind, width, height}] = r;
 }
 
@@ -82,8 +99,11 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   for (const auto& [key, r] : g_results) {
     const auto& [scene, w, h] = key;
-    std::printf("%s, %dx%d offscreen: %.1f fps (frame %.2f ms = update %.2f ms + drawing %.2f ms), %d draw calls\n",
-                SceneName(scene), w, h, r.fps, r.updateMs + r.drawMs, r.updateMs, r.drawMs, r.drawCalls);
+    std::printf("%s, %dx%d offscreen: %.1f fps (frame %.2f ms = update %.2f ms + drawing %.2f ms; %.1f ms of processor "
+                "time on all threads), %d draw calls, "
+                "%d meshes drawn, %d shadow casters\n",
+                SceneName(scene), w, h, r.fps, r.updateMs + r.drawMs, r.updateMs, r.drawMs, r.workMs, r.drawCalls, r.instances,
+                r.casters);
   }
   return 0;
 }

@@ -55,7 +55,10 @@ void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = transpose(inverse(mat3(m))) * aNormal;
+  // The inverse transpose of rotation x scale is the same axes divided by their squared
+  // lengths: no matrix inverse per vertex.
+  mat3 r = mat3(m);
+  vNormal = r * (aNormal / vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2])));
   vColor = iColor;
   vParams = iParams;
   vLight = uLightViewProj * w;
@@ -230,7 +233,6 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 
 GLint U(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
-void SetMat(GLuint p, const char* name, const Matrix4& m) { glUniformMatrix4fv(U(p, name), 1, GL_FALSE, glm::value_ptr(m)); }
 
 }  // namespace
 
@@ -282,6 +284,32 @@ GlRenderer::GlRenderer(bool window, const WindowOptions& options, int width, int
   depthProgram_ = detail::CompileProgram("shadow depth", kDepthVertex, kDepthFragment);
   lineProgram_ = detail::CompileProgram("line", kLineVertex, kLineFragment);
   particleProgram_ = detail::CompileProgram("particles", kParticleVertex, kParticleFragment);
+  for (auto [prog, u] : {std::pair{meshProgram_, &meshU_}, std::pair{shadowedProgram_, &shadowedU_}}) {
+    u->viewProj = U(prog, "uViewProj");
+    u->lightViewProj = U(prog, "uLightViewProj");
+    u->decal = U(prog, "uDecal");
+    u->lightDir = U(prog, "uLightDir");
+    u->lightColor = U(prog, "uLightColor");
+    u->ambient = U(prog, "uAmbient");
+    u->shadowStrength = U(prog, "uShadowStrength");
+    u->shadowMap = U(prog, "uShadowMap");
+    u->shadowDistance = U(prog, "uShadowDistance");
+    u->cameraPos = U(prog, "uCameraPos");
+    u->cameraFwd = U(prog, "uCameraFwd");
+    u->fog = U(prog, "uFog");
+    u->fogColor = U(prog, "uFogColor");
+  }
+  decalU_.viewProj = U(decalProgram_, "uViewProj");
+  decalU_.lightViewProj = U(decalProgram_, "uLightViewProj");
+  decalU_.decal = U(decalProgram_, "uDecal");
+  decalU_.tex = U(decalProgram_, "uTex");
+  decalU_.tint = U(decalProgram_, "uTint");
+  decalU_.dir = U(decalProgram_, "uDir");
+  decalU_.fog = U(decalProgram_, "uFog");
+  decalU_.fogColor = U(decalProgram_, "uFogColor");
+  decalU_.cameraPos = U(decalProgram_, "uCameraPos");
+  depthViewProjU_ = U(depthProgram_, "uLightViewProj");
+  lineViewProjU_ = U(lineProgram_, "uViewProj");
   particleU_.viewProj = U(particleProgram_, "uViewProj");
   particleU_.fog = U(particleProgram_, "uFog");
   particleU_.fogColor = U(particleProgram_, "uFogColor");
@@ -330,6 +358,10 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &particleIbo_);
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &instanceVbo_);
+  for (Batch& b : batches_) {
+    glDeleteBuffers(1, &b.visibleVbo);
+    glDeleteBuffers(1, &b.casterVbo);
+  }
   glDeleteBuffers(1, &lineVbo_);
   glDeleteVertexArrays(1, &lineVao_);
   glDeleteTextures(1, &whiteTex_);
@@ -468,82 +500,214 @@ void GlRenderer::DrawInstances(GpuMesh& m, const std::vector<Instance>& inst, Re
   }
 }
 
+void GlRenderer::PointInstances(unsigned vbo, std::size_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  const std::size_t base = first * sizeof(Instance);
+  for (int i = 0; i < 4; ++i)
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + sizeof(float) * 4 * i));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, params)));
+}
+
+void GlRenderer::DrawBatch(GpuMesh& m, unsigned vbo, int count, RenderSystem::FrameStats* stats) {
+  if (count <= 0) return;
+  glBindVertexArray(m.vao);
+  if (!instancing_) {
+    for (int i = 0; i < count; ++i) {
+      PointInstances(vbo, static_cast<std::size_t>(i));
+      glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, 1);
+    }
+    PointInstances(instanceVbo_, 0);
+    if (stats) {
+      stats->drawCalls += count;
+      stats->instances += count;
+    }
+    return;
+  }
+  PointInstances(vbo, 0);
+  glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, count);
+  PointInstances(instanceVbo_, 0);
+  if (stats) {
+    stats->drawCalls++;
+    stats->instances += count;
+  }
+}
+
+namespace {
+
+// The instance values and world box of a renderer as it stands.
+void Fill(const MeshRenderer& r, const Matrix4& w, float model[16], float color[4], float params[4], Vector3& lo,
+          Vector3& hi) {
+  std::memcpy(model, glm::value_ptr(w), sizeof(float) * 16);
+  const Color c = r.GetColor();
+  color[0] = c.r;
+  color[1] = c.g;
+  color[2] = c.b;
+  color[3] = c.a;
+  params[0] = r.ReceiveShadows() ? 1.0f : 0.0f;
+  params[1] = r.FlatShading() ? 1.0f : 0.0f;
+  params[2] = r.Unlit() ? 1.0f : 0.0f;
+  params[3] = 0;
+  // World box of the mesh's bounds: centre moved, half size through |rotation x scale|.
+  const Mesh& mesh = *r.GetMesh();
+  const Vector3 mlo = mesh.BoundsMin(), mhi = mesh.BoundsMax();
+  const Vector3 centre = Vector3(w * Vector4((mlo + mhi) * 0.5f, 1.0f));
+  const Vector3 half = (mhi - mlo) * 0.5f;
+  Vector3 ext(0.0f);
+  for (int col = 0; col < 3; ++col) ext += glm::abs(Vector3(w[col])) * half[col];
+  lo = centre - ext;
+  hi = centre + ext;
+}
+
+bool Opaque(const MeshRenderer& r) { return r.GetColor().a >= 0.999f; }
+
+// The six planes (xyz normal pointing in, w offset) of the volume a view-projection matrix sees.
+struct Frustum {
+  Vector4 planes[6];
+  explicit Frustum(const Matrix4& m) {
+    const Vector4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]),
+        row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    planes[0] = row3 + row0;
+    planes[1] = row3 - row0;
+    planes[2] = row3 + row1;
+    planes[3] = row3 - row1;
+    planes[4] = row3 + row2;
+    planes[5] = row3 - row2;
+  }
+  // False only when the box lies wholly outside one plane.
+  bool Meets(const Vector3& lo, const Vector3& hi) const {
+    for (const Vector4& p : planes) {
+      const Vector3 far(p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z);
+      if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void GlRenderer::RebuildBatches(const RenderSystem& rs) {
+  std::map<std::uint64_t, std::size_t> batchOf;
+  for (Batch& b : batches_) b.items.clear();
+  std::vector<Batch> old = std::move(batches_);
+  batches_.clear();
+  clearItems_.clear();
+  // Batches keep their buffers when their mesh is still drawn.
+  std::map<std::uint64_t, Batch> spare;
+  for (Batch& b : old) spare.emplace(b.mesh->Id(), std::move(b));
+  for (MeshRenderer* r : rs.MeshRenderers()) {
+    const auto& mesh = r->GetMesh();
+    if (!mesh || mesh->Indices().empty()) continue;
+    Item it;
+    it.renderer = r;
+    it.transform = &r->GetTransform();
+    it.transformVersion = it.transform->Version();
+    it.rendererVersion = r->Version();
+    it.caster = r->CastShadows();
+    Fill(*r, it.transform->LocalToWorld(), it.inst.model, it.inst.color, it.inst.params, it.lo, it.hi);
+    if (!Opaque(*r)) {
+      clearItems_.push_back(it);
+      continue;
+    }
+    auto [pos, added] = batchOf.emplace(mesh->Id(), batches_.size());
+    if (added) {
+      auto s = spare.find(mesh->Id());
+      if (s != spare.end()) {
+        batches_.push_back(std::move(s->second));
+        spare.erase(s);
+      } else {
+        batches_.emplace_back();
+        glGenBuffers(1, &batches_.back().visibleVbo);
+        glGenBuffers(1, &batches_.back().casterVbo);
+      }
+      batches_.back().mesh = mesh;
+    }
+    batches_[pos->second].items.push_back(it);
+  }
+  for (auto& [id, b] : spare) {
+    glDeleteBuffers(1, &b.visibleVbo);
+    glDeleteBuffers(1, &b.casterVbo);
+  }
+  builtMeshSet_ = rs.MeshSetVersion();
+  seenTransforms_ = Transform::LatestVersion();
+  seenRenderers_ = MeshRenderer::LatestVersion();
+}
+
+bool GlRenderer::RefreshItems(bool& anyChanged) {
+  if (Transform::LatestVersion() == seenTransforms_ && MeshRenderer::LatestVersion() == seenRenderers_) return true;
+  auto refresh = [&](Item& it, bool opaque) {
+    if (it.transform->Version() == it.transformVersion && it.renderer->Version() == it.rendererVersion) return true;
+    const MeshRenderer& r = *it.renderer;
+    if (!r.GetMesh() || r.GetMesh()->Indices().empty() || Opaque(r) != opaque) return false;
+    it.transformVersion = it.transform->Version();
+    it.rendererVersion = r.Version();
+    it.caster = r.CastShadows();
+    Fill(r, it.transform->LocalToWorld(), it.inst.model, it.inst.color, it.inst.params, it.lo, it.hi);
+    anyChanged = true;
+    return true;
+  };
+  for (Batch& b : batches_)
+    for (Item& it : b.items)
+      if (!refresh(it, true) || it.renderer->GetMesh() != b.mesh) return false;
+  for (Item& it : clearItems_)
+    if (!refresh(it, false)) return false;
+  seenTransforms_ = Transform::LatestVersion();
+  seenRenderers_ = MeshRenderer::LatestVersion();
+  return true;
+}
+
+void GlRenderer::Cull(const Matrix4& viewProj, const Vector3& camPos, bool shadows, const Matrix4& lightViewProj,
+                      const Matrix4& shadowedView, const Vector3& lightSweep) {
+  // A caster counts when it lies in the shadow map and its shadow, swept along the light, can
+  // reach the part of the view within the shadow distance.
+  const Frustum view(viewProj), light(lightViewProj), shadowed(shadowedView);
+  std::vector<std::pair<float, std::size_t>> order;
+  for (Batch& b : batches_) {
+    order.clear();
+    b.casters.clear();
+    for (std::size_t i = 0; i < b.items.size(); ++i) {
+      const Item& it = b.items[i];
+      if (view.Meets(it.lo, it.hi)) order.push_back({glm::distance(camPos, (it.lo + it.hi) * 0.5f), i});
+      if (shadows && it.caster && light.Meets(it.lo, it.hi) &&
+          shadowed.Meets(glm::min(it.lo, it.lo + lightSweep), glm::max(it.hi, it.hi + lightSweep)))
+        b.casters.push_back(it.inst);
+    }
+    // Nearest first, so hidden surfaces fail the depth test before they are shaded.
+    std::sort(order.begin(), order.end());
+    b.visible.clear();
+    b.visibleLo.clear();
+    b.visibleHi.clear();
+    for (const auto& [d, i] : order) {
+      b.visible.push_back(b.items[i].inst);
+      b.visibleLo.push_back(b.items[i].lo);
+      b.visibleHi.push_back(b.items[i].hi);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, b.visibleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.visible.size() * sizeof(Instance)), b.visible.data(),
+                 GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, b.casterVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.casters.size() * sizeof(Instance)), b.casters.data(),
+                 GL_DYNAMIC_DRAW);
+  }
+  culledViewProj_ = viewProj;
+  culledLightViewProj_ = lightViewProj;
+  culledShadows_ = shadows;
+}
+
 void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int width, int height,
                            RenderSystem::FrameStats& stats) {
   const RenderSettings& set = rs.Settings();
   instancing_ = set.instancing;
 
-  // Collect the meshes: opaque ones by mesh (instanced), see-through ones on their own.
-  std::map<std::uint64_t, std::size_t> batchOf;
-  batches_.clear();
-  struct Clear {
-    std::shared_ptr<const Mesh> mesh;
-    Instance inst;
-    float distance;
-  };
-  std::vector<Clear> clear;
-  const Vector3 camPos = camera ? camera->GetTransform().Position() : Vector3(0.0f);
-  const bool anyDecal = !rs.Decals().empty();
-  for (MeshRenderer* r : rs.MeshRenderers()) {
-    const auto& mesh = r->GetMesh();
-    if (!mesh || mesh->Indices().empty()) continue;
-    Instance in;
-    const Matrix4& w = r->GetTransform().LocalToWorld();
-    std::memcpy(in.model, glm::value_ptr(w), sizeof(in.model));
-    const Color c = r->GetColor();
-    in.color[0] = c.r;
-    in.color[1] = c.g;
-    in.color[2] = c.b;
-    in.color[3] = c.a;
-    in.params[0] = r->ReceiveShadows() ? 1.0f : 0.0f;
-    in.params[1] = r->FlatShading() ? 1.0f : 0.0f;
-    in.params[2] = r->Unlit() ? 1.0f : 0.0f;
-    in.params[3] = 0;
-    const Vector3 pos(w[3]);
-    if (c.a < 0.999f) {
-      clear.push_back({mesh, in, glm::distance(camPos, pos)});
-      continue;
-    }
-    auto [it, added] = batchOf.emplace(mesh->Id(), batches_.size());
-    if (added) {
-      batches_.emplace_back();
-      batches_.back().mesh = mesh;
-    }
-    Batch& b = batches_[it->second];
-    b.all.push_back(in);
-    b.distance.push_back(glm::distance(camPos, pos));
-    if (r->CastShadows()) b.casters.push_back(in);
-    if (anyDecal) {
-      // World box of the mesh's bounds: centre moved, half size through |rotation × scale|.
-      const Vector3 lo = mesh->BoundsMin(), hi = mesh->BoundsMax();
-      const Vector3 centre = Vector3(w * Vector4((lo + hi) * 0.5f, 1.0f));
-      const Vector3 half = (hi - lo) * 0.5f;
-      Vector3 ext(0.0f);
-      for (int col = 0; col < 3; ++col) ext += glm::abs(Vector3(w[col])) * half[col];
-      b.boundsMin.push_back(centre - ext);
-      b.boundsMax.push_back(centre + ext);
-    }
+  bool moved = false;
+  if (rs.MeshSetVersion() != builtMeshSet_ || !RefreshItems(moved)) {
+    RebuildBatches(rs);
+    moved = true;
+    ++batchBuilds_;
   }
-  // Nearest first, so hidden surfaces fail the depth test before they are shaded.
-  for (Batch& b : batches_) {
-    std::vector<std::size_t> order(b.all.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return b.distance[x] < b.distance[y]; });
-    std::vector<Instance> sorted;
-    sorted.reserve(order.size());
-    for (std::size_t i : order) sorted.push_back(b.all[i]);
-    b.all = std::move(sorted);
-    if (anyDecal) {
-      std::vector<Vector3> lo, hi;
-      for (std::size_t i : order) {
-        lo.push_back(b.boundsMin[i]);
-        hi.push_back(b.boundsMax[i]);
-      }
-      b.boundsMin = std::move(lo);
-      b.boundsMax = std::move(hi);
-    }
-  }
+  stats.batchBuilds = batchBuilds_;
 
+  const Vector3 camPos = camera ? camera->GetTransform().Position() : Vector3(0.0f);
   const Light* light = nullptr;
   for (const Light* l : rs.Lights())
     if (l->IsActiveAndEnabled()) {
@@ -552,13 +716,13 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
     }
 
   // Shadow pass: an orthographic map around the part of the view within the shadow distance.
-  Matrix4 lightViewProj(1.0f);
+  Matrix4 lightViewProj(1.0f), shadowedView(1.0f);
+  Vector3 lightSweep(0.0f);
   const float shadowDistance = set.shadowDistance;
   const bool shadows = camera && light && light->Shadows() && shadowDistance > 0;
   const Vector3 lightDir = light ? math::Normalized(light->GetTransform().Forward()) : Vector3(0, -1, 0);
+  const int shadowSize = std::clamp(set.shadowMapSize, 256, 4096);
   if (shadows) {
-    const int size = std::clamp(set.shadowMapSize, 256, 4096);
-    EnsureShadowMap(size);
     const float tanV = std::tan(camera->FieldOfView() * 0.5f * Deg2Rad);
     const float tanH = tanV * camera->Aspect();
     const float radius = shadowDistance * std::sqrt(0.25f + tanH * tanH + tanV * tanV);
@@ -566,16 +730,28 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
     const Vector3 up = std::fabs(lightDir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
     const Matrix4 view = glm::lookAt(Vector3(0.0f), lightDir, up);
     Vector3 c = Vector3(view * Vector4(center, 1.0f));
-    const float texel = 2.0f * radius / float(size);
+    const float texel = 2.0f * radius / float(shadowSize);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     const float back = 200.0f;  // casters between the light and the view
     const Matrix4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -(c.z + radius + back),
                                     -(c.z - radius));
     lightViewProj = proj * view;
+    lightSweep = lightDir * (2.0f * radius + back);
+    shadowedView = glm::perspective(camera->FieldOfView() * Deg2Rad, camera->Aspect(), camera->NearClipPlane(),
+                                    std::max(shadowDistance, camera->NearClipPlane() * 2.0f)) *
+                   camera->ViewMatrix();
+  }
 
+  const Matrix4 viewProj = camera ? camera->ProjectionMatrix() * camera->ViewMatrix() : Matrix4(1.0f);
+  if (camera && (moved || viewProj != culledViewProj_ || shadows != culledShadows_ ||
+                 (shadows && lightViewProj != culledLightViewProj_)))
+    Cull(viewProj, camPos, shadows, lightViewProj, shadowedView, lightSweep);
+
+  if (shadows) {
+    EnsureShadowMap(shadowSize);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, size, size);
+    glViewport(0, 0, shadowSize, shadowSize);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -585,8 +761,12 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(depthProgram_);
-    SetMat(depthProgram_, "uLightViewProj", lightViewProj);
-    for (Batch& b : batches_) DrawInstances(Gpu(b.mesh), b.casters, nullptr);
+    glUniformMatrix4fv(depthViewProjU_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (Batch& b : batches_) {
+      DrawBatch(Gpu(b.mesh), b.casterVbo, static_cast<int>(b.casters.size()), nullptr);
+      stats.shadowCasters += static_cast<int>(b.casters.size());
+      if (!b.casters.empty()) stats.drawCalls += instancing_ ? 1 : static_cast<int>(b.casters.size());
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
@@ -598,7 +778,6 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!camera) return;
 
-  const Matrix4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -609,44 +788,50 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   glDisable(GL_BLEND);
 
   const GLuint p = shadows ? shadowedProgram_ : meshProgram_;
+  const MeshUniforms& u = shadows ? shadowedU_ : meshU_;
   glUseProgram(p);
-  SetMat(p, "uViewProj", viewProj);
-  SetMat(p, "uLightViewProj", lightViewProj);
-  SetMat(p, "uDecal", Matrix4(1.0f));
-  glUniform3fv(U(p, "uLightDir"), 1, glm::value_ptr(lightDir));
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  const Matrix4 identity(1.0f);
+  glUniformMatrix4fv(u.decal, 1, GL_FALSE, glm::value_ptr(identity));
+  glUniform3fv(u.lightDir, 1, glm::value_ptr(lightDir));
   const Vector3 lightColor = light ? Vector3(light->GetColor().r, light->GetColor().g, light->GetColor().b) * light->Intensity()
                                    : Vector3(0.0f);
-  glUniform3fv(U(p, "uLightColor"), 1, glm::value_ptr(lightColor));
-  glUniform3f(U(p, "uAmbient"), set.ambient.r, set.ambient.g, set.ambient.b);
-  glUniform1f(U(p, "uShadowStrength"), light ? light->ShadowStrength() : 0.0f);
+  glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
+  glUniform3f(u.ambient, set.ambient.r, set.ambient.g, set.ambient.b);
+  glUniform1f(u.shadowStrength, light ? light->ShadowStrength() : 0.0f);
   if (shadows) {
-    glUniform1i(U(p, "uShadowMap"), kShadowUnit);
+    glUniform1i(u.shadowMap, kShadowUnit);
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
   }
-  glUniform1f(U(p, "uShadowDistance"), shadowDistance);
-  glUniform3fv(U(p, "uCameraPos"), 1, glm::value_ptr(camPos));
+  glUniform1f(u.shadowDistance, shadowDistance);
+  glUniform3fv(u.cameraPos, 1, glm::value_ptr(camPos));
   const Vector3 camFwd = camera->GetTransform().Forward();
-  glUniform3fv(U(p, "uCameraFwd"), 1, glm::value_ptr(camFwd));
-  glUniform4f(U(p, "uFog"), set.fog.enabled ? 1.0f : 0.0f, set.fog.start, set.fog.end, 0.0f);
-  glUniform3f(U(p, "uFogColor"), set.fog.color.r, set.fog.color.g, set.fog.color.b);
+  glUniform3fv(u.cameraFwd, 1, glm::value_ptr(camFwd));
+  glUniform4f(u.fog, set.fog.enabled ? 1.0f : 0.0f, set.fog.start, set.fog.end, 0.0f);
+  glUniform3f(u.fogColor, set.fog.color.r, set.fog.color.g, set.fog.color.b);
 
-  for (Batch& b : batches_) DrawInstances(Gpu(b.mesh), b.all, &stats);
+  for (Batch& b : batches_) DrawBatch(Gpu(b.mesh), b.visibleVbo, static_cast<int>(b.visible.size()), &stats);
 
   DrawDecals(rs, *camera, viewProj, width, height, stats);
   DrawLines(rs, *camera, viewProj, stats);
 
-  if (!clear.empty()) {
-    std::sort(clear.begin(), clear.end(), [](const Clear& a, const Clear& b) { return a.distance > b.distance; });
+  if (!clearItems_.empty()) {
+    const Frustum view(viewProj);
+    std::vector<std::pair<float, const Item*>> clear;
+    for (const Item& it : clearItems_)
+      if (view.Meets(it.lo, it.hi)) clear.push_back({glm::distance(camPos, Vector3(it.inst.model[12], it.inst.model[13], it.inst.model[14])), &it});
+    std::sort(clear.begin(), clear.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     glUseProgram(p);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     std::vector<Instance> one(1);
-    for (const Clear& c : clear) {
-      one[0] = c.inst;
-      DrawInstances(Gpu(c.mesh), one, &stats);
+    for (const auto& [d, it] : clear) {
+      one[0] = it->inst;
+      DrawInstances(Gpu(it->renderer->GetMesh()), one, &stats);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -737,14 +922,16 @@ void GlRenderer::DrawDecals(const RenderSystem& rs, const Camera& camera, const 
   if (rs.Decals().empty()) return;
   const GLuint p = decalProgram_;
   glUseProgram(p);
-  SetMat(p, "uViewProj", viewProj);
-  SetMat(p, "uLightViewProj", Matrix4(1.0f));
-  glUniform1i(U(p, "uTex"), 0);
+  const DecalUniforms& u = decalU_;
+  const Matrix4 identity(1.0f);
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(identity));
+  glUniform1i(u.tex, 0);
   const RenderSettings& set = rs.Settings();
-  glUniform4f(U(p, "uFog"), set.fog.enabled ? 1.0f : 0.0f, set.fog.start, set.fog.end, 0.0f);
-  glUniform3f(U(p, "uFogColor"), set.fog.color.r, set.fog.color.g, set.fog.color.b);
+  glUniform4f(u.fog, set.fog.enabled ? 1.0f : 0.0f, set.fog.start, set.fog.end, 0.0f);
+  glUniform3f(u.fogColor, set.fog.color.r, set.fog.color.g, set.fog.color.b);
   const Vector3 camPos = camera.GetTransform().Position();
-  glUniform3fv(U(p, "uCameraPos"), 1, glm::value_ptr(camPos));
+  glUniform3fv(u.cameraPos, 1, glm::value_ptr(camPos));
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glDepthMask(GL_FALSE);
@@ -789,11 +976,11 @@ void GlRenderer::DrawDecals(const RenderSystem& rs, const Camera& camera, const 
     const int y1 = std::clamp(static_cast<int>(std::ceil(sy1)), 0, height);
     if (x1 <= x0 || y1 <= y0) continue;
     glScissor(x0, y0, x1 - x0, y1 - y0);
-    SetMat(p, "uDecal", toBox);
+    glUniformMatrix4fv(u.decal, 1, GL_FALSE, glm::value_ptr(toBox));
     const Color c = d->GetColor();
-    glUniform4f(U(p, "uTint"), c.r, c.g, c.b, c.a);
+    glUniform4f(u.tint, c.r, c.g, c.b, c.a);
     const Vector3 dir = d->GetTransform().Forward();
-    glUniform3fv(U(p, "uDir"), 1, glm::value_ptr(dir));
+    glUniform3fv(u.dir, 1, glm::value_ptr(dir));
     glActiveTexture(GL_TEXTURE0);
     if (d->GetTexture()) d->GetTexture()->BindGl();
     else glBindTexture(GL_TEXTURE_2D, whiteTex_);
@@ -801,10 +988,10 @@ void GlRenderer::DrawDecals(const RenderSystem& rs, const Camera& camera, const 
     std::vector<Instance> hit;
     for (Batch& b : batches_) {
       hit.clear();
-      for (std::size_t i = 0; i < b.all.size(); ++i)
-        if (b.all[i].params[2] < 0.5f && glm::all(glm::lessThanEqual(b.boundsMin[i], hi)) &&
-            glm::all(glm::lessThanEqual(lo, b.boundsMax[i])))
-          hit.push_back(b.all[i]);
+      for (std::size_t i = 0; i < b.visible.size(); ++i)
+        if (b.visible[i].params[2] < 0.5f && glm::all(glm::lessThanEqual(b.visibleLo[i], hi)) &&
+            glm::all(glm::lessThanEqual(lo, b.visibleHi[i])))
+          hit.push_back(b.visible[i]);
       DrawInstances(Gpu(b.mesh), hit, nullptr);
       if (!hit.empty()) stats.drawCalls++;
     }
@@ -859,7 +1046,7 @@ void GlRenderer::DrawLines(const RenderSystem& rs, const Camera& camera, const M
   }
   if (v.empty()) return;
   glUseProgram(lineProgram_);
-  SetMat(lineProgram_, "uViewProj", viewProj);
+  glUniformMatrix4fv(lineViewProjU_, 1, GL_FALSE, glm::value_ptr(viewProj));
   glDisable(GL_CULL_FACE);
   if (anyClear) {
     glEnable(GL_BLEND);

@@ -17,6 +17,8 @@ namespace engine {
 
 class Camera;
 class Mesh;
+class MeshRenderer;
+class Transform;
 
 class GlRenderer {
  public:
@@ -50,13 +52,40 @@ class GlRenderer {
     float color[4];
     float params[4];  // receive shadows, flat, unlit, -
   };
+  // One opaque or see-through mesh renderer as the batches keep it between frames.
+  struct Item {
+    MeshRenderer* renderer = nullptr;
+    const Transform* transform = nullptr;
+    std::uint64_t transformVersion = 0, rendererVersion = 0;
+    Instance inst;
+    Vector3 lo{0.0f}, hi{0.0f};  // world box of the mesh's bounds
+    bool caster = false;
+  };
+  // The opaque renderers of one mesh, drawn instanced. The item list is built when the set of
+  // drawables changes; the visible and caster lists when something moved or the view changed,
+  // and only then uploaded to the batch's own instance buffers.
   struct Batch {
     std::shared_ptr<const Mesh> mesh;
-    std::vector<Instance> all, casters;
-    std::vector<float> distance;
-    std::vector<Vector3> boundsMin, boundsMax;  // world boxes of `all`, for the decal pass
+    std::vector<Item> items;
+    std::vector<Instance> visible, casters;
+    std::vector<Vector3> visibleLo, visibleHi;  // world boxes of `visible`, for the decal pass
+    unsigned visibleVbo = 0, casterVbo = 0;
   };
-  std::vector<Batch> batches_;  // this frame's opaque meshes
+  std::vector<Batch> batches_;
+  std::vector<Item> clearItems_;  // see-through renderers, drawn one by one far to near
+  std::uint64_t builtMeshSet_ = 0, seenTransforms_ = 0, seenRenderers_ = 0;
+  Matrix4 culledViewProj_{0.0f}, culledLightViewProj_{0.0f};
+  bool culledShadows_ = false;
+  int batchBuilds_ = 0;
+  void RebuildBatches(const RenderSystem& rs);
+  // Refreshes moved or changed items; false when a renderer changed its mesh or its opacity
+  // (the batches must be rebuilt).
+  bool RefreshItems(bool& anyChanged);
+  void Cull(const Matrix4& viewProj, const Vector3& camPos, bool shadows, const Matrix4& lightViewProj,
+            const Matrix4& shadowedView, const Vector3& lightSweep);
+  void PointInstances(unsigned vbo, std::size_t first);
+  void DrawBatch(GpuMesh& m, unsigned vbo, int count, RenderSystem::FrameStats* stats);
+
   GpuMesh& Gpu(const std::shared_ptr<const Mesh>& mesh);
   void EnsureTarget(int width, int height);
   void EnsureShadowMap(int size);
@@ -84,6 +113,18 @@ class GlRenderer {
   int shadowSize_ = 0;
 
   unsigned meshProgram_ = 0, shadowedProgram_ = 0, decalProgram_ = 0, depthProgram_ = 0, lineProgram_ = 0;
+  // Uniform places of the programs, looked up once when they are made.
+  struct MeshUniforms {
+    int viewProj = -1, lightViewProj = -1, decal = -1, lightDir = -1, lightColor = -1, ambient = -1,
+        shadowStrength = -1, shadowMap = -1, shadowDistance = -1, cameraPos = -1, cameraFwd = -1, fog = -1,
+        fogColor = -1;
+  };
+  MeshUniforms meshU_, shadowedU_;
+  struct DecalUniforms {
+    int viewProj = -1, lightViewProj = -1, decal = -1, tex = -1, tint = -1, dir = -1, fog = -1, fogColor = -1,
+        cameraPos = -1;
+  } decalU_;
+  int depthViewProjU_ = -1, lineViewProjU_ = -1;
   unsigned instanceVbo_ = 0, lineVao_ = 0, lineVbo_ = 0, whiteTex_ = 0;
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unique_ptr<QuadBatch> quads_;

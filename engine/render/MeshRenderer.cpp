@@ -8,6 +8,13 @@
 
 namespace engine {
 
+namespace {
+std::uint64_t g_latest = 1;
+}
+
+void MeshRenderer::Changed() { version_ = ++g_latest; }
+std::uint64_t MeshRenderer::LatestVersion() { return g_latest; }
+
 void MeshRenderer::OnEnable() {
   if (!meshName_.empty() && (!mesh_ || mesh_->Name() != meshName_)) {
     mesh_ = Mesh::Builtin(meshName_);
@@ -16,6 +23,7 @@ void MeshRenderer::OnEnable() {
                              "Capsule, Plane)",
                              GetSceneObject().Path(), meshName_));
   }
+  Changed();
   GetEngine().GetModule<RenderSystem>().Add(this);
 }
 

@@ -24,6 +24,7 @@ class MeshRenderer : public Component, public Colored {
   void SetMesh(std::shared_ptr<const Mesh> mesh) {
     mesh_ = std::move(mesh);
     meshName_ = mesh_ ? mesh_->Name() : std::string();
+    Changed();
   }
   // Name of the mesh; in files a built-in primitive ("Box", "Sphere", "Cylinder", "Capsule",
   // "Plane"), taken when the renderer is enabled.
@@ -31,23 +32,45 @@ class MeshRenderer : public Component, public Colored {
 
   // The material's colour; an alpha below 1 draws the mesh see-through (after the opaque ones).
   Color GetColor() const override { return color_; }
-  void SetColor(const Color& color) override { color_ = color; }
+  void SetColor(const Color& color) override {
+    color_ = color;
+    Changed();
+  }
 
   // Flat: one normal per triangle (faceted look); smooth: the mesh's own normals.
   bool FlatShading() const { return flatShading_; }
-  void SetFlatShading(bool flat) { flatShading_ = flat; }
+  void SetFlatShading(bool flat) {
+    flatShading_ = flat;
+    Changed();
+  }
   bool CastShadows() const { return castShadows_; }
-  void SetCastShadows(bool cast) { castShadows_ = cast; }
+  void SetCastShadows(bool cast) {
+    castShadows_ = cast;
+    Changed();
+  }
   bool ReceiveShadows() const { return receiveShadows_; }
-  void SetReceiveShadows(bool receive) { receiveShadows_ = receive; }
+  void SetReceiveShadows(bool receive) {
+    receiveShadows_ = receive;
+    Changed();
+  }
   // Unlit: the colour as it is, no light or shadow (flashes, markers).
   bool Unlit() const { return unlit_; }
-  void SetUnlit(bool unlit) { unlit_ = unlit; }
+  void SetUnlit(bool unlit) {
+    unlit_ = unlit;
+    Changed();
+  }
 
   void OnEnable() override;
   void OnDisable() override;
 
+  // Incremented whenever a drawn property (mesh, colour, flags) changes; LatestVersion is the
+  // newest of all renderers, so an unchanged value means no renderer has changed since.
+  std::uint64_t Version() const { return version_; }
+  static std::uint64_t LatestVersion();
+
  private:
+  void Changed();
+  std::uint64_t version_ = 0;
   std::shared_ptr<const Mesh> mesh_;
   std::string meshName_;
   Color color_ = Color::White();

@@ -90,8 +90,14 @@ void RenderSystem::RequestScreenshot(std::filesystem::path file) { pendingShots_
 
 void RenderSystem::Add(Camera* c) { AddUnique(cameras_, c); }
 void RenderSystem::Remove(Camera* c) { Erase(cameras_, c); }
-void RenderSystem::Add(MeshRenderer* r) { AddUnique(meshes_, r); }
-void RenderSystem::Remove(MeshRenderer* r) { Erase(meshes_, r); }
+void RenderSystem::Add(MeshRenderer* r) {
+  AddUnique(meshes_, r);
+  ++meshSetVersion_;
+}
+void RenderSystem::Remove(MeshRenderer* r) {
+  Erase(meshes_, r);
+  ++meshSetVersion_;
+}
 void RenderSystem::Add(LineRenderer* r) { AddUnique(lines_, r); }
 void RenderSystem::Remove(LineRenderer* r) { Erase(lines_, r); }
 void RenderSystem::Add(DecalProjector* d) { AddUnique(decals_, d); }
@@ -166,6 +172,7 @@ void RenderSystem::Draw() {
   Screen& s = engine_.GetModule<Screen>();
   stats_.drawCalls = 0;
   stats_.instances = 0;
+  stats_.shadowCasters = 0;
   gl_->DrawScene(*this, Camera::Main(), s.Width(), s.Height(), stats_);
   QuadBatch& q = gl_->Quads();
   q.Begin(s.Width(), s.Height());

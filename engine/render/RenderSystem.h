@@ -16,6 +16,7 @@
 #include "engine/math/Math.h"
 #include "engine/render/Texture.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -107,7 +108,9 @@ class RenderSystem : public Module {
 
   struct FrameStats {
     int drawCalls = 0;
-    int instances = 0;  // meshes drawn in the main pass
+    int instances = 0;  // meshes drawn in the main pass (those in view)
+    int shadowCasters = 0;  // meshes drawn into the shadow map (those that can shade the view)
+    int batchBuilds = 0;  // times the batches were built since the renderer started
     double drawSeconds = 0;  // time spent in the last OnRender
   };
   const FrameStats& LastFrameStats() const { return stats_; }
@@ -131,6 +134,8 @@ class RenderSystem : public Module {
   void Remove(ParticleSystem* p);
   const std::vector<Camera*>& Cameras() const { return cameras_; }
   const std::vector<MeshRenderer*>& MeshRenderers() const { return meshes_; }
+  // Incremented whenever a mesh renderer joins or leaves the drawn set.
+  std::uint64_t MeshSetVersion() const { return meshSetVersion_; }
   const std::vector<LineRenderer*>& Lines() const { return lines_; }
   const std::vector<DecalProjector*>& Decals() const { return decals_; }
   const std::vector<Light*>& Lights() const { return lights_; }
@@ -165,6 +170,7 @@ class RenderSystem : public Module {
 
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> meshes_;
+  std::uint64_t meshSetVersion_ = 1;
   std::vector<LineRenderer*> lines_;
   std::vector<DecalProjector*> decals_;
   std::vector<Light*> lights_;

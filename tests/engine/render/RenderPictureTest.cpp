@@ -1,7 +1,9 @@
 // Pictures of small scenes drawn offscreen, checked with tolerances.
 #include "engine/core/Engine.h"
+#include "engine/core/Error.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlShader.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -95,4 +97,96 @@ TEST_F(RenderPicture, ParticlesBlendOverTheSceneInOneDrawCallPerSystem) {
   const Texture cleared = rs().Capture();
   EXPECT_EQ(rs().LastFrameStats().drawCalls, callsBefore);
   EXPECT_NEAR(Brightness(At(cleared, centre)), Brightness(b), 0.01f);
+}
+
+// Batches are built when the set of drawn renderers changes, not every frame; what moves or
+// changes colour in between still shows where and how it is now.
+TEST_F(RenderPicture, BatchesStayBuiltAndFollowMovesAndColours) {
+  Wall(Color(0.1f, 0.1f, 0.1f), 20);
+  SceneObject& box = Make("Box");
+  box.GetTransform().SetPosition({0, 0, 10});
+  auto& r = box.AddComponent<MeshRenderer>(Mesh::Box(), Color(1, 0, 0));
+  r.SetUnlit(true);
+  Frames(3);
+  const int builds = rs().LastFrameStats().batchBuilds;
+  Frames(5);
+  EXPECT_EQ(rs().LastFrameStats().batchBuilds, builds) << "nothing changed: nothing rebuilt";
+
+  const Vector3 here = camera->WorldToScreenPoint({0, 0, 10}), there = camera->WorldToScreenPoint({3, 0, 10});
+  Texture pic = rs().Capture();
+  EXPECT_GT(At(pic, here).r, 0.9f);
+  box.GetTransform().SetPosition({3, 0, 10});
+  r.SetColor(Color(0, 1, 0));
+  pic = rs().Capture();
+  EXPECT_LT(At(pic, here).g, 0.2f) << "the box left its old place";
+  EXPECT_GT(At(pic, there).g, 0.9f) << "and shows at the new one in its new colour";
+  EXPECT_EQ(rs().LastFrameStats().batchBuilds, builds) << "a move and a colour need no rebuild";
+
+  r.SetColor(Color(0, 1, 0, 0.5f));  // now see-through: drawn in the blended pass
+  pic = rs().Capture();
+  const Color half = At(pic, there);
+  EXPECT_NEAR(half.g, 0.55f, 0.06f);
+  SceneObject& other = Make("Other");
+  other.GetTransform().SetPosition({-3, 0, 10});
+  other.AddComponent<MeshRenderer>(Mesh::Sphere(), Color(0, 0, 1)).SetUnlit(true);
+  pic = rs().Capture();
+  EXPECT_GT(At(pic, camera->WorldToScreenPoint({-3, 0, 10})).b, 0.9f);
+  EXPECT_GT(rs().LastFrameStats().batchBuilds, builds);
+  other.SetActive(false);
+  pic = rs().Capture();
+  EXPECT_LT(At(pic, camera->WorldToScreenPoint({-3, 0, 10})).b, 0.2f);
+}
+
+// Meshes out of view are not drawn; shadow casters are drawn only where their shadow can fall
+// on the view within the shadow distance.
+TEST_F(RenderPicture, CullsToTheViewAndCastersToTheShadowDistance) {
+  SceneObject& sun = Make("Sun");
+  sun.GetTransform().SetEulerAngles({90, 0, 0});  // straight down
+  sun.AddComponent<Light>();
+  rs().SetShadowDistance(30);
+  auto box = [&](const Vector3& at) {
+    SceneObject& o = Make("Box");
+    o.GetTransform().SetPosition(at);
+    o.AddComponent<MeshRenderer>(Mesh::Box(), Color(0.8f, 0.8f, 0.8f));
+  };
+  box({0, 0, 10});     // in view, within the shadow distance
+  box({0, 0, -10});    // behind the camera
+  box({200, 0, 10});   // far off to the side
+  box({0, 0, 150});    // in view, beyond the shadow distance
+  Frames(2);
+  const RenderSystem::FrameStats& st = rs().LastFrameStats();
+  EXPECT_EQ(st.instances, 2);
+  EXPECT_EQ(st.shadowCasters, 1);
+  // The camera turns round: the box behind it comes into view.
+  camera->GetTransform().SetEulerAngles({0, 180, 0});
+  Frames(1);
+  EXPECT_EQ(rs().LastFrameStats().instances, 1);
+  EXPECT_EQ(rs().LastFrameStats().shadowCasters, 1);
+}
+
+// A shader that does not compile or a program that does not link is one error naming the
+// program, the stage and the GL log.
+TEST_F(RenderPicture, ShaderErrorsNameTheProgramAndTheStage) {
+  const std::string vs = "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n";
+  const std::string fs = "#version 300 es\nprecision mediump float;\nout vec4 frag;\nvoid main() { frag = vec4(1.0); }\n";
+  const std::string needsInput =
+      "#version 300 es\nprecision mediump float;\nin vec4 vMissing;\nout vec4 frag;\nvoid main() { frag = vMissing; }\n";
+  struct Case {
+    std::string vertex, fragment, message;
+  } cases[] = {
+      {"#version 300 es\nvoid main() { nonsense; }\n", fs, "GL shader 'probe' (vertex) does not compile: "},
+      {vs, "#version 300 es\nvoid main() { frag = 1; }\n", "GL shader 'probe' (fragment) does not compile: "},
+      {vs, needsInput, "GL program 'probe' does not link: "},
+  };
+  for (const Case& c : cases) {
+    try {
+      detail::CompileProgram("probe", c.vertex, c.fragment);
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const Error& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.substr(0, c.message.size()), c.message);
+      EXPECT_GT(what.size(), c.message.size()) << "the GL log follows";
+    }
+  }
+  EXPECT_NE(detail::CompileProgram("probe", vs, fs), 0u);
 }
