@@ -13,6 +13,17 @@ if(SALVO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(SALVO_FUZZ)
+  # libFuzzer's coverage hooks in every layer, with the sanitizers; the fuzz programs add the
+  # fuzzer's own main (tests/fuzz).
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "SALVO_FUZZ needs clang (configure with CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # salvo_layer(name [DIRS dir...] [DEPS layer...] [LIBS external...])
 # Sources: every .cpp in DIRS (default: the current directory), found again at each configure.
 function(salvo_layer name)
