@@ -1,7 +1,9 @@
 // salvo: the game. Window mode by default; --headless runs the same frame loop without a
 // window or sound device, with a fixed frame time.
 
+#include "ContentFolder.h"
 #include "engine/assets/Application.h"
+#include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -39,6 +41,7 @@ struct Options {
   float frameTime = 1.0f / 60.0f;
   unsigned seed = 12345;
   std::string dataDir;
+  std::string content;  // the content folder; found beside the program when not given
   bool editor = false;
   std::string scene;  // opened directly, in editor mode; else the build list's first
   std::vector<std::string> commands;  // authoring commands run on the opened scene (editor mode)
@@ -160,6 +163,8 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", opt.dataDir, "Persistent data directory (default: $XDG_DATA_HOME/salvo)")
       ->check(CLI::Validator([](std::string& d) { return d.empty() ? std::string("an empty path names no directory") : std::string(); },
                              "DIR"));
+  app.add_option("--content", opt.content,
+                 "The content folder (default: content/ beside the program, else ../share/salvo/content)");
   app.add_flag("--editor", opt.editor, "Developer mode: any scene may be opened directly");
   app.add_option("--scene", opt.scene, "Open this scene (content/scenes/NAME.json) directly, in editor mode");
   app.add_option("--command", opt.commands,
@@ -195,6 +200,7 @@ int main(int argc, char** argv) {
       return *saveShow ? SaveTool::Show(std::cout) : SaveTool::Reset(std::cout);
     }
     if (const std::string shot = ScreenshotProblem(opt.display.screenshot); !shot.empty()) throw engine::Error(shot);
+    engine::Resources::SetContentDir(FindContentFolder(opt.content, argc > 0 ? argv[0] : nullptr));
     return Run(opt);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "salvo: error: %s\n", e.what());

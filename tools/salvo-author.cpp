@@ -4,11 +4,14 @@
 //   salvo-author levels [--content DIR] [--check]
 //       makes every level scene (content/scenes/NAME.json) from its source (content/levels/NAME.json);
 //       --check writes nothing and exits 1 when a committed scene differs from its source
+//   salvo-author icon --out FILE
+//       draws the game's icon (PNG)
 
 #include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
+#include "tools/author/Icon.h"
 #include "tools/author/LevelSource.h"
 
 #include <CLI/CLI.hpp>
@@ -57,12 +60,21 @@ int main(int argc, char** argv) {
   levels->add_option("--content", content, "The content folder")->capture_default_str();
   levels->add_flag("--check", check, "Write nothing; exit 1 when a committed scene differs from its source");
 
+  CLI::App* icon = app.add_subcommand("icon", "Draw the game's icon as PNG");
+  std::string iconOut;
+  icon->add_option("--out", iconOut, "The PNG file to write")->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
   try {
+    if (*icon) {
+      author::DrawIcon().SavePng(iconOut);
+      std::printf("salvo-author: wrote %s\n", iconOut.c_str());
+      return 0;
+    }
     engine::Engine eng;
     if (*fracture) {
       engine::Json b = {{"kind", kind}, {"size", size}, {"seed", seed}, {"density", density}};
