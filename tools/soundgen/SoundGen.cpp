@@ -1,5 +1,6 @@
 // Synthesises the game's sounds and writes them as WAV files:
-//   salvo-soundgen DIR           writes shot.wav, explosion.wav, wheel.wav, tick.wav, tap.wav
+//   salvo-soundgen DIR           writes shot, explosion, explosion_far, wheel, tick, tap, debris,
+//                                jingle and button (.wav)
 //   salvo-soundgen --check DIR   exits 1 unless the files in DIR are what it would write
 // Everything is computed from fixed seeds, so the output is the same on every run.
 
@@ -125,11 +126,74 @@ std::vector<float> Tap() {
   }, 0.6);
 }
 
+// The same blast heard from far off: the air has taken the highs and the front, a late soft
+// rumble is left.
+std::vector<float> ExplosionFar() {
+  Noise noise(55511);
+  LowPass rumble(120), body(350);
+  double phase = 0;
+  return Render(1.9, [&](double t) {
+    const double onset = std::min(1.0, t / 0.04);
+    const double low = rumble(noise.Next()) * std::exp(-t / 0.7) * 6.0;
+    const double mid = body(noise.Next()) * std::exp(-t / 0.25) * 1.2;
+    phase += 2.0 * kPi * (32.0 + 20.0 * std::exp(-t / 0.3)) / kRate;
+    return onset * (low + mid + std::sin(phase) * std::exp(-t / 0.5) * 0.5);
+  }, 0.6);
+}
+
+// Pieces of a building landing: a handful of dull knocks with grit between them.
+std::vector<float> Debris() {
+  Noise noise(777);
+  LowPass knock(700), grit(2600);
+  const double at[] = {0.0, 0.07, 0.16, 0.21, 0.34, 0.47, 0.55};
+  const double loud[] = {1.0, 0.7, 0.85, 0.5, 0.6, 0.35, 0.3};
+  return Render(0.8, [&](double t) {
+    double v = 0;
+    for (int i = 0; i < 7; ++i)
+      if (t >= at[i]) {
+        const double u = t - at[i];
+        v += loud[i] * (std::sin(2.0 * kPi * (90.0 + 25.0 * i) * u) * std::exp(-u / 0.03) * 0.8);
+      }
+    return v + knock(noise.Next()) * std::exp(-t / 0.3) * 0.8 + grit(noise.Next()) * std::exp(-t / 0.12) * 0.2;
+  }, 0.7);
+}
+
+// The win: a rising major arpeggio (C E G C) on a bright plucked tone, the last note held.
+std::vector<float> Jingle() {
+  const double notes[] = {523.25, 659.25, 783.99, 1046.5};
+  const double start[] = {0.0, 0.12, 0.24, 0.36};
+  return Render(1.3, [&](double t) {
+    double v = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (t < start[i]) continue;
+      const double u = t - start[i];
+      const double decay = std::exp(-u / (i == 3 ? 0.45 : 0.16));
+      const double attack = std::min(1.0, u / 0.004);
+      const double f = notes[i];
+      v += attack * decay * (std::sin(2.0 * kPi * f * u) + 0.35 * std::sin(4.0 * kPi * f * u) +
+                             0.12 * std::sin(6.0 * kPi * f * u));
+    }
+    return v;
+  }, 0.7);
+}
+
+// A press on a 3D button: a low click with a little body.
+std::vector<float> Button() {
+  Noise noise(31337);
+  LowPass click(1800);
+  double phase = 0;
+  return Render(0.12, [&](double t) {
+    phase += 2.0 * kPi * (320.0 + 180.0 * std::exp(-t / 0.01)) / kRate;
+    return click(noise.Next()) * std::exp(-t / 0.006) + std::sin(phase) * std::exp(-t / 0.03) * 0.6;
+  }, 0.65);
+}
+
 struct Sound {
   const char* name;
   std::vector<float> (*make)();
 };
-const Sound kSounds[] = {{"shot", Shot}, {"explosion", Explosion}, {"wheel", Wheel}, {"tick", Tick}, {"tap", Tap}};
+const Sound kSounds[] = {{"shot", Shot}, {"explosion", Explosion}, {"wheel", Wheel}, {"tick", Tick}, {"tap", Tap},
+                         {"explosion_far", ExplosionFar}, {"debris", Debris}, {"jingle", Jingle}, {"button", Button}};
 
 engine::WavData Mono(std::vector<float> samples) {
   engine::WavData d;
