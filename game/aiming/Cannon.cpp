@@ -64,14 +64,20 @@ float Cannon::GetReachableDistance() const {
   return std::sin(2.0f * tr) * (v * v) / (-2.0f * g) * (1.0f + std::sqrt(1.0f + (-2.0f * g) * h / ((v * v) * sin2)));
 }
 
-float Cannon::GetTrajectoryYByX(float x) const {
+Cannon::FlightCurve Cannon::Curve() const {
   const float tr = Elevation() * kDegToRad;
-  const float h = _shootPoint->Position().y;
-  const float g = engine::Physics::Gravity().y;
   const float v = _force;
   const float cos2 = (1.0f + std::cos(2.0f * tr)) / 2.0f;
-  return h + std::tan(tr) * x + g * (x * x) / (2.0f * (v * v) * cos2);
+  FlightCurve c;
+  c.h = _shootPoint->Position().y;
+  c.tanTheta = std::tan(tr);
+  c.g = engine::Physics::Gravity().y;
+  c.denominator = 2.0f * (v * v) * cos2;
+  return c;
 }
+
+// y = h + tan(θ) x + g x² / (2 v² cos²θ), with cos²θ as (1 + cos 2θ) / 2.
+float Cannon::GetTrajectoryYByX(float x) const { return Curve().Y(x); }
 
 float Cannon::GetYRotation() const {
   const float y = _cannonTransform->EulerAngles().y;

@@ -49,6 +49,14 @@ class Cannon : public engine::Component, public engine::Injectable, public engin
   float GetTrajectoryYByX(float x) const;
   float GetYRotation() const;
 
+  // The flight curve's terms read once (elevation, launch height, gravity, force): Y gives
+  // GetTrajectoryYByX's value bit for bit, for many points of one rebuild.
+  struct FlightCurve {
+    float h = 0, tanTheta = 0, g = 0, denominator = 1;
+    float Y(float x) const { return h + tanTheta * x + g * (x * x) / denominator; }
+  };
+  FlightCurve Curve() const;
+
   // The last shell fired (absent once it is gone).
   engine::SceneObject* LastShell() const { return _lastShell.Get(); }
   float Force() const { return _force; }

@@ -59,33 +59,28 @@ engine::Vector3 Trajectory::RotatePointAroundPivot(const engine::Vector3& point,
   return pivot + engine::math::Euler(angles) * (point - pivot);
 }
 
-engine::Vector3 Trajectory::Turned(const engine::Vector3& point) const {
-  const engine::Transform& turning = *_cannon->RotatedTranform();
-  return RotatePointAroundPivot(point, turning.Position(), turning.EulerAngles());
-}
-
 void Trajectory::OnSettingsChange() {
   engine::LineRenderer& line = *_lineRenderer;
   const Cannon& cannon = *_cannon;
-  line.SetPositionCount(0);
-  line.SetPositionCount(1);
-  line.SetPosition(0, cannon.ShootPoint()->Position());
+  // The muzzle, the pivot and the curve do not change during a rebuild: read them once.
+  const engine::Vector3 s = cannon.ShootPoint()->Position();
+  const engine::Transform& turning = *cannon.RotatedTranform();
+  const engine::Vector3 pivot = turning.Position();
+  const engine::Quaternion turn = engine::math::Euler(turning.EulerAngles());
+  const Cannon::FlightCurve curve = cannon.Curve();
   const float r = cannon.GetReachableDistance();
   // A reach that is not a number, or too large for a whole count, gives no intermediate points.
   int n = 0;
   if (std::isfinite(r) && r < static_cast<float>(std::numeric_limits<int>::max()))
     n = static_cast<int>(r) / 10;
+  if (n > kMaxPoints) n = kMaxPoints;
+  line.SetPositionCount(n + 2);
+  line.SetPosition(0, s);
   for (int i = 1; i <= n; ++i) {
     const float x = 10.0f * static_cast<float>(i);
-    const engine::Vector3 s = cannon.ShootPoint()->Position();
-    const engine::Vector3 p(s.x, cannon.GetTrajectoryYByX(x), s.z + x);
-    line.SetPositionCount(line.PositionCount() + 1);
-    line.SetPosition(i, Turned(p));
+    line.SetPosition(i, pivot + turn * (engine::Vector3(s.x, curve.Y(x), s.z + x) - pivot));
   }
-  const engine::Vector3 s = cannon.ShootPoint()->Position();
-  const engine::Vector3 last(s.x, cannon.GetTrajectoryYByX(r), s.z + r);
-  line.SetPositionCount(line.PositionCount() + 1);
-  line.SetPosition(line.PositionCount() - 1, Turned(last));
+  line.SetPosition(n + 1, pivot + turn * (engine::Vector3(s.x, curve.Y(r), s.z + r) - pivot));
   _impactPoint = GetImpactPoint();
   if (engine::Camera* camera = _camera.Get()) onPositionChange.Raise(camera->WorldToScreenPoint(_impactPoint));
 }
@@ -95,13 +90,16 @@ engine::Vector3 Trajectory::GetImpactPoint() const {
   const int n = static_cast<int>(p.size());
   if (n == 0) return engine::Vector3(0.0f);
   engine::Vector3 result = p[n - 1];
+  engine::PhysicsWorld& world = GetEngine().GetModule<engine::PhysicsWorld>();
   for (int a = n - 1; a > n / 2; --a) {
     const engine::Vector3 from = p[a - 1];
     const engine::Vector3 dir = p[a] - from;
     const float len = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
     if (!(len > 0.0f) || !std::isfinite(len)) continue;
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(from, dir, hit, len)) result = hit.point;
+    if (world.Raycast(from, dir, hit, len, engine::LayerMask::DefaultRaycastLayers,
+                      engine::QueryTriggerInteraction::UseGlobal))
+      result = hit.point;
   }
   return result;
 }

@@ -50,7 +50,8 @@ class Trajectory : public engine::Component, public engine::Injectable, public e
  private:
   void OnShoot(Projectile* projectile);
   void OnLoad();
-  engine::Vector3 Turned(const engine::Vector3& point) const;
+  // More points than this (a reach beyond 100 km) are not drawn.
+  static constexpr int kMaxPoints = 10000;
 
   engine::Vector3 _impactPoint{0.0f};
   const IAimView* _cameraController = nullptr;
