@@ -29,8 +29,13 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include "app/BrowserLoop.h"
+#endif
 
 namespace {
 
@@ -104,7 +109,8 @@ std::string ScreenshotProblem(const std::string& file) {
 }
 
 int Run(const Options& opt) {
-  engine::Engine eng;
+  auto owned = std::make_unique<engine::Engine>();  // in the browser it outlives Run()
+  engine::Engine& eng = *owned;
   eng.UseFixedFrameTime(opt.frameTime);
   engine::Random::SetSeed(opt.seed);
   if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
@@ -125,6 +131,9 @@ int Run(const Options& opt) {
     display.width = script->screen->first;
     display.height = script->screen->second;
   }
+#ifdef __EMSCRIPTEN__
+  display.window.targetFrameRate = 0;  // the browser's animation frames pace the game
+#endif
   engine::StartDisplay(eng, display);
   if (!display.headless) eng.GetModule<engine::AudioSystem>().UseMixer();  // sound card, else SDL's dummy driver
   if (script) engine::InputPlayback::Of(eng);  // ahead of the interface: it sees the window's input first
@@ -135,6 +144,9 @@ int Run(const Options& opt) {
     const auto file = Brassworks::EditorSave::SaveActiveScene(eng);
     std::printf("salvo: saved %s\n", file.string().c_str());
   }
+#ifdef __EMSCRIPTEN__
+  BrowserLoop::Run(std::move(owned), display);  // the page's animation frames run the game
+#endif
   const int frames = engine::RunDisplayFrames(eng, opt.frames, display);
   if (!opt.writeScene.empty()) {
     if (!eng.ActiveScene()) throw engine::Error("No scene is open to write");

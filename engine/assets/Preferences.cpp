@@ -2,6 +2,7 @@
 
 #include "engine/assets/Application.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FileSync.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -127,7 +128,7 @@ void Write() {
                            file.string(), ec.message()));
     return;
   }
-  WriteFile(file, Data().dump(2) + "\n");
+  if (WriteFile(file, Data().dump(2) + "\n")) PersistentFilesChanged();
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 // bodies: a lambda's captures do not live in the coroutine frame.
 
 #include "engine/core/Object.h"
+#include "engine/platform/Compat.h"  // <coroutine>
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>

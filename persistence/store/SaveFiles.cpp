@@ -1,5 +1,6 @@
 #include "persistence/store/SaveFiles.h"
 
+#include "engine/platform/FileSync.h"
 #include "persistence/store/SaveFileError.h"
 
 #include <cerrno>
@@ -153,6 +154,7 @@ void SaveFiles::WriteAtomically(const std::filesystem::path& path, std::string_v
   std::filesystem::path directory = path.parent_path();
   if (directory.empty()) directory = ".";
   FlushDirectory(directory);
+  engine::PersistentFilesChanged();
 }
 
 void SaveFiles::DeleteFilesIn(const std::filesystem::path& directory) {
@@ -168,6 +170,7 @@ void SaveFiles::DeleteFilesIn(const std::filesystem::path& directory) {
     if (!entry.is_directory(ec)) files.push_back(entry.path());
   for (const auto& file : files)
     if (!std::filesystem::remove(file, ec) && ec) throw SaveFileError("delete", file.string(), ec.message());
+  engine::PersistentFilesChanged();
 }
 
 }  // namespace Plinth::GameSaver

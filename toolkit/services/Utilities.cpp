@@ -1,6 +1,7 @@
 #include "toolkit/services/Utilities.h"
 
 #include "engine/core/Error.h"
+#include "engine/platform/Compat.h"  // FromChars
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
@@ -220,7 +221,7 @@ bool Utilities::TryDoEquation(const std::string& equation, float& result) {
   const char* first = text.data();
   const char* last = first + text.size();
   float value = 0;
-  const auto r = std::from_chars(first, last, value);
+  const auto r = engine::FromChars(first, last, value);
   if (r.ec != std::errc() || r.ptr != last) return false;
   result = value;
   return true;

@@ -1,0 +1,20 @@
+#pragma once
+// The game in a web page: the browser owns the frame loop, so each frame runs from the page's
+// animation-frame callback instead of a loop in main(). Built only for the web.
+
+#include "engine/render/Display.h"
+
+#include <memory>
+
+namespace engine {
+class Engine;
+}
+
+namespace BrowserLoop {
+
+// Hands the engine to the page's animation-frame loop and never returns: main()'s stack is
+// unwound while the page keeps the engine (on the heap) running. The canvas follows the page's
+// layout and device pixel ratio; an error stops the loop and the page shows it.
+[[noreturn]] void Run(std::unique_ptr<engine::Engine> engine, const engine::DisplayOptions& display);
+
+}  // namespace BrowserLoop

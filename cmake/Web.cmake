@@ -1,0 +1,80 @@
+# The web build (Emscripten, WebAssembly + WebGL 2): the same layers as the native build, with
+# the libraries from the prefix that tools/web/deps.sh builds from Debian's sources
+# (SALVO_WEB_PREFIX). Only the program `salvo` is built; tests and tools stay native.
+if(NOT SALVO_WEB_PREFIX OR NOT EXISTS "${SALVO_WEB_PREFIX}/include")
+  message(FATAL_ERROR "SALVO_WEB_PREFIX must name the prefix tools/web/deps.sh built (./run web does this)")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH "${SALVO_WEB_PREFIX}")
+list(APPEND CMAKE_PREFIX_PATH "${SALVO_WEB_PREFIX}")
+
+# Clang sees warnings GCC does not; in the page's build they are shown, not fatal.
+list(REMOVE_ITEM SALVO_WARNINGS -Werror)
+# A throw must unwind to its catch as natively (bad input gets an error, never an abort).
+add_compile_options(-fexceptions)
+# The coroutine names come from <experimental/coroutine> (engine/platform/Compat.h); EM_ASM code
+# names JavaScript values with `$`.
+list(APPEND SALVO_WARNINGS -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
+add_link_options(-fexceptions)
+
+# The prefix's package files by name: Emscripten's own sysroot carries an SDL2 package file that
+# would pull its SDL port from the internet.
+foreach(pkg SDL2 SDL2_mixer SDL2_ttf fmt spdlog muparser)
+  set(${pkg}_DIR "${SALVO_WEB_PREFIX}/lib/cmake/${pkg}" CACHE PATH "" FORCE)
+endforeach()
+find_package(SDL2 REQUIRED CONFIG)
+find_package(SDL2_mixer REQUIRED CONFIG)
+find_package(SDL2_ttf REQUIRED CONFIG)
+find_package(fmt REQUIRED CONFIG)
+find_package(spdlog REQUIRED CONFIG)
+find_package(muparser REQUIRED CONFIG)
+# The static libraries' targets under the names the native build links.
+foreach(lib SDL2 SDL2_mixer SDL2_ttf)
+  if(NOT TARGET ${lib}::${lib})
+    add_library(${lib}::${lib} INTERFACE IMPORTED)
+    target_link_libraries(${lib}::${lib} INTERFACE ${lib}::${lib}-static)
+  endif()
+endforeach()
+
+# Header-only libraries (copied from Debian's packages into the prefix), and no thread library:
+# the page runs on the browser's main thread.
+foreach(t nlohmann_json::nlohmann_json CLI11::CLI11 glm::glm Threads::Threads PkgConfig::GLES)
+  if(NOT TARGET ${t})  # spdlog's package file asks for Threads itself
+    add_library(${t} INTERFACE IMPORTED)
+  endif()
+endforeach()
+foreach(t nlohmann_json::nlohmann_json CLI11::CLI11 glm::glm)
+  target_include_directories(${t} SYSTEM INTERFACE "${SALVO_WEB_PREFIX}/include")
+endforeach()
+
+add_library(PkgConfig::BT INTERFACE IMPORTED)
+target_include_directories(PkgConfig::BT SYSTEM INTERFACE "${SALVO_WEB_PREFIX}/include/bullet")
+target_link_libraries(PkgConfig::BT INTERFACE "${SALVO_WEB_PREFIX}/lib/libBulletDynamics.a"
+  "${SALVO_WEB_PREFIX}/lib/libBulletCollision.a" "${SALVO_WEB_PREFIX}/lib/libLinearMath.a")
+
+# Debian's libstb is a native library: the web build compiles the implementations itself.
+add_library(salvo_web_stb STATIC "${PROJECT_SOURCE_DIR}/engine/platform/StbImplementations.cpp")
+target_include_directories(salvo_web_stb SYSTEM PUBLIC "${SALVO_WEB_PREFIX}/include/stb")
+add_library(PkgConfig::STB INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::STB INTERFACE salvo_web_stb)
+
+# salvo_web_program(target): the page (target.html with .js, .wasm and .data) around a program.
+function(salvo_web_program target)
+  set(web "${PROJECT_SOURCE_DIR}/tools/web")
+  set_target_properties(${target} PROPERTIES SUFFIX ".html")
+  # `$` would be eaten by a shell on the way: the library list goes through a response file.
+  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/web-link.rsp"
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']\n")
+  target_link_options(${target} PRIVATE
+    "@${CMAKE_CURRENT_BINARY_DIR}/web-link.rsp"
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+    -sMINIFY_HTML=0 -sEXIT_RUNTIME=0
+    -lidbfs.js
+    "--shell-file=${web}/shell.html"
+    "--pre-js=${web}/pre.js"
+    # content/ beside the program, where the game looks for it (the page's program is /this.program)
+    "--preload-file=${PROJECT_SOURCE_DIR}/content@/content"
+    "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    "--exclude-file=*.blend")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/shell.html" "${web}/pre.js")
+endfunction()

@@ -1,0 +1,312 @@
+// ./run web test: the web build in headless Chromium, as a phone would open it.
+//   - the page loads and the game draws its first frame (time from navigation to first frame);
+//   - a first visit boots into the tutorial;
+//   - the canvas fills the portrait screen at the device pixel ratio, and a landscape page shows
+//     the game letterboxed in portrait shape;
+//   - a scripted touch sequence (the browser's own touch input, through DevTools' Input domain)
+//     drags a wheel and the picture changes where the cannon is;
+//   - the screenshot is not blank (saved as build-web/check/game.png);
+//   - a reload keeps the save;
+//   - frames per second of the page's own frame loop.
+// Options: --keep (leave the server running and print its address), --fps-scene NAME (also
+// measure the frame rate of that scene, opened directly), --seconds N (fps window, default 5).
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const out = path.join(root, 'build-web/check');
+fs.mkdirSync(out, { recursive: true });
+
+const argv = process.argv.slice(2);
+const opt = (name, fallback) => {
+  const i = argv.indexOf(name);
+  return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
+};
+const fpsScenes = argv.flatMap((a, i) => (a === '--fps-scene' ? [argv[i + 1]] : []));
+const fpsSeconds = Number(opt('--seconds', '5'));
+
+let passed = 0;
+let failed = 0;
+let skipped = 0;
+const figures = {};
+function check(name, ok, detail = '') {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` — ${detail}` : ''}`);
+  return ok;
+}
+
+function findChromium() {
+  if (process.env.SALVO_CHROMIUM) return process.env.SALVO_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch { /* next */ }
+  }
+  throw new Error('no Chromium found: install Debian\'s chromium or set SALVO_CHROMIUM');
+}
+
+async function startServer() {
+  const server = spawn('python3', [path.join(here, 'serve.py'), '--port', '0', '--dir',
+    path.join(root, 'build-web/app')], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (d) => {
+      text += d;
+      const m = /http:\/\/127\.0\.0\.1:\d+\/salvo\.html/.exec(text);
+      if (m) resolve(m[0]);
+    });
+    server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
+    setTimeout(() => reject(new Error('the server did not start')), 10000);
+  });
+  return { server, url };
+}
+
+// Pixels of a PNG screenshot: decoded in the page itself (no image library needed here).
+async function imageStats(page, png, box) {
+  return page.evaluate(async ({ b64, box }) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const r = box || { x: 0, y: 0, width: img.width, height: img.height };
+    const d = g.getImageData(r.x, r.y, r.width, r.height).data;
+    const colours = new Set();
+    let sum = 0, sum2 = 0;
+    for (let i = 0; i < d.length; i += 4) {
+      const v = d[i] * 0.3 + d[i + 1] * 0.59 + d[i + 2] * 0.11;
+      sum += v;
+      sum2 += v * v;
+      if (colours.size < 5000) colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    }
+    const n = d.length / 4;
+    return { width: img.width, height: img.height, colours: colours.size, mean: sum / n,
+             deviation: Math.sqrt(Math.max(0, sum2 / n - (sum / n) ** 2)) };
+  }, { b64: png.toString('base64'), box });
+}
+
+// Share of pixels that differ (by more than a small tolerance) between two screenshots.
+async function difference(page, a, b) {
+  return page.evaluate(async ({ a, b }) => {
+    const load = async (b64) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, img.width, img.height).data;
+    };
+    const x = await load(a), y = await load(b);
+    if (x.length !== y.length) return 1;
+    let changed = 0;
+    for (let i = 0; i < x.length; i += 4)
+      if (Math.abs(x[i] - y[i]) + Math.abs(x[i + 1] - y[i + 1]) + Math.abs(x[i + 2] - y[i + 2]) > 24) changed++;
+    return changed / (x.length / 4);
+  }, { a: a.toString('base64'), b: b.toString('base64') });
+}
+
+async function waitForFirstFrame(page, what) {
+  try {
+    await page.waitForFunction(() => window.salvo && (window.salvo.firstFrameMs !== null || window.salvo.problem),
+      null, { timeout: 90000 });
+  } catch {
+    return check(`${what}: the game draws its first frame`, false, 'no frame within 90 s');
+  }
+  const s = await page.evaluate(() => window.salvo);
+  return check(`${what}: the game draws its first frame`, !s.problem, s.problem || `${s.firstFrameMs.toFixed(0)} ms after navigation`);
+}
+
+async function framesPerSecond(page, seconds) {
+  const f0 = await page.evaluate(() => [window.salvo.frames, performance.now()]);
+  await page.waitForTimeout(seconds * 1000);
+  const f1 = await page.evaluate(() => [window.salvo.frames, performance.now()]);
+  return (f1[0] - f0[0]) / ((f1[1] - f0[1]) / 1000);
+}
+
+const saveRecord = (page) => page.evaluate(() => UTF8ToString(Module._SalvoSaveRecord()));
+const filesSynced = (page) => page.waitForFunction(() => {
+  const s = Module.salvoSync;
+  return s && s.done > 0 && !s.running && !s.again;
+}, null, { timeout: 20000 }).then(() => true, () => false);
+
+// One finger dragged from a to b through the browser's touch input (touchstart/move/end events).
+async function touchDrag(cdp, a, b, steps = 12, id = 1) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: a.x, y: a.y, id }] });
+  for (let i = 1; i <= steps; i++) {
+    const t = i / steps;
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove',
+      touchPoints: [{ x: a.x + (b.x - a.x) * t, y: a.y + (b.y - a.y) * t, id }] });
+    await new Promise((r) => setTimeout(r, 30));
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// Scripted touch: a finger drags across the lower part of the screen, where the wheels are, and
+// the picture changes (it does not while idle).
+async function wheelCheck(page, cdp, before) {
+  const tutorialScene = fs.readFileSync(path.join(root, 'content/scenes/Tutorial.json'), 'utf8');
+  if (!/SteeringWheelUI/.test(tutorialScene)) {
+    skipped++;
+    console.log('skip a scripted touch drag turns a wheel — the tutorial scene has no wheel yet');
+    return;
+  }
+  const still = await page.locator('#canvas').screenshot();
+  const idle = await difference(page, before, still);
+  await touchDrag(cdp, { x: 90, y: 560 }, { x: 150, y: 520 });
+  await page.waitForTimeout(500);
+  const after = await page.locator('#canvas').screenshot();
+  fs.writeFileSync(path.join(out, 'after-touch.png'), after);
+  const moved = await difference(page, still, after);
+  check('a scripted touch drag turns a wheel (the picture changes, it does not while idle)',
+    moved > 0.002 && moved > idle * 4, `changed ${(moved * 100).toFixed(2)}% of pixels, idle ${(idle * 100).toFixed(2)}%`);
+}
+
+async function main() {
+  const { server, url } = await startServer();
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
+           '--autoplay-policy=user-gesture-required'],
+  });
+  const problems = [];
+  try {
+    // A phone: 360×640 CSS pixels at device pixel ratio 2, touch, portrait.
+    const context = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 2,
+                                               hasTouch: true, isMobile: true });
+    const page = await context.newPage();
+    page.on('console', (m) => {
+      if (m.type() === 'error' && !/favicon/.test(m.location().url || '') && !/404/.test(m.text())) problems.push(m.text());
+    });
+    page.on('pageerror', (e) => problems.push(String(e)));
+
+    // A first visit.
+    const t0 = Date.now();
+    await page.goto(url);
+    if (!(await waitForFirstFrame(page, 'first visit'))) return;
+    const first = await page.evaluate(() => window.salvo);
+    figures.firstFrameMs = Math.round(first.firstFrameMs);
+    figures.firstFrameWallMs = Date.now() - t0;
+    check('first visit boots into the tutorial', first.scene === 'Tutorial', `scene '${first.scene}'`);
+
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height, dpr: devicePixelRatio };
+    });
+    check('the canvas fills the portrait screen at the device pixel ratio',
+      canvas.cssWidth === 360 && canvas.cssHeight === 640 &&
+      canvas.width === Math.round(360 * canvas.dpr) && canvas.height === Math.round(640 * canvas.dpr),
+      `${canvas.width}×${canvas.height} pixels for ${canvas.cssWidth}×${canvas.cssHeight} CSS at ${canvas.dpr}`);
+
+    await page.waitForTimeout(1500);  // let the scene settle
+    const before = await page.locator('#canvas').screenshot();
+    fs.writeFileSync(path.join(out, 'game.png'), before);
+    const stats = await imageStats(page, before);
+    check('the screenshot is not blank', stats.colours > 16 && stats.deviation > 4,
+      `${stats.colours} colours, brightness deviation ${stats.deviation.toFixed(1)} (build-web/check/game.png)`);
+
+    // Two thumbs at once: each finger reaches the event system as its own pointer, at its place
+    // in screen pixels (y up), through the browser's touch events.
+    const cdp = await context.newCDPSession(page);
+    const dpr = canvas.dpr;
+    const thumbs = [{ x: 90, y: 560, id: 1 }, { x: 270, y: 560, id: 2 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: thumbs });
+    await page.waitForTimeout(300);
+    const held = await page.evaluate(() => window.salvo.pointers);
+    const at = (t) => ({ x: t.x * dpr, y: (640 - t.y) * dpr });
+    const near = (p, t) => Math.abs(p.x - at(t).x) <= 2 && Math.abs(p.y - at(t).y) <= 2;
+    check('two fingers at once arrive as two pointers of their own',
+      held.length === 2 && held[0].id !== held[1].id && held.every((p) => p.id !== 0) &&
+      thumbs.every((t) => held.some((p) => near(p, t))),
+      JSON.stringify(held));
+    const slid = thumbs.map((t, i) => ({ ...t, y: t.y - 40 * (i + 1) }));
+    for (let i = 1; i <= 4; i++)
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove',
+        touchPoints: thumbs.map((t, k) => ({ ...t, y: t.y + (slid[k].y - t.y) * i / 4 })) });
+    await page.waitForTimeout(300);
+    const moved2 = await page.evaluate(() => window.salvo.pointers);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await page.waitForTimeout(300);
+    const released = await page.evaluate(() => window.salvo.pointers);
+    check('each finger moves its own pointer, and lifting them releases both',
+      moved2.length === 2 && slid.every((t) => moved2.some((p) => near(p, t))) && released.length === 0,
+      `moved ${JSON.stringify(moved2)}, after lifting ${JSON.stringify(released)}`);
+
+    await wheelCheck(page, cdp, before);
+
+    // The save survives a reload.
+    const saved = await saveRecord(page);
+    check('the game keeps a save record', /^save file: /.test(saved), saved.split('\n')[0]);
+    check('the save reached the browser\'s storage (IndexedDB)', await filesSynced(page));
+    await page.reload();
+    if (!(await waitForFirstFrame(page, 'after a reload'))) return;
+    const reloaded = await saveRecord(page);
+    check('a reload keeps the save', reloaded === saved,
+      reloaded === saved ? saved.split('\n').slice(1).join(' ').slice(0, 160) : `before: ${saved}\nafter: ${reloaded}`);
+
+    figures.tutorialFps = Number((await framesPerSecond(page, fpsSeconds)).toFixed(1));
+    console.log(`     tutorial: ${figures.tutorialFps} frames per second in headless Chromium (SwiftShader)`);
+
+    // Landscape: the game letterboxed in portrait shape.
+    await page.setViewportSize({ width: 640, height: 360 });
+    await page.waitForTimeout(800);
+    const wide = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { cssWidth: r.width, cssHeight: r.height, left: r.left, width: c.width, height: c.height };
+    });
+    check('a landscape page shows the game letterboxed in portrait shape',
+      Math.abs(wide.cssWidth / wide.cssHeight - 9 / 16) < 0.02 && wide.cssHeight === 360 &&
+      Math.abs(wide.left - (640 - wide.cssWidth) / 2) < 1 && wide.height === 720,
+      `${wide.cssWidth.toFixed(0)}×${wide.cssHeight} CSS in the middle, ${wide.width}×${wide.height} pixels`);
+    fs.writeFileSync(path.join(out, 'landscape.png'), await page.screenshot());
+    await page.setViewportSize({ width: 360, height: 640 });
+
+    for (const scene of fpsScenes) {
+      const p = await context.newPage();
+      await p.goto(`${url}?scene=${encodeURIComponent(scene)}`);
+      if (!(await waitForFirstFrame(p, `scene ${scene}`))) continue;
+      await p.waitForTimeout(1000);
+      figures[`fps ${scene}`] = Number((await framesPerSecond(p, fpsSeconds)).toFixed(1));
+      console.log(`     ${scene}: ${figures[`fps ${scene}`]} frames per second`);
+      fs.writeFileSync(path.join(out, `${scene}.png`), await p.locator('#canvas').screenshot());
+      await p.close();
+    }
+    check('no errors on the page', problems.length === 0, problems.slice(0, 5).join(' | '));
+    if (argv.includes('--keep')) {
+      console.log(`serving ${url} (Ctrl+C stops)`);
+      await new Promise(() => {});
+    }
+  } finally {
+    await browser.close();
+    server.kill();
+    const sizes = {};
+    for (const f of ['salvo.wasm', 'salvo.data', 'salvo.js', 'salvo.html']) {
+      const p = path.join(root, 'build-web/app', f);
+      if (fs.existsSync(p)) sizes[f] = fs.statSync(p).size;
+    }
+    figures.sizes = sizes;
+    fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+    console.log(`     figures: ${JSON.stringify(figures)}`);
+    console.log(`web: ${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ''}`);
+    process.exitCode = failed || !passed ? 1 : 0;
+  }
+}
+
+main().catch((e) => {
+  console.error(`web: ${e.stack || e}`);
+  console.log(`web: ${passed} passed, ${failed + 1} failed`);
+  process.exitCode = 1;
+});

@@ -1,0 +1,28 @@
+// Runs inside the game's module before main(): the persistent data directory (saves,
+// preferences) lives on IndexedDB, read back before the game starts and written after each
+// atomic save (engine/platform/FileSync.h calls Module.salvoSyncFiles).
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+  ENV['XDG_DATA_HOME'] = '/data';  // the game's data path becomes /data/salvo
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  addRunDependency('salvo-data');
+  FS.syncfs(true, function (err) {
+    if (err) console.error('salvo: the saved data could not be read back (' + err + '); starting fresh');
+    removeRunDependency('salvo-data');
+  });
+});
+
+// One copy to IndexedDB at a time; a save during a copy queues one more after it.
+Module['salvoSync'] = { running: false, again: false, done: 0, failed: 0 };
+Module['salvoSyncFiles'] = function () {
+  var s = Module['salvoSync'];
+  if (s.running) { s.again = true; return; }
+  s.running = true;
+  FS.syncfs(false, function (err) {
+    s.running = false;
+    if (err) { s.failed++; console.error('salvo: the save could not be kept in the browser (' + err + ')'); }
+    else s.done++;
+    if (s.again) { s.again = false; Module['salvoSyncFiles'](); }
+  });
+};
