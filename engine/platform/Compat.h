@@ -2,9 +2,9 @@
 // The two C++20 library pieces the web build's C++ library (Emscripten's libc++ 13) lacks, so the
 // rest of the code uses one spelling on every target:
 //  - <coroutine>: that library has only <experimental/coroutine>; its names are mapped into std.
-//  - floating-point std::from_chars: engine::FromChars is std::from_chars where the library has
-//    it, and the same contract over strtof where it does not (no leading space, '+' or hex; the
-//    value is left alone on an error).
+//  - floating-point std::from_chars and std::to_chars: engine::FromChars and
+//    engine::ToCharsScientific are the standard calls where the library has them, and the same
+//    contract over strtof / snprintf where it does not (tested natively against the standard).
 
 #if __has_include(<coroutine>)
 #include <coroutine>
@@ -23,7 +23,9 @@ using std::experimental::suspend_never;
 #include <cerrno>
 #include <cmath>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -52,6 +54,28 @@ inline std::from_chars_result FromCharsByStrtof(const char* first, const char* l
     return {ptr, std::errc::result_out_of_range};
   value = v;
   return {ptr, std::errc()};
+}
+
+// std::to_chars(first, last, value, std::chars_format::scientific) over snprintf: the fewest
+// digits that read back as the same float ("1.5e+00", "-3e-08").
+inline std::to_chars_result ToCharsScientificBySnprintf(char* first, char* last, float value) {
+  char buf[48];
+  int n = 0;
+  for (int precision = 0; precision <= 9; ++precision) {
+    n = std::snprintf(buf, sizeof buf, "%.*e", precision, static_cast<double>(value));
+    if (!std::isfinite(value) || std::strtof(buf, nullptr) == value) break;
+  }
+  if (n < 0 || n > last - first) return {last, std::errc::value_too_large};
+  std::memcpy(first, buf, static_cast<std::size_t>(n));
+  return {first + n, std::errc()};
+}
+
+inline std::to_chars_result ToCharsScientific(char* first, char* last, float value) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+  return ToCharsScientificBySnprintf(first, last, value);
+#else
+  return std::to_chars(first, last, value, std::chars_format::scientific);
+#endif
 }
 
 inline std::from_chars_result FromChars(const char* first, const char* last, float& value) {

@@ -1,5 +1,7 @@
 #include "game/aiming/NumberText.h"
 
+#include "engine/platform/Compat.h"  // ToCharsScientific
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -81,7 +83,7 @@ std::string FormatFixed(float value, int places) {
   if (!std::isfinite(value)) return NotFinite(value);
   if (places < 0) places = 0;
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific);
+  auto res = engine::ToCharsScientific(buf, buf + sizeof buf - 1, value);
   *res.ptr = '\0';
   const Digits d = Split(buf);
   std::string units = RoundTo(d, places, false);
