@@ -174,6 +174,10 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
         const Vector2 a{r.Number(3, "x"), r.Number(4, "y")}, b{r.Number(5, "x"), r.Number(6, "y")};
         for (int i = 0; i <= steps; ++i) points.push_back(a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)));
       }
+      // Huge numbers can overflow on the way (the sweep times a step, the span of a drag).
+      for (const Vector2& p : points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+          r.Fail(fmt::format("the {}'s positions overflow: give smaller numbers", action));
       std::uint64_t f = frame;
       for (std::size_t i = 0; i < points.size(); ++i) {
         InputEvent e;

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class StoreTest : public ::testing::Test {
  protected:
@@ -54,6 +56,16 @@ class StoreTest : public ::testing::Test {
   void Write(const std::filesystem::path& p, const std::string& bytes) const {
     std::filesystem::create_directories(p.parent_path());
     Plinth::GameSaver::SaveFiles::WriteAtomically(p, bytes);
+  }
+
+  // Names in the save directory that look like a temporary file of a write.
+  std::vector<std::string> Temporaries() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(SaveDir(), ec))
+      if (e.path().filename().string().find(".tmp") != std::string::npos) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
   }
 
   testing_support::TempDir temp;

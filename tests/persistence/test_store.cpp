@@ -9,6 +9,7 @@
 #include "persistence/store/SaveFileError.h"
 #include "persistence/store/Utf16Text.h"
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -225,7 +226,7 @@ TEST_F(StoreFiles, WriteThatFailsMidwayKeepsThePreviousFile) {
   EXPECT_TRUE(threw);
 
   EXPECT_EQ(Read(SaveFile()), before);
-  EXPECT_TRUE(SaveFiles::TemporariesOf(SaveFile()).empty());
+  EXPECT_TRUE(Temporaries().empty());
   Restart();
   engine::LogCapture log;
   EXPECT_EQ(NoteStore::Save().Text, "first");
@@ -240,8 +241,8 @@ TEST_F(StoreFiles, TemporaryFilesLeftByACrashGoAtTheNextStartAndNothingElseDoes)
   for (const char* name : {"SData.json.tmp.Ab12Cd", "SData.json.tmp", "SData.json.bad.tmp.x9Y8z7"})
     Write(SaveDir() / name, "{\"Text\":\"half wri");
   // Not of our naming, or not a regular file: left alone.
-  const std::vector<std::string> others = {"SData.json.tmp.toolong", "SData.json.tmp.ab-12c", "Notes.json.tmp.Ab12Cd",
-                                           "SData.json.tmp.Link00"};
+  const std::vector<std::string> others = {"Notes.json.tmp.Ab12Cd", "SData.json.tmp.ab-12c", "SData.json.tmp.toolong",
+                                           "SData.json.tmp.Link00"};  // the link last
   for (std::size_t i = 0; i + 1 < others.size(); ++i) Write(SaveDir() / others[i], "keep");
   std::filesystem::create_symlink(outside, SaveDir() / others.back());
   engine::LogCapture log;
@@ -249,9 +250,9 @@ TEST_F(StoreFiles, TemporaryFilesLeftByACrashGoAtTheNextStartAndNothingElseDoes)
   NoteStore::SaveChanged();
   EXPECT_TRUE(log.Errors().empty());
   EXPECT_EQ(Read(SaveFile()), "{\"Text\":\"saved\",\"Number\":7}");
-  EXPECT_TRUE(SaveFiles::TemporariesOf(SaveFile()).empty());
-  EXPECT_FALSE(std::filesystem::exists(SaveDir() / "SData.json.tmp"));
-  EXPECT_FALSE(std::filesystem::exists(SaveDir() / "SData.json.bad.tmp.x9Y8z7"));
+  std::vector<std::string> left = others;
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(Temporaries(), left) << "ours went, the rest stayed";
   for (const auto& o : others) EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(SaveDir() / o))) << o;
   EXPECT_EQ(Read(outside), "not the game's");
 }
