@@ -36,6 +36,7 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) throw Error(fmt::format("Layer {} of '{}' is outside 0..31", layer, Path()));
+  if (layer != layer_) ++layerChanges_;
   layer_ = layer;
 }
 

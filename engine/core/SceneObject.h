@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ class SceneObject final : public Object {
   void SetLayer(int layer);  // 0..31
   // Sets the layer of this object and all its descendants.
   void SetLayerRecursively(int layer);
+  // Counts the layer changes of all objects, so that caches of layers (the physics queries')
+  // know when to look again.
+  static std::uint64_t LayerChanges() { return layerChanges_; }
 
   Transform& GetTransform() const { return *transform_; }
   Scene* GetScene() const { return scene_; }
@@ -136,6 +140,7 @@ class SceneObject final : public Object {
   bool activeInHierarchy_ = false;  // true only while live in a scene and active with all parents
   bool destroyPending_ = false;
   int layer_ = 0;
+  static inline std::uint64_t layerChanges_ = 0;
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
   SceneObject* parent_ = nullptr;

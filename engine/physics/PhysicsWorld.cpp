@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 
 namespace engine {
@@ -438,6 +439,7 @@ void PhysicsWorld::Flush() {
     std::stable_sort(nested_.begin(), nested_.end(),
                      [](Rigidbody* x, Rigidbody* y) { return x->state_->depth < y->state_->depth; });
   }
+  if (!dirtyStatics_.empty() || !dirtyBodies_.empty()) layerBitsStale_ = true;
   while (!dirtyStatics_.empty() || !dirtyBodies_.empty()) {
     auto statics = std::move(dirtyStatics_);
     dirtyStatics_.clear();
@@ -1033,46 +1035,155 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   return true;
 }
 
+namespace {
+
+// Whether the sphere (centre c, radius r, world) touches the convex shape at pose t. Boxes,
+// spheres and capsules are tested exactly (the shape's nearest point to the centre); any other
+// shape through Bullet's pair test against the probe.
+template <class Fallback>
+inline bool SphereTouches(const btCollisionShape* shape, const btTransform& t, const btVector3& c, btScalar r,
+                          const Fallback& fallback) {
+  const btVector3 local = t.invXform(c);
+  switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      const btVector3 q(btClamped(local.x(), -h.x(), h.x()), btClamped(local.y(), -h.y(), h.y()),
+                        btClamped(local.z(), -h.z(), h.z()));
+      return (local - q).length2() <= r * r;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar reach = r + static_cast<const btSphereShape*>(shape)->getRadius();
+      return local.length2() <= reach * reach;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+      const int axis = capsule->getUpAxis();
+      const btScalar half = capsule->getHalfHeight();
+      btVector3 q(0, 0, 0);
+      q[axis] = btClamped(local[axis], -half, half);
+      const btScalar reach = r + capsule->getRadius();
+      return (local - q).length2() <= reach * reach;
+    }
+    default: return fallback();
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::RefreshLayerBits() {
+  for (Collider* c : statics_)
+    if (c->state_ && c->state_->object) c->state_->object->setUserIndex3(static_cast<int>(LayerMask::Bit(c->Layer())));
+  for (Rigidbody* b : bodies_) {
+    if (!b->state_ || !b->state_->rb) continue;
+    std::uint32_t bits = 0;
+    for (Collider* c : b->state_->shapeColliders) bits |= LayerMask::Bit(c->Layer());
+    b->state_->rb->setUserIndex3(static_cast<int>(bits));
+  }
+  layerBitsStale_ = false;
+  seenLayerChanges_ = SceneObject::LayerChanges();
+}
+
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
                                                    QueryTriggerInteraction triggers) {
   Flush();
+  if (layerBitsStale_ || seenLayerChanges_ != SceneObject::LayerChanges()) RefreshLayerBits();
   std::vector<Collider*> out;
   if (!(radius >= 0)) return out;
   const bool hitTriggers =
       triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggerInteraction::Collide;
-  btSphereShape sphere(std::max(radius, 1e-4f));
+  const btScalar r = std::max(radius, 1e-4f);
+  btSphereShape sphere(r);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
 
-  struct Callback final : btCollisionWorld::ContactResultCallback {
-    const PhysicsWorld* self;
-    const btCollisionObject* probe;
+  // The broadphase gives the objects whose boxes meet the sphere's box. Each carries the layer
+  // bits of its colliders (refreshed above), so objects off the mask are passed over at once;
+  // the others' shapes are tested against the sphere exactly, from Bullet's own data. A
+  // single-collider object's layer bit, trigger flag and serial are all on its Bullet object.
+  struct Found {
+    std::uint32_t serial;
+    Collider* collider;
+  };
+  struct Candidates final : btBroadphaseAabbCallback {
+    PhysicsWorld* self;
+    btCollisionObject* probe;
+    btVector3 c;
+    btScalar r;
     std::uint32_t mask;
     bool hitTriggers;
-    std::vector<Collider*>* out;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (o->getUserIndex() == detail::kOwnerStatic) return self->Accepts(self->Resolve(o, -1), mask, hitTriggers);
-      return o->getUserIndex() == detail::kOwnerBody;
+    std::vector<Found>* found;
+    bool Touching(const btCollisionShape* shape, const btTransform& t, btCollisionObject* object) const {
+      return SphereTouches(shape, t, c, r, [&] {
+        struct Pair final : btCollisionWorld::ContactResultCallback {
+          bool hit = false;
+          btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                   const btCollisionObjectWrapper*, int, int) override {
+            if (cp.getDistance() <= 0) hit = true;
+            return 0;
+          }
+        } pair;
+        self->w_->world.contactPairTest(probe, object, pair);
+        return pair.hit;
+      });
     }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                             const btCollisionObjectWrapper* w1, int, int i1) override {
-      if (cp.getDistance() > 0) return 0;
-      const bool firstIsProbe = w0->getCollisionObject() == probe;
-      Collider* c = firstIsProbe ? self->Resolve(w1->getCollisionObject(), i1) : self->Resolve(w0->getCollisionObject(), i0);
-      if (self->Accepts(c, mask, hitTriggers)) out->push_back(c);
-      return 0;
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!(static_cast<std::uint32_t>(o->getUserIndex3()) & mask)) return true;  // no collider on the mask
+      switch (o->getUserIndex()) {
+        case detail::kOwnerStatic: {
+          if (!hitTriggers && !o->hasContactResponse()) break;
+          if (!Touching(o->getCollisionShape(), o->getWorldTransform(), o)) break;
+          const auto* cs = static_cast<const detail::ColliderState*>(o->getUserPointer());
+          found->push_back({cs->serial, cs->owner});
+          break;
+        }
+        case detail::kOwnerBody: {
+          if (o->getUserIndex2() >= 0) {  // one collider: everything needed is on the Bullet object
+            if (!hitTriggers && !o->hasContactResponse()) break;
+            if (!Touching(o->getCollisionShape(), o->getWorldTransform(), o)) break;
+            const auto* s = static_cast<const detail::BodyState*>(o->getUserPointer());
+            if (!s->shapeColliders.empty())
+              found->push_back({static_cast<std::uint32_t>(o->getUserIndex2()), s->shapeColliders[0]});
+            break;
+          }
+          const auto* s = static_cast<const detail::BodyState*>(o->getUserPointer());
+          if (s->compound) {
+            const int n = std::min(s->compound->getNumChildShapes(), static_cast<int>(s->shapeColliders.size()));
+            for (int i = 0; i < n; ++i) {
+              const btCollisionShape* child = s->compound->getChildShape(i);
+              const btTransform t = o->getWorldTransform() * s->compound->getChildTransform(i);
+              if (!SphereTouches(child, t, c, r, [&] {
+                    // A compound's unusual child: test the whole body and take the child on trust.
+                    return Touching(o->getCollisionShape(), o->getWorldTransform(), o);
+                  }))
+                continue;
+              Collider* col = s->shapeColliders[static_cast<std::size_t>(i)];
+              if (self->Accepts(col, mask, hitTriggers)) found->push_back({col->state_->serial, col});
+            }
+          }
+          break;
+        }
+        default: break;  // a query's probe, or not ours
+      }
+      return true;
     }
   } cb;
+  std::vector<Found> found;
+  found.reserve(64);
   cb.self = this;
   cb.probe = &probe;
+  cb.c = ToBt(center);
+  cb.r = r;
   cb.mask = layerMask;
   cb.hitTriggers = hitTriggers;
-  cb.out = &out;
-  w_->world.contactTest(&probe, cb);
-  std::sort(out.begin(), out.end(), [](Collider* x, Collider* y) { return x->state_->serial < y->state_->serial; });
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+  cb.found = &found;
+  const btVector3 e(r, r, r);
+  w_->world.getBroadphase()->aabbTest(cb.c - e, cb.c + e, cb);
+  std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.serial < y.serial; });
+  out.reserve(found.size());
+  for (const Found& f : found)
+    if (out.empty() || out.back() != f.collider) out.push_back(f.collider);
   return out;
 }
 

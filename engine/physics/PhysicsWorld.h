@@ -138,6 +138,11 @@ class PhysicsWorld final : public Module {
   std::uint32_t layerMatrix_[32];
   std::unordered_set<std::uint64_t> ignoredPairs_;  // serial pairs, the smaller serial high
   std::uint64_t seenVersion_ = 0;
+  // Each Bullet object carries the layer bits of its colliders (user index 3) for the sphere
+  // query's first cut; refreshed after rebuilds and layer changes.
+  void RefreshLayerBits();
+  bool layerBitsStale_ = true;
+  std::uint64_t seenLayerChanges_ = 0;
   bool nestedDirty_ = false;
   bool delivering_ = false;
 };

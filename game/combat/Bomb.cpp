@@ -34,8 +34,21 @@ std::vector<engine::Collider*> Bomb::FindColliders(const engine::Vector3& point)
 bool Bomb::TryGetNewRadius(const std::vector<engine::Collider*>& colliders, float& radius) {
   _radiusIncreasers.clear();
   radius = 0;
-  for (engine::Collider* c : colliders)
-    if (auto* increaser = c->GetSceneObject().GetComponent<BombRadiusIncreaser>()) _radiusIncreasers.emplace_back(increaser);
+  // A level has a few increasers and a blast reaches hundreds of colliders: look each collider's
+  // object up among the live increasers' objects.
+  std::vector<std::pair<const engine::SceneObject*, BombRadiusIncreaser*>> marked;
+  for (BombRadiusIncreaser* increaser : BombRadiusIncreaser::All())
+    if (increaser->GetSceneObject().IsLive() && !increaser->GetSceneObject().IsDestroyPending())
+      marked.emplace_back(&increaser->GetSceneObject(), increaser);
+  if (!marked.empty())
+    for (engine::Collider* c : colliders) {
+      const engine::SceneObject* object = &c->GetSceneObject();
+      for (const auto& [o, increaser] : marked)
+        if (o == object) {
+          _radiusIncreasers.emplace_back(increaser);
+          break;  // the object's first increaser, as a component look-up finds it
+        }
+    }
   if (_radiusIncreasers.empty()) return false;
   for (const auto& increaser : _radiusIncreasers) radius = std::max(radius, increaser->Radius());
   return true;

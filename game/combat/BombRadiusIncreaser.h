@@ -6,12 +6,22 @@
 #include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 
+#include <vector>
+
 class BombRadiusIncreaser : public engine::Component {
   SALVO_REFLECT(BombRadiusIncreaser);
 
  public:
+  BombRadiusIncreaser();
+  BombRadiusIncreaser(const BombRadiusIncreaser& other);
+  ~BombRadiusIncreaser() override;
+
   float Radius() const { return _radius; }
   void SetRadius(float radius) { _radius = radius; }
+
+  // Every increaser that exists (placed, copied or made in code), so a bomb can look its search's
+  // colliders up against a short list instead of each collider's components.
+  static const std::vector<BombRadiusIncreaser*>& All();
 
  private:
   float _radius = 5.0f;
