@@ -11,6 +11,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
 
 #include <GLES3/gl3.h>
@@ -30,8 +31,15 @@ namespace engine {
 namespace {
 
 constexpr int kShadowUnit = 5;
+constexpr int kShadows = 1, kSoft = 2, kLinear = 4, kHemisphere = 8;
 
-// The mesh vertex shader; the decal pass uses it too, so both place every vertex identically.
+Vector3 Linear(const Color& c, bool linear) {
+  const Vector3 v(c.r, c.g, c.b);
+  return linear ? glm::pow(glm::max(v, Vector3(0.0f)), Vector3(2.2f)) : v;
+}
+
+// The mesh vertex shader; the decal pass and the outline use it too, so all place every vertex
+// identically. LINEAR: colours are taken from sRGB into linear light for the lighting.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -41,6 +49,7 @@ layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
+layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform mat4 uDecal;
@@ -59,7 +68,11 @@ void main() {
   // lengths: no matrix inverse per vertex.
   mat3 r = mat3(m);
   vNormal = r * (aNormal / vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2])));
-  vColor = iColor;
+  vec4 c = iColor * aColor;
+#ifdef LINEAR
+  c.rgb = pow(c.rgb, vec3(2.2));
+#endif
+  vColor = c;
   vParams = iParams;
   vLight = uLightViewProj * w;
   // The projector's box is affine in world space, so its coordinates interpolate exactly.
@@ -69,7 +82,9 @@ void main() {
 )";
 
 // Lit surfaces. Every texture read costs the software rasteriser for every pixel (it shades
-// both sides of a branch), so the shadow lookup is compiled in only when shadows are drawn.
+// both sides of a branch), so the features are compiled in or out by defines rather than
+// switched by uniforms: SHADOWS (the shadow lookup), SOFT (filtered over several taps), LINEAR
+// (lighting in linear light, sRGB written out), HEMISPHERE (sky and ground ambient).
 const char* kMeshFragment = R"(
 precision highp float;
 precision highp int;
@@ -83,9 +98,12 @@ in vec3 vDecal;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uGroundAmbient;
+uniform float uExposure;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowDistance;
+uniform vec2 uShadowTexel;  // one texel of the map and the filter's reach in texels
 uniform vec3 uCameraPos;
 uniform vec3 uCameraFwd;
 uniform vec4 uFog;
@@ -98,11 +116,22 @@ float shadowAt(vec3 n) {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   float slope = 1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0);
   float ref = p.z - 0.0008 - 0.002 * slope;
+  vec2 q = clamp(p.xy, 0.0, 1.0);
+#ifdef SOFT
+  // Four filtered compares on a rotated square: each blends its 2 x 2 nearest depth tests, so
+  // together they give a smooth edge some texels wide.
+  vec2 a = vec2(uShadowTexel.x * uShadowTexel.y, uShadowTexel.x * uShadowTexel.y * 0.4);
+  float s = 0.25 * (textureLod(uShadowMap, vec3(q + a, ref), 0.0) + textureLod(uShadowMap, vec3(q - a, ref), 0.0) +
+                    textureLod(uShadowMap, vec3(q + vec2(-a.y, a.x), ref), 0.0) +
+                    textureLod(uShadowMap, vec3(q + vec2(a.y, -a.x), ref), 0.0));
+#else
   // One filtered compare: the sampler blends the 2 x 2 nearest depth tests.
-  float s = textureLod(uShadowMap, vec3(clamp(p.xy, 0.0, 1.0), ref), 0.0);
+  float s = textureLod(uShadowMap, vec3(q, ref), 0.0);
+#endif
   vec2 edge = step(vec2(0.0), p.xy) * step(p.xy, vec2(1.0));
   float inMap = edge.x * edge.y * step(p.z, 1.0) * step(0.5, vParams.x);
-  float fade = clamp((uShadowDistance - depth) / (0.1 * uShadowDistance), 0.0, 1.0);
+  // Shadows thin out over the last quarter of the shadow distance instead of ending at a line.
+  float fade = clamp((uShadowDistance - depth) / (0.25 * uShadowDistance), 0.0, 1.0);
   return mix(1.0, s, fade * inMap * uShadowStrength);
 #else
   return 1.0;
@@ -117,13 +146,70 @@ void main() {
   vec3 color = vColor.rgb;
   if (vParams.z < 0.5) {
     float diffuse = max(dot(n, -uLightDir), 0.0);
-    color = vColor.rgb * (uAmbient + uLightColor * diffuse * shadowAt(n));
+#ifdef HEMISPHERE
+    vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+#else
+    vec3 ambient = uAmbient;
+#endif
+    color = vColor.rgb * (ambient + uLightColor * diffuse * shadowAt(n)) * uExposure;
   }
   if (uFog.x > 0.5) {
     float f = clamp((length(toCamera) - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
     color = mix(color, uFogColor, f);
   }
+#ifdef LINEAR
+  color = pow(color, vec3(1.0 / 2.2));
+#endif
   frag = vec4(color, vColor.a);
+}
+)";
+
+// The outline: the outlined meshes' silhouette goes into a mask, then a pass over the
+// silhouette's place on screen colours every pixel outside it that lies within the rim's width
+// of it — an even rim round any shape.
+const char* kMaskVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+const char* kMaskFragment = R"(#version 300 es
+precision mediump float;
+out vec4 frag;
+void main() { frag = vec4(1.0); }
+)";
+const char* kRimVertex = R"(#version 300 es
+void main() {
+  // One triangle over the whole target; the scissor keeps it to the outline's box.
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+const char* kRimFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uMask;
+uniform vec4 uColor;
+uniform vec3 uRim;  // width in pixels, target width and height
+out vec4 frag;
+float maskAt(vec2 p) {
+  ivec2 q = clamp(ivec2(p), ivec2(0), ivec2(uRim.yz) - 1);
+  return texelFetch(uMask, q, 0).r;
+}
+void main() {
+  vec2 p = gl_FragCoord.xy;
+  if (maskAt(p) > 0.5) discard;
+  float hit = 0.0;
+  for (int i = 0; i < 12; ++i) {
+    float a = float(i) * 0.5235988;
+    vec2 d = vec2(cos(a), sin(a));
+    hit = max(hit, maskAt(p + d * uRim.x));
+    hit = max(hit, maskAt(p + d * uRim.x * 0.5));
+  }
+  if (hit < 0.5) discard;
+  frag = uColor;
 }
 )";
 
@@ -277,28 +363,18 @@ GlRenderer::GlRenderer(bool window, const WindowOptions& options, int width, int
   }
 
   const std::string version = "#version 300 es\n";
-  meshProgram_ = detail::CompileProgram("mesh", version + kMeshVertex, version + kMeshFragment);
-  shadowedProgram_ =
-      detail::CompileProgram("mesh with shadows", version + kMeshVertex, version + "#define SHADOWS 1\n" + kMeshFragment);
   decalProgram_ = detail::CompileProgram("decal", version + kMeshVertex, version + kDecalFragment);
   depthProgram_ = detail::CompileProgram("shadow depth", kDepthVertex, kDepthFragment);
   lineProgram_ = detail::CompileProgram("line", kLineVertex, kLineFragment);
   particleProgram_ = detail::CompileProgram("particles", kParticleVertex, kParticleFragment);
-  for (auto [prog, u] : {std::pair{meshProgram_, &meshU_}, std::pair{shadowedProgram_, &shadowedU_}}) {
-    u->viewProj = U(prog, "uViewProj");
-    u->lightViewProj = U(prog, "uLightViewProj");
-    u->decal = U(prog, "uDecal");
-    u->lightDir = U(prog, "uLightDir");
-    u->lightColor = U(prog, "uLightColor");
-    u->ambient = U(prog, "uAmbient");
-    u->shadowStrength = U(prog, "uShadowStrength");
-    u->shadowMap = U(prog, "uShadowMap");
-    u->shadowDistance = U(prog, "uShadowDistance");
-    u->cameraPos = U(prog, "uCameraPos");
-    u->cameraFwd = U(prog, "uCameraFwd");
-    u->fog = U(prog, "uFog");
-    u->fogColor = U(prog, "uFogColor");
-  }
+  maskProgram_ = detail::CompileProgram("outline mask", kMaskVertex, kMaskFragment);
+  maskViewProjU_ = U(maskProgram_, "uViewProj");
+  rimProgram_ = detail::CompileProgram("outline rim", kRimVertex, kRimFragment);
+  rimU_.mask = U(rimProgram_, "uMask");
+  rimU_.color = U(rimProgram_, "uColor");
+  rimU_.rim = U(rimProgram_, "uRim");
+  glGenVertexArrays(1, &emptyVao_);
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   decalU_.viewProj = U(decalProgram_, "uViewProj");
   decalU_.lightViewProj = U(decalProgram_, "uLightViewProj");
   decalU_.decal = U(decalProgram_, "uDecal");
@@ -348,8 +424,12 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
   }
-  glDeleteProgram(meshProgram_);
-  glDeleteProgram(shadowedProgram_);
+  for (auto& [features, prog] : meshPrograms_) glDeleteProgram(prog.program);
+  glDeleteProgram(maskProgram_);
+  glDeleteProgram(rimProgram_);
+  glDeleteVertexArrays(1, &emptyVao_);
+  if (maskFbo_) glDeleteFramebuffers(1, &maskFbo_);
+  if (maskTex_) glDeleteTextures(1, &maskTex_);
   glDeleteProgram(decalProgram_);
   glDeleteProgram(depthProgram_);
   glDeleteProgram(lineProgram_);
@@ -365,9 +445,11 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &lineVbo_);
   glDeleteVertexArrays(1, &lineVao_);
   glDeleteTextures(1, &whiteTex_);
-  if (fbo_) glDeleteFramebuffers(1, &fbo_);
-  if (colorRb_) glDeleteRenderbuffers(1, &colorRb_);
-  if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (outFbo_) glDeleteFramebuffers(1, &outFbo_);
+  if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  if (outColor_) glDeleteRenderbuffers(1, &outColor_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   detail::SetCurrentGlContext(0);
@@ -408,6 +490,8 @@ GlRenderer::GpuMesh& GlRenderer::Gpu(const std::shared_ptr<const Mesh>& mesh) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glEnableVertexAttribArray(9);
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint32_t)),
                mesh->Indices().data(), GL_STATIC_DRAW);
@@ -427,30 +511,45 @@ GlRenderer::GpuMesh& GlRenderer::Gpu(const std::shared_ptr<const Mesh>& mesh) {
   return meshes_.emplace(mesh->Id(), g).first->second;
 }
 
-void GlRenderer::EnsureTarget(int width, int height) {
-  if (isWindow_) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return;
-  }
-  if (!fbo_ || width != targetW_ || height != targetH_) {
-    if (!fbo_) {
-      glGenFramebuffers(1, &fbo_);
-      glGenRenderbuffers(1, &colorRb_);
-      glGenRenderbuffers(1, &depthRb_);
+void GlRenderer::EnsureTarget(int width, int height, int samples) {
+  samples = std::clamp(samples, 1, std::max(1, maxSamples_));
+  if (!sceneFbo_ || width != targetW_ || height != targetH_ || samples != targetSamples_) {
+    if (!sceneFbo_) {
+      glGenFramebuffers(1, &sceneFbo_);
+      glGenFramebuffers(1, &outFbo_);
+      glGenRenderbuffers(1, &sceneColor_);
+      glGenRenderbuffers(1, &sceneDepth_);
+      glGenRenderbuffers(1, &outColor_);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    const GLsizei n = samples > 1 ? samples : 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      throw Error(fmt::format("Offscreen framebuffer of {}x{} is not complete", width, height));
+      throw Error(fmt::format("Scene framebuffer of {}x{} with {} samples is not complete", width, height, samples));
+    glBindRenderbuffer(GL_RENDERBUFFER, outColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, outColor_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      throw Error(fmt::format("Picture framebuffer of {}x{} is not complete", width, height));
     targetW_ = width;
     targetH_ = height;
+    targetSamples_ = samples;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+}
+
+void GlRenderer::Resolve(int width, int height) {
+  if (!sceneFbo_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo_);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
 }
 
 void GlRenderer::EnsureShadowMap(int size) {
@@ -498,6 +597,38 @@ void GlRenderer::DrawInstances(GpuMesh& m, const std::vector<Instance>& inst, Re
     stats->drawCalls++;
     stats->instances += static_cast<int>(inst.size());
   }
+}
+
+const GlRenderer::MeshProgram& GlRenderer::Program(int features) {
+  auto it = meshPrograms_.find(features);
+  if (it != meshPrograms_.end()) return it->second;
+  std::string defines = "#version 300 es\n";
+  if (features & kShadows) defines += "#define SHADOWS 1\n";
+  if (features & kSoft) defines += "#define SOFT 1\n";
+  if (features & kLinear) defines += "#define LINEAR 1\n";
+  if (features & kHemisphere) defines += "#define HEMISPHERE 1\n";
+  MeshProgram m;
+  m.program = detail::CompileProgram(fmt::format("mesh ({})", features).c_str(), defines + kMeshVertex,
+                                     defines + kMeshFragment);
+  const GLuint prog = m.program;
+  MeshUniforms& u = m.u;
+  u.viewProj = U(prog, "uViewProj");
+  u.lightViewProj = U(prog, "uLightViewProj");
+  u.decal = U(prog, "uDecal");
+  u.lightDir = U(prog, "uLightDir");
+  u.lightColor = U(prog, "uLightColor");
+  u.ambient = U(prog, "uAmbient");
+  u.groundAmbient = U(prog, "uGroundAmbient");
+  u.exposure = U(prog, "uExposure");
+  u.shadowStrength = U(prog, "uShadowStrength");
+  u.shadowMap = U(prog, "uShadowMap");
+  u.shadowDistance = U(prog, "uShadowDistance");
+  u.shadowTexel = U(prog, "uShadowTexel");
+  u.cameraPos = U(prog, "uCameraPos");
+  u.cameraFwd = U(prog, "uCameraFwd");
+  u.fog = U(prog, "uFog");
+  u.fogColor = U(prog, "uFogColor");
+  return meshPrograms_.emplace(features, m).first->second;
 }
 
 void GlRenderer::PointInstances(unsigned vbo, std::size_t first) {
@@ -771,11 +902,13 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   }
 
   // Main pass.
-  EnsureTarget(width, height);
+  EnsureTarget(width, height, set.msaaSamples);
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
   glClearColor(set.skyColor.r, set.skyColor.g, set.skyColor.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (!camera) return;
 
   glEnable(GL_DEPTH_TEST);
@@ -787,31 +920,39 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  const GLuint p = shadows ? shadowedProgram_ : meshProgram_;
-  const MeshUniforms& u = shadows ? shadowedU_ : meshU_;
+  const bool linear = set.linearLighting;
+  const int features = (shadows ? kShadows : 0) | (shadows && set.softShadows ? kSoft : 0) | (linear ? kLinear : 0) |
+                       (set.hemisphereAmbient ? kHemisphere : 0);
+  const MeshProgram& mp = Program(features);
+  const GLuint p = mp.program;
+  const MeshUniforms& u = mp.u;
   glUseProgram(p);
   glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   const Matrix4 identity(1.0f);
   glUniformMatrix4fv(u.decal, 1, GL_FALSE, glm::value_ptr(identity));
   glUniform3fv(u.lightDir, 1, glm::value_ptr(lightDir));
-  const Vector3 lightColor = light ? Vector3(light->GetColor().r, light->GetColor().g, light->GetColor().b) * light->Intensity()
-                                   : Vector3(0.0f);
+  const Vector3 lightColor = light ? Linear(light->GetColor(), linear) * light->Intensity() : Vector3(0.0f);
   glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
-  glUniform3f(u.ambient, set.ambient.r, set.ambient.g, set.ambient.b);
+  const Vector3 ambient = Linear(set.ambient, linear), ground = Linear(set.groundAmbient, linear);
+  glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
+  glUniform3fv(u.groundAmbient, 1, glm::value_ptr(ground));
+  glUniform1f(u.exposure, linear ? set.exposure : 1.0f);
   glUniform1f(u.shadowStrength, light ? light->ShadowStrength() : 0.0f);
   if (shadows) {
     glUniform1i(u.shadowMap, kShadowUnit);
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
+    glUniform2f(u.shadowTexel, 1.0f / float(shadowSize), std::max(0.0f, set.shadowSoftness));
   }
   glUniform1f(u.shadowDistance, shadowDistance);
   glUniform3fv(u.cameraPos, 1, glm::value_ptr(camPos));
   const Vector3 camFwd = camera->GetTransform().Forward();
   glUniform3fv(u.cameraFwd, 1, glm::value_ptr(camFwd));
   glUniform4f(u.fog, set.fog.enabled ? 1.0f : 0.0f, set.fog.start, set.fog.end, 0.0f);
-  glUniform3f(u.fogColor, set.fog.color.r, set.fog.color.g, set.fog.color.b);
+  const Vector3 fogColor = Linear(set.FogColor(), linear);
+  glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
 
   for (Batch& b : batches_) DrawBatch(Gpu(b.mesh), b.visibleVbo, static_cast<int>(b.visible.size()), &stats);
 
@@ -836,8 +977,118 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  DrawOutlines(rs, viewProj, width, height, stats);
   DrawParticles(rs, *camera, viewProj, stats);
   glBindVertexArray(0);
+}
+
+void GlRenderer::DrawOutlines(const RenderSystem& rs, const Matrix4& viewProj, int width, int height,
+                              RenderSystem::FrameStats& stats) {
+  if (rs.Outlines().empty()) return;
+  std::vector<Instance> one(1);
+  bool ready = false;
+  for (const Outline* o : rs.Outlines()) {
+    if (!o->IsShown() || o->Width() <= 0) continue;
+    std::vector<MeshRenderer*> parts;
+    for (MeshRenderer* r : o->GetSceneObject().GetComponentsInChildren<MeshRenderer>())
+      if (r->IsActiveAndEnabled() && r->GetMesh() && !r->GetMesh()->Indices().empty()) parts.push_back(r);
+    if (parts.empty()) continue;
+    // The parts' place on screen, grown by the rim.
+    std::vector<Instance> inst(parts.size());
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    bool behind = false;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      Vector3 lo, hi;
+      Fill(*parts[i], parts[i]->GetTransform().LocalToWorld(), inst[i].model, inst[i].color, inst[i].params, lo, hi);
+      for (int k = 0; k < 8; ++k) {
+        const Vector3 c((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
+        const Vector4 clip = viewProj * Vector4(c, 1.0f);
+        if (clip.w <= 1e-4f) {
+          behind = true;
+          continue;
+        }
+        const float x = (clip.x / clip.w * 0.5f + 0.5f) * width, y = (clip.y / clip.w * 0.5f + 0.5f) * height;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+    }
+    const float grow = o->Width() + 2;
+    if (behind) {
+      x0 = y0 = 0;
+      x1 = float(width);
+      y1 = float(height);
+    }
+    const int sx0 = std::clamp(static_cast<int>(std::floor(x0 - grow)), 0, width);
+    const int sy0 = std::clamp(static_cast<int>(std::floor(y0 - grow)), 0, height);
+    const int sx1 = std::clamp(static_cast<int>(std::ceil(x1 + grow)), 0, width);
+    const int sy1 = std::clamp(static_cast<int>(std::ceil(y1 + grow)), 0, height);
+    if (sx1 <= sx0 || sy1 <= sy0) continue;
+    if (!ready) {
+      EnsureMask(width, height);
+      glDisable(GL_DEPTH_TEST);
+      glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);
+      glEnable(GL_SCISSOR_TEST);
+      ready = true;
+    }
+    glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
+    // The silhouette into the mask.
+    glBindFramebuffer(GL_FRAMEBUFFER, maskFbo_);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glUseProgram(maskProgram_);
+    glUniformMatrix4fv(maskViewProjU_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      one[0] = inst[i];
+      DrawInstances(Gpu(parts[i]->GetMesh()), one, nullptr);
+      stats.drawCalls++;
+    }
+    // The rim round it, on the scene.
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    const Color c = o->GetColor();
+    if (c.a < 0.999f) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glUseProgram(rimProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, maskTex_);
+    glUniform1i(rimU_.mask, 0);
+    glUniform4f(rimU_.color, c.r, c.g, c.b, c.a);
+    glUniform3f(rimU_.rim, o->Width(), float(width), float(height));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats.drawCalls++;
+    glDisable(GL_BLEND);
+  }
+  if (!ready) return;
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::EnsureMask(int width, int height) {
+  if (maskTex_ && maskW_ == width && maskH_ == height) return;
+  if (!maskTex_) {
+    glGenTextures(1, &maskTex_);
+    glGenFramebuffers(1, &maskFbo_);
+  }
+  glBindTexture(GL_TEXTURE_2D, maskTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, maskFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, maskTex_, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    throw Error(fmt::format("Outline mask of {}x{} is not complete", width, height));
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  maskW_ = width;
+  maskH_ = height;
 }
 
 void GlRenderer::DrawParticles(const RenderSystem& rs, const Camera& camera, const Matrix4& viewProj,
@@ -857,7 +1108,8 @@ void GlRenderer::DrawParticles(const RenderSystem& rs, const Camera& camera, con
   const RenderSettings& set = rs.Settings();
   glUseProgram(particleProgram_);
   glUniformMatrix4fv(particleU_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3f(particleU_.fogColor, set.fog.color.r, set.fog.color.g, set.fog.color.b);
+  const Color fogColor = set.FogColor();
+  glUniform3f(particleU_.fogColor, fogColor.r, fogColor.g, fogColor.b);
   glUniform3fv(particleU_.cameraPos, 1, glm::value_ptr(camPos));
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
@@ -929,7 +1181,8 @@ void GlRenderer::DrawDecals(const RenderSystem& rs, const Camera& camera, const 
   glUniform1i(u.tex, 0);
   const RenderSettings& set = rs.Settings();
   glUniform4f(u.fog, set.fog.enabled ? 1.0f : 0.0f, set.fog.start, set.fog.end, 0.0f);
-  glUniform3f(u.fogColor, set.fog.color.r, set.fog.color.g, set.fog.color.b);
+  const Color fogColor = set.FogColor();
+  glUniform3f(u.fogColor, fogColor.r, fogColor.g, fogColor.b);
   const Vector3 camPos = camera.GetTransform().Position();
   glUniform3fv(u.cameraPos, 1, glm::value_ptr(camPos));
   glEnable(GL_BLEND);
@@ -1040,6 +1293,24 @@ void GlRenderer::DrawLines(const RenderSystem& rs, const Camera& camera, const M
           push(right[i + 1]);
           push(left[i + 1]);
         }
+        // Round joins and caps: a disc facing the camera at every point fills the wedge where
+        // the band turns and rounds its ends.
+        constexpr int kSegments = 12;
+        for (std::size_t i = 0; i < n; ++i) {
+          const Vector3 side = (right[i] - left[i]) * 0.5f;
+          Vector3 across = glm::cross(math::Normalized(camPos - pts[i]), side);
+          if (glm::length(across) < 1e-6f) continue;
+          across = math::Normalized(across) * half;
+          Vector3 prev = pts[i] + side;
+          for (int k = 1; k <= kSegments; ++k) {
+            const float a = 2.0f * 3.14159265f * float(k) / float(kSegments);
+            const Vector3 q = pts[i] + side * std::cos(a) + across * std::sin(a);
+            push(pts[i]);
+            push(prev);
+            push(q);
+            prev = q;
+          }
+        }
       }
       begin = end;
     }
@@ -1051,6 +1322,12 @@ void GlRenderer::DrawLines(const RenderSystem& rs, const Camera& camera, const M
   if (anyClear) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Joins overlap the bands: the stencil lets each pixel blend once, so a see-through line
+    // shows no darker beads at its points.
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0x80);
+    glStencilFunc(GL_NOTEQUAL, 0x80, 0x80);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
   }
   glBindVertexArray(lineVao_);
   glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
@@ -1058,6 +1335,8 @@ void GlRenderer::DrawLines(const RenderSystem& rs, const Camera& camera, const M
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 7));
   glBindVertexArray(0);
   glDisable(GL_BLEND);
+  glDisable(GL_STENCIL_TEST);
+  glStencilMask(0xFF);
   glEnable(GL_CULL_FACE);
   stats.drawCalls++;
 }
@@ -1065,6 +1344,7 @@ void GlRenderer::DrawLines(const RenderSystem& rs, const Camera& camera, const M
 Texture GlRenderer::ReadPixels(int width, int height) {
   std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  if (outFbo_) glBindFramebuffer(GL_READ_FRAMEBUFFER, outFbo_);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   // GL reads bottom row first; pictures keep the top row first.
   std::vector<std::uint8_t> out(px.size());
@@ -1076,8 +1356,20 @@ Texture GlRenderer::ReadPixels(int width, int height) {
 }
 
 void GlRenderer::Present() {
-  if (isWindow_) SDL_GL_SwapWindow(window_);
-  else glFinish();  // the frame is done when its time is taken
+  if (isWindow_) {
+    // The resolved picture onto the window's surface.
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (outFbo_) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, outFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, std::min(w, targetW_), std::min(h, targetH_), 0, 0, std::min(w, targetW_),
+                        std::min(h, targetH_), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    SDL_GL_SwapWindow(window_);
+  } else {
+    glFinish();  // the frame is done when its time is taken
+  }  // the frame is done when its time is taken
 }
 
 }  // namespace engine

@@ -37,8 +37,13 @@ class GlRenderer {
   // Draws the scene of `camera` (may be null: only the sky) into a target of width × height.
   void DrawScene(const RenderSystem& rs, const Camera* camera, int width, int height, RenderSystem::FrameStats& stats);
   QuadBatch& Quads() { return *quads_; }
-  // The target's picture, top row first, alpha 255.
+  // Resolves the drawn frame (multisampled or not) into the picture screenshots read and the
+  // window shows. Call after the overlay, before ReadPixels and Present.
+  void Resolve(int width, int height);
+  // The resolved picture, top row first, alpha 255.
   Texture ReadPixels(int width, int height);
+  // Samples per pixel of the frame drawn last (1: no multisampling).
+  int Samples() const { return targetSamples_ < 1 ? 1 : targetSamples_; }
   void Present();
 
  private:
@@ -87,7 +92,7 @@ class GlRenderer {
   void DrawBatch(GpuMesh& m, unsigned vbo, int count, RenderSystem::FrameStats* stats);
 
   GpuMesh& Gpu(const std::shared_ptr<const Mesh>& mesh);
-  void EnsureTarget(int width, int height);
+  void EnsureTarget(int width, int height, int samples);
   void EnsureShadowMap(int size);
   void DrawInstances(GpuMesh& m, const std::vector<Instance>& instances, RenderSystem::FrameStats* stats);
   bool instancing_ = true;
@@ -107,19 +112,36 @@ class GlRenderer {
   bool isWindow_ = false;
   std::uint64_t contextId_ = 0;
 
-  unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
-  int targetW_ = 0, targetH_ = 0;
+  // The scene is drawn into sceneFbo_ (multisampled when asked), then resolved into outFbo_,
+  // which screenshots read; the window copies outFbo_ to its own surface when it presents.
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, outFbo_ = 0, outColor_ = 0;
+  int targetW_ = 0, targetH_ = 0, targetSamples_ = -1, maxSamples_ = 1;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
 
-  unsigned meshProgram_ = 0, shadowedProgram_ = 0, decalProgram_ = 0, depthProgram_ = 0, lineProgram_ = 0;
+  unsigned decalProgram_ = 0, depthProgram_ = 0, lineProgram_ = 0;
   // Uniform places of the programs, looked up once when they are made.
   struct MeshUniforms {
     int viewProj = -1, lightViewProj = -1, decal = -1, lightDir = -1, lightColor = -1, ambient = -1,
         shadowStrength = -1, shadowMap = -1, shadowDistance = -1, cameraPos = -1, cameraFwd = -1, fog = -1,
-        fogColor = -1;
+        fogColor = -1, groundAmbient = -1, shadowTexel = -1, exposure = -1;
   };
-  MeshUniforms meshU_, shadowedU_;
+  // The lit mesh programs, one per set of features (kShadows | kSoft | kLinear | kHemisphere),
+  // compiled when first used.
+  struct MeshProgram {
+    unsigned program = 0;
+    MeshUniforms u;
+  };
+  std::unordered_map<int, MeshProgram> meshPrograms_;
+  const MeshProgram& Program(int features);
+  unsigned maskProgram_ = 0, rimProgram_ = 0, emptyVao_ = 0, maskFbo_ = 0, maskTex_ = 0;
+  int maskW_ = 0, maskH_ = 0, maskViewProjU_ = -1;
+  struct RimUniforms {
+    int mask = -1, color = -1, rim = -1;
+  } rimU_;
+  void EnsureMask(int width, int height);
+  void DrawOutlines(const RenderSystem& rs, const Matrix4& viewProj, int width, int height,
+                    RenderSystem::FrameStats& stats);
   struct DecalUniforms {
     int viewProj = -1, lightViewProj = -1, decal = -1, tex = -1, tint = -1, dir = -1, fog = -1, fogColor = -1,
         cameraPos = -1;

@@ -18,6 +18,8 @@ struct MeshVertex {
   Vector3 position{0.0f};
   Vector3 normal{0, 1, 0};
   Vector2 uv{0.0f};
+  // Multiplies the renderer's colour (painted models); white leaves it as it is.
+  Color color = Color::White();
 };
 
 class Mesh {

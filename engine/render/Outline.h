@@ -25,6 +25,10 @@ class Outline : public Component {
   // Whether the outline shows now: the component enabled on an active object.
   bool IsShown() const { return IsActiveAndEnabled(); }
 
+  // The renderer draws the outlines that are enabled on active objects.
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   Color color_{1.0f, 0.2f, 0.1f, 1.0f};
   float width_ = 4.0f;

@@ -18,6 +18,7 @@ SALVO_COMPONENT(ParticleSystem) {
   t.Field("duration", &ParticleSystem::duration);
   t.Field("looping", &ParticleSystem::looping);
   t.Field("playOnEnable", &ParticleSystem::playOnEnable);
+  t.Field("prewarm", &ParticleSystem::prewarm);
   t.Field("rate", &ParticleSystem::rate);
   t.Field("bursts", &ParticleSystem::bursts);
   t.Field("maxParticles", &ParticleSystem::maxParticles);
@@ -61,6 +62,10 @@ void ParticleSystem::Play() {
       burstDone_[b] = true;
       for (int i = 0; i < bursts[b].count; ++i) SpawnOne();
     }
+  if (prewarm && looping && duration > 0) {
+    const int steps = static_cast<int>(std::ceil(duration * 30.0f));
+    for (int i = 0; i < steps; ++i) Simulate(duration / float(steps));
+  }
 }
 
 void ParticleSystem::Stop() { playing_ = false; }

@@ -61,6 +61,7 @@ class ParticleSystem : public Component, public Colored {
   float duration = 5.0f;
   bool looping = false;
   bool playOnEnable = true;
+  bool prewarm = false;  // a looping system starts as if it had run one round already
   float rate = 10.0f;
   std::vector<ParticleBurst> bursts;
   int maxParticles = 1000;

@@ -8,6 +8,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderEnvironment.h"
 #include "engine/render/VirtualCamera.h"
 
 #include <cmath>
@@ -28,6 +30,14 @@ std::shared_ptr<Texture> MakeCrosshairTexture(int size) {
 }
 
 void BuildRenderDemo(Scene& scene, const RenderDemoOptions& opt) {
+  SceneObject& env = scene.CreateObject("Environment");
+  env.SetActive(false);
+  auto& mood = env.AddComponent<RenderEnvironment>();
+  mood.fogEnabled = true;
+  mood.fogStart = 20;
+  mood.fogEnd = 75;
+  env.SetActive(true);
+
   SceneObject& cam = scene.CreateObject("Main Camera");
   // Looking down at (0, 0, 3): atan(9 / 16) below the horizon.
   const Vector3 look{29.3578f, 0, 0};
@@ -70,6 +80,81 @@ void BuildRenderDemo(Scene& scene, const RenderDemoOptions& opt) {
     b.GetTransform().SetPosition({(gx - side * 0.5f) * 1.6f, 0.5f, 14.0f + gz * 1.6f});
     b.GetTransform().SetLocalScale({1, 1 + (i % 3) * 0.5f, 1});
     b.AddComponent<MeshRenderer>(Mesh::Box(), colors[i % 5]);
+  }
+
+  if (opt.effects) {
+    SceneObject& smoke = scene.CreateObject("Smoke Plume");
+    smoke.SetActive(false);
+    smoke.GetTransform().SetPosition({-4.5f, 0.2f, 13});
+    smoke.GetTransform().SetEulerAngles({-90, 0, 0});
+    auto& plume = smoke.AddComponent<ParticleSystem>();
+    plume.looping = true;
+    plume.prewarm = true;
+    plume.duration = 3;
+    plume.rate = 18;
+    plume.lifetimeMin = 3.5f;
+    plume.lifetimeMax = 4.5f;
+    plume.speedMin = 1.2f;
+    plume.speedMax = 1.8f;
+    plume.coneAngle = 12;
+    plume.radius = 0.3f;
+    plume.gravity = {0.35f, 0.4f, 0};  // rises and leans with the wind
+    plume.drag = 0.4f;
+    plume.sizeMin = 1.0f;
+    plume.sizeMax = 1.5f;
+    plume.endSize = 3.5f;
+    plume.startColor = Color(0.3f, 0.29f, 0.28f, 0.9f);
+    plume.endColor = Color(0.75f, 0.75f, 0.76f, 0.0f);
+    plume.seed = 11;
+    smoke.SetActive(true);
+
+    SceneObject& boom = scene.CreateObject("Burst");
+    boom.SetActive(false);
+    boom.GetTransform().SetPosition({3.6f, 0.4f, -2.5f});
+    auto& burst = boom.AddComponent<ParticleSystem>();
+    burst.looping = true;
+    burst.duration = 1.6f;
+    burst.rate = 0;
+    burst.bursts = {{0, 80}};
+    burst.shape = ParticleShape::Sphere;
+    burst.speedMin = 1.5f;
+    burst.speedMax = 5.0f;
+    burst.lifetimeMin = 0.5f;
+    burst.lifetimeMax = 1.1f;
+    burst.gravity = {0, -3, 0};
+    burst.drag = 2.5f;
+    burst.sizeMin = 0.5f;
+    burst.sizeMax = 1.1f;
+    burst.endSize = 0.4f;
+    burst.startColor = Color(1.0f, 0.75f, 0.3f, 1.0f);
+    burst.endColor = Color(0.9f, 0.2f, 0.05f, 0.0f);
+    burst.blend = ParticleBlend::Additive;
+    burst.seed = 5;
+    boom.SetActive(true);
+  }
+  // The benchmark's extra systems: columns of particles over the crowd, each near its cap.
+  for (int i = 0; i < opt.extraSystems; ++i) {
+    SceneObject& o = scene.CreateObject("Extra Particles");
+    o.SetActive(false);
+    o.GetTransform().SetPosition({-6.0f + 2.4f * float(i % 6), 0.5f, 16.0f + 6.0f * float(i / 6)});
+    o.GetTransform().SetEulerAngles({-90, 0, 0});
+    auto& ps = o.AddComponent<ParticleSystem>();
+    ps.looping = true;
+    ps.prewarm = true;
+    ps.duration = 2;
+    ps.lifetimeMin = ps.lifetimeMax = 2;
+    ps.rate = float(opt.particlesPerSystem) / 2.0f;
+    ps.maxParticles = opt.particlesPerSystem;
+    ps.speedMin = 1;
+    ps.speedMax = 2.5f;
+    ps.coneAngle = 30;
+    ps.sizeMin = 0.3f;
+    ps.sizeMax = 0.6f;
+    ps.startColor = Color(0.9f, 0.6f, 0.3f, 0.8f);
+    ps.endColor = Color(0.5f, 0.5f, 0.5f, 0.0f);
+    ps.blend = i % 2 ? ParticleBlend::Additive : ParticleBlend::Alpha;
+    ps.seed = 100 + i;
+    o.SetActive(true);
   }
 
   if (opt.line) {

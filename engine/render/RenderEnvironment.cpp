@@ -9,8 +9,10 @@ void RenderEnvironment::Apply() {
   RenderSettings& s = GetEngine().GetModule<RenderSystem>().Settings();
   s.skyColor = skyColor;
   s.ambient = ambient;
+  s.groundAmbient = groundAmbient;
   s.fog.enabled = fogEnabled;
   s.fog.color = fogColor;
+  s.fog.matchSky = fogMatchesSky;
   s.fog.start = fogStart;
   s.fog.end = fogEnd;
   s.shadowDistance = shadowDistance;

@@ -73,7 +73,9 @@ SALVO_COMPONENT(Effect) {
 SALVO_COMPONENT(RenderEnvironment) {
   t.Field("skyColor", &RenderEnvironment::skyColor);
   t.Field("ambient", &RenderEnvironment::ambient);
+  t.Field("groundAmbient", &RenderEnvironment::groundAmbient);
   t.Field("fogEnabled", &RenderEnvironment::fogEnabled);
+  t.Field("fogMatchesSky", &RenderEnvironment::fogMatchesSky);
   t.Field("fogColor", &RenderEnvironment::fogColor);
   t.Field("fogStart", &RenderEnvironment::fogStart);
   t.Field("fogEnd", &RenderEnvironment::fogEnd);

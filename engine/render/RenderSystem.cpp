@@ -110,6 +110,8 @@ void RenderSystem::Add(VirtualCamera* v) { AddUnique(virtualCameras_, v); }
 void RenderSystem::Remove(VirtualCamera* v) { Erase(virtualCameras_, v); }
 void RenderSystem::Add(ParticleSystem* p) { AddUnique(particles_, p); }
 void RenderSystem::Remove(ParticleSystem* p) { Erase(particles_, p); }
+void RenderSystem::Add(Outline* o) { AddUnique(outlines_, o); }
+void RenderSystem::Remove(Outline* o) { Erase(outlines_, o); }
 
 void RenderSystem::OnInput() {
   if (kind_ != RendererKind::Window) return;
@@ -179,6 +181,7 @@ void RenderSystem::Draw() {
   onOverlay.Raise(q);
   q.Flush();
   stats_.drawCalls += q.DrawCalls();
+  gl_->Resolve(s.Width(), s.Height());
 }
 
 void RenderSystem::ServeScreenshots() {

@@ -38,9 +38,12 @@ class VirtualCamera;
 class QuadBatch;
 class GlRenderer;
 class ParticleSystem;
+class Outline;
 
 struct FogSettings {
   bool enabled = false;
+  // The fog takes the sky's colour, so far things melt into the sky; off: `color`.
+  bool matchSky = true;
   Color color{0.7f, 0.78f, 0.88f, 1.0f};
   float start = 80.0f;   // distance from the camera where fog begins
   float end = 400.0f;    // distance where it covers everything
@@ -48,13 +51,28 @@ struct FogSettings {
 
 struct RenderSettings {
   Color skyColor{0.53f, 0.70f, 0.90f, 1.0f};  // the clear colour behind everything
-  Color ambient{0.38f, 0.40f, 0.46f, 1.0f};   // light that reaches every surface
+  Color ambient{0.38f, 0.40f, 0.46f, 1.0f};   // light that reaches every surface (from the sky above)
+  // Ambient light from below (bounced off the ground): surfaces facing down get this one, facing
+  // up `ambient`, the rest a blend (with `hemisphereAmbient`).
+  Color groundAmbient{0.36f, 0.33f, 0.28f, 1.0f};
   FogSettings fog;
   // How far from the camera shadows are drawn; 0 or less draws none.
   float shadowDistance = 60.0f;
   int shadowMapSize = 1024;
   // Repeated meshes in one draw call each; off draws every mesh on its own (for comparison).
   bool instancing = true;
+  // The finish of the picture (all on by default; SetQuality(false) turns them off together):
+  int msaaSamples = 4;           // samples per pixel (1: none), resolved before screenshots
+  bool softShadows = true;       // shadow edges filtered over several texels
+  float shadowSoftness = 1.5f;   // the filter's reach in shadow-map texels
+  bool hemisphereAmbient = true; // sky and ground ambient instead of one colour
+  bool linearLighting = true;    // lighting in linear light, sRGB written out (gamma-correct)
+  float exposure = 1.3f;         // lit surfaces' brightness in linear light (keeps a sunny look)
+  Color FogColor() const { return fog.matchSky ? skyColor : fog.color; }
+  void SetQuality(bool on) {
+    msaaSamples = on ? 4 : 1;
+    softShadows = hemisphereAmbient = linearLighting = on;
+  }
 };
 
 enum class RendererKind { Null, Offscreen, Window };
@@ -132,6 +150,8 @@ class RenderSystem : public Module {
   void Remove(VirtualCamera* v);
   void Add(ParticleSystem* p);
   void Remove(ParticleSystem* p);
+  void Add(Outline* o);
+  void Remove(Outline* o);
   const std::vector<Camera*>& Cameras() const { return cameras_; }
   const std::vector<MeshRenderer*>& MeshRenderers() const { return meshes_; }
   // Incremented whenever a mesh renderer joins or leaves the drawn set.
@@ -141,6 +161,7 @@ class RenderSystem : public Module {
   const std::vector<Light*>& Lights() const { return lights_; }
   const std::vector<VirtualCamera*>& VirtualCameras() const { return virtualCameras_; }
   const std::vector<ParticleSystem*>& ParticleSystems() const { return particles_; }
+  const std::vector<Outline*>& Outlines() const { return outlines_; }
 
   void OnInput() override;
   void OnAfterFrame() override;
@@ -177,6 +198,7 @@ class RenderSystem : public Module {
   std::vector<CameraBrain*> brains_;
   std::vector<VirtualCamera*> virtualCameras_;
   std::vector<ParticleSystem*> particles_;
+  std::vector<Outline*> outlines_;
 };
 
 // The render pipeline's settings as the game sees them.

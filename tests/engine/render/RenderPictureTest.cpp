@@ -5,13 +5,20 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GlShader.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 using namespace engine;
 
@@ -189,4 +196,160 @@ TEST_F(RenderPicture, ShaderErrorsNameTheProgramAndTheStage) {
     }
   }
   EXPECT_NE(detail::CompileProgram("probe", vs, fs), 0u);
+}
+
+namespace {
+// Pixels of a row whose brightness lies strictly between two levels (10 % to 90 % of the way).
+int Between(const Texture& pic, int row, int x0, int x1, float a, float b) {
+  int n = 0;
+  const float lo = std::min(a, b), hi = std::max(a, b), span = hi - lo;
+  for (int x = x0; x < x1; ++x) {
+    const float v = Brightness(pic.GetPixel(x, row));
+    if (v > lo + 0.1f * span && v < hi - 0.1f * span) ++n;
+  }
+  return n;
+}
+}  // namespace
+
+// A shadow's edge is a gradient over several pixels with soft shadows, nearly a step without.
+TEST_F(RenderPicture, SoftShadowEdgesAreAGradient) {
+  camera->GetTransform().SetPosition({0, 6, 0});
+  camera->GetTransform().SetEulerAngles({90, 0, 0});  // looking straight down
+  SceneObject& sun = Make("Sun");
+  sun.GetTransform().SetEulerAngles({60, 90, 0});  // travelling down and along +x
+  sun.AddComponent<Light>().SetShadowStrength(1);
+  SceneObject& ground = Make("Ground");
+  ground.GetTransform().SetPosition({0, -0.5f, 0});
+  ground.GetTransform().SetLocalScale({40, 1, 40});
+  ground.AddComponent<MeshRenderer>(Mesh::Box(), Color(0.8f, 0.8f, 0.8f)).SetCastShadows(false);
+  SceneObject& wall = Make("Wall");  // a thin wall along z, its shadow edge runs across x
+  wall.GetTransform().SetPosition({-3, 2, 0});
+  wall.GetTransform().SetLocalScale({0.2f, 4, 20});
+  wall.AddComponent<MeshRenderer>(Mesh::Box(), Color(0.8f, 0.8f, 0.8f));
+  rs().SetShadowDistance(20);
+  int soft = 0, hard = 0;
+  for (bool on : {true, false}) {
+    rs().Settings().SetQuality(on);
+    const Texture pic = rs().Capture();
+    // Along the middle row: sunlit ground on the right of the shadow, shadow next to the wall.
+    const int row = 100;
+    const float lit = Brightness(pic.GetPixel(180, row));
+    float dark = lit;
+    for (int x = 60; x < 180; ++x) dark = std::min(dark, Brightness(pic.GetPixel(x, row)));
+    ASSERT_LT(dark, lit * 0.7f) << "there is a shadow";
+    (on ? soft : hard) = Between(pic, row, 60, 180, dark, lit);
+  }
+  EXPECT_GE(soft, 3) << "a gradient across the edge";
+  EXPECT_GT(soft, hard);
+  EXPECT_LE(hard, 2) << "without the filter the edge is a step";
+}
+
+// The further a surface, the closer its colour to the sky's; past the fog's end it is the sky.
+TEST_F(RenderPicture, FogGrowsWithDistanceAndMatchesTheSky) {
+  RenderSettings& set = rs().Settings();
+  set.fog.enabled = true;
+  set.fog.start = 5;
+  set.fog.end = 60;
+  set.skyColor = Color(0.6f, 0.7f, 0.9f);
+  // Posts that look the same size side by side, each further away than the last.
+  const float distances[] = {6, 20, 35, 50, 80};
+  auto spot = [&](int i) { return Vector3((-0.4f + 0.2f * i) * distances[i], 0, distances[i]); };
+  for (int i = 0; i < 5; ++i) {
+    SceneObject& o = Make("Post");
+    o.GetTransform().SetPosition(spot(i));
+    o.GetTransform().SetLocalScale(Vector3(0.12f * distances[i], 0.3f * distances[i], 0.1f));
+    o.AddComponent<MeshRenderer>(Mesh::Box(), Color(0.8f, 0.1f, 0.1f)).SetUnlit(true);
+  }
+  const Texture pic = rs().Capture();
+  float last = 10;
+  for (int i = 0; i < 5; ++i) {
+    const Color c = At(pic, camera->WorldToScreenPoint(spot(i)));
+    const float toSky = std::fabs(c.r - 0.6f) + std::fabs(c.g - 0.7f) + std::fabs(c.b - 0.9f);
+    EXPECT_LT(toSky, last) << "post at " << distances[i];
+    last = toSky;
+  }
+  EXPECT_LT(last, 0.03f) << "beyond the fog's end: the sky's colour";
+}
+
+// With multisampling the pixels along a slanted edge take in-between values; without, none do.
+TEST_F(RenderPicture, MultisampledEdgesBlend) {
+  rs().Settings().skyColor = Color(1, 1, 1);
+  SceneObject& o = Make("Slab");
+  o.GetTransform().SetPosition({0, 0, 10});
+  o.GetTransform().SetEulerAngles({0, 0, 30});
+  o.GetTransform().SetLocalScale({6, 6, 1});
+  o.AddComponent<MeshRenderer>(Mesh::Box(), Color(0, 0, 0)).SetUnlit(true);
+  int mixed[2] = {0, 0};
+  for (int samples : {4, 1}) {
+    rs().Settings().msaaSamples = samples;
+    const Texture pic = rs().Capture();
+    for (int row = 20; row < 180; row += 4) mixed[samples == 4 ? 0 : 1] += Between(pic, row, 0, 200, 0, 3);
+  }
+  EXPECT_GT(mixed[0], 20) << "in-between values along the edges";
+  EXPECT_EQ(mixed[1], 0);
+}
+
+// An enabled Outline draws a coloured rim round the meshes of its object; disabled, none.
+TEST_F(RenderPicture, OutlineDrawsARimWhileEnabled) {
+  rs().Settings().skyColor = Color(0, 0, 0);
+  SceneObject& target = Make("Target");
+  target.GetTransform().SetPosition({0, 0, 10});
+  target.GetTransform().SetLocalScale({3, 3, 3});
+  target.AddComponent<MeshRenderer>(Mesh::Box(), Color(0.2f, 0.2f, 0.8f)).SetUnlit(true);
+  SceneObject& part = Make("Arm", &target.GetTransform());
+  part.GetTransform().SetLocalPosition({0.6f, 0, 0});  // sticks out on the right: x 1.05 to 2.55
+  part.GetTransform().SetLocalScale({0.5f, 0.3f, 0.3f});
+  part.AddComponent<MeshRenderer>(Mesh::Box(), Color(0.2f, 0.2f, 0.8f)).SetUnlit(true);
+  auto& outline = target.AddComponent<Outline>(Color(1, 1, 0), 4);
+  const Vector3 edge = camera->WorldToScreenPoint({-1.5f, 0, 8.5f});  // the front face's left edge
+  const Vector3 arm = camera->WorldToScreenPoint({2.2f, 0.45f, 9.55f});  // the arm's top
+  auto rimAt = [&](const Texture& pic, const Vector3& p, int dx, int dy) {
+    return At(pic, {p.x + dx, p.y + dy, 0});
+  };
+  Texture pic = rs().Capture();
+  if (const char* dir = std::getenv("SALVO_TEST_PICTURES")) pic.SavePng(std::string(dir) + "/outline.png");
+  const Color beside = rimAt(pic, edge, -2, 0), inside = rimAt(pic, edge, 3, 0), far = rimAt(pic, edge, -9, 0);
+  EXPECT_GT(beside.r, 0.9f);
+  EXPECT_GT(beside.g, 0.9f);
+  EXPECT_LT(beside.b, 0.1f);
+  EXPECT_GT(inside.b, 0.7f) << "the mesh itself keeps its colour";
+  EXPECT_LT(Brightness(far), 0.05f) << "the rim is a few pixels wide";
+  EXPECT_GT(rimAt(pic, arm, 0, 2).g, 0.9f) << "children's meshes are outlined too";
+  outline.SetEnabled(false);
+  pic = rs().Capture();
+  EXPECT_LT(Brightness(rimAt(pic, edge, -2, 0)), 0.05f);
+  outline.SetEnabled(true);
+  pic = rs().Capture();
+  EXPECT_GT(rimAt(pic, edge, -2, 0).g, 0.9f);
+}
+
+// Vertex colours tint the renderer's colour; lines turn corners with round joins.
+TEST_F(RenderPicture, VertexColoursAndRoundJoins) {
+  std::vector<MeshVertex> v(4);
+  const Vector3 corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    v[i].position = corners[i];
+    v[i].normal = {0, 0, -1};
+    v[i].color = i < 2 ? Color(1, 0, 0) : Color(0, 0, 1);
+  }
+  auto quad = std::make_shared<Mesh>("Painted", v, std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2});
+  SceneObject& q = Make("Quad");
+  q.GetTransform().SetPosition({-2, 0, 10});
+  q.AddComponent<MeshRenderer>(quad, Color(1, 1, 0.5f)).SetUnlit(true);
+  SceneObject& l = Make("Line");
+  auto& line = l.AddComponent<LineRenderer>();
+  line.SetWidth(0.6f);
+  line.SetColor(Color(0, 1, 0));
+  line.SetPositions({{1, -1.5f, 10}, {2, 1.5f, 10}, {3, -1.5f, 10}});  // a sharp peak
+  rs().Settings().skyColor = Color(0, 0, 0);
+  const Texture pic = rs().Capture();
+  const Color bottom = At(pic, camera->WorldToScreenPoint({-2, -0.97f, 10}));
+  const Color top = At(pic, camera->WorldToScreenPoint({-2, 0.97f, 10}));
+  EXPECT_GT(bottom.r, 0.9f);
+  EXPECT_LT(bottom.b, 0.2f);
+  EXPECT_LT(top.r, 0.2f);
+  EXPECT_GT(top.b, 0.4f);
+  EXPECT_LT(top.b, 0.6f) << "blue x the renderer's 0.5";
+  // Just above the peak, inside half the width: the round join covers it, a plain band would not.
+  EXPECT_GT(At(pic, camera->WorldToScreenPoint({2, 1.5f + 0.25f, 10})).g, 0.8f);
 }
