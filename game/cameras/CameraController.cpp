@@ -12,10 +12,12 @@ SALVO_COMPONENT(CameraController) {
   t.Operation("SwitchZoom", &CameraController::SwitchZoom);
 }
 
-void CameraController::InstallBindings(engine::Injector& container) { container.BindInstance(*this); }
+void CameraController::InstallBindings(engine::Injector& container) {
+  container.BindInstance(*this);
+  container.BindInstance<IAimView>(*this);  // what the trajectory preview and the crosshair ask
+}
 
 bool CameraController::IsAimMode() const {
-  // A level without a final-shot camera (the tutorial) is never following one.
   const bool following = _bulletCamera && _bulletCamera->IsActive();
   return !following && _mainCamera->GetSceneObject().ActiveSelf();
 }

@@ -10,16 +10,17 @@
 #include "engine/inject/Installer.h"
 #include "engine/math/Math.h"
 #include "engine/render/VirtualCamera.h"
+#include "game/aiming/IAimView.h"
 #include "game/cameras/ShadowDistanceSettings.h"
 
 class BulletCamera;
 
-class CameraController : public engine::Component, public engine::Installer {
+class CameraController : public engine::Component, public engine::Installer, public IAimView {
   SALVO_REFLECT(CameraController);
 
  public:
   // True when no final shot is followed and the aiming view is the chosen one.
-  bool IsAimMode() const;
+  bool IsAimMode() const override;
   // The zoom camera's transform (moved by drags).
   engine::Transform& ZoomCamera() const { return _zoomCamera->GetTransform(); }
   // Toggles between the aiming and the zoom view.

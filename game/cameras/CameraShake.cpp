@@ -3,6 +3,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/inject/Injector.h"
+#include "game/aiming/Cannon.h"
 
 namespace Korvane {
 
@@ -18,10 +20,19 @@ SALVO_COMPONENT(CameraShake) {
   t.Operation("TriggerShake", &CameraShake::TriggerShake);
 }
 
+void CameraShake::Inject(engine::Injector& in) { in.Into(_cannon); }
+
 void CameraShake::OnFirstFrame() {
-  initialPosition = GetTransform().LocalPosition();
+  if (!_started) initialPosition = GetTransform().LocalPosition();
   _started = true;
+  _cannon->onShoot.Add(this, &CameraShake::OnShoot);
 }
+
+void CameraShake::OnDestroy() {
+  if (_cannon) _cannon->onShoot.Remove(this, &CameraShake::OnShoot);
+}
+
+void CameraShake::OnShoot(Projectile*) { TriggerShake(); }
 
 void CameraShake::TriggerShake() {
   if (!_started) {  // a shake asked for before the first frame still knows where rest is

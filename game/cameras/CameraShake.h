@@ -10,11 +10,15 @@
 #include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "engine/inject/Injectable.h"
 #include "engine/math/Math.h"
+
+class Cannon;
+class Projectile;
 
 namespace Korvane {
 
-class CameraShake : public engine::Component {
+class CameraShake : public engine::Component, public engine::Injectable {
   SALVO_REFLECT(CameraShake);
 
  public:
@@ -23,15 +27,21 @@ class CameraShake : public engine::Component {
   bool IsShaking() const { return _shaking.IsRunning(); }
   engine::Vector3 InitialPosition() const { return initialPosition; }
 
+  void Inject(engine::Injector& in) override;
+
   float shakeMagnitude = 0.7f;
   float shakeDuration = 0.5f;
 
  protected:
   void OnFirstFrame() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
+  void OnShoot(Projectile* projectile);
   engine::Routine Shake();
+
+  engine::Ref<Cannon> _cannon;
 
   engine::Vector3 initialPosition{0.0f};
   float _timer = 0;

@@ -1,13 +1,16 @@
-// The camera rig: the aiming and zoom views as virtual cameras under the brain, their shadow
-// distances, the zoom button, the swipe over the ground, the zoom camera's sideways move and
-// the shake.
+// The camera rig in a level: the aiming and zoom views as virtual cameras under the brain,
+// their shadow distances, the zoom button of the game window, the swipe over the ground, the
+// zoom camera's sideways move and the shake on firing.
 
+#include "LevelRig.h"
+#include "SaveStoreFixture.h"
 #include "SceneTextTest.h"
 #include "engine/core/Time.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/PointerScript.h"
+#include "game/aiming/Cannon.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/CameraShake.h"
 #include "game/cameras/ZoomCamera.h"
@@ -17,30 +20,12 @@ namespace {
 using engine::Vector2;
 using engine::Vector3;
 
-// The aiming view and the zoom view under a shaken rig, a full-screen swipe area behind a zoom
-// button, and the shadow settings from content/assets.
-const char* kRig = R"({"objects": [
-  {"id": 2, "name": "Main Camera", "components": [{"type": "Camera"}, {"type": "CameraBrain", "fields": {"blendTime": 0}}]},
-  {"id": 3, "name": "Rig", "transform": {"position": [0, 1, 0]}, "components": [{"type": "CameraShake"}], "children": [
-    {"id": 4, "name": "Aim View", "transform": {"position": [0, 5, -12], "rotation": [18, 0, 0]}, "components": [{"type": "VirtualCamera"}]},
-    {"id": 5, "name": "Zoom View", "transform": {"position": [2, 30, 10], "rotation": [60, 0, 0]},
-     "components": [{"type": "VirtualCamera"}, {"type": "ZoomCamera", "fields": {"_moveSpeed": 6}}]}]},
-  {"id": 6, "name": "Cameras", "components": [{"type": "CameraController", "fields": {
-    "_mainCamera": 4, "_zoomCamera": 5, "_shadowDistanceSettings": "ShadowDistanceSettings"}}]},
-  {"id": 7, "name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"referenceResolution": [1080, 1920]}}], "children": [
-    {"id": 8, "name": "Swipe", "components": [
-      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}},
-      {"type": "Image", "fields": {"color": [1, 1, 1, 0]}}, {"type": "SwipeCameraMoving", "fields": {"_speed": 2}}]},
-    {"id": 9, "name": "Zoom", "components": [
-      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [100, 100], "sizeDelta": [120, 120]}},
-      {"type": "Image"}, {"type": "Button"}, {"type": "ZoomButton"}]}]}
-]})";
-
 class CameraRig : public game_test::SceneTextTest {
  protected:
-  CameraRig() {
-    texts["Rig"] = kRig;
-    Open("Rig");
+  CameraRig() : store(temp.Path()) {
+    GameSaver::Save().Tutorial.IsCompleted = true;
+    texts["Level"] = game_test::kLevelRig;
+    Open("Level");
     Frames(1);
   }
   CameraController& controller() { return Get<CameraController>("Cameras"); }
@@ -49,7 +34,7 @@ class CameraRig : public game_test::SceneTextTest {
   engine::CameraBrain& brain() { return Get<engine::CameraBrain>("Main Camera"); }
   void ClickZoomButton() {
     engine::PointerScript s(*engine);
-    s.Press({100, 100}).Release();
+    s.Press({930, 1805}).Release();
     Frames(s.Frames());
   }
   // One drag step of `by` pixels over the swipe area.
@@ -58,6 +43,8 @@ class CameraRig : public game_test::SceneTextTest {
     s.Press({540, 960}).MoveTo(Vector2(540, 960) + by).Release();
     Frames(s.Frames());
   }
+
+  game_test::SaveStore store;
 };
 
 TEST_F(CameraRig, TheZoomButtonSwitchesTheLiveCameraAndTheShadowDistance) {
@@ -139,7 +126,8 @@ TEST_F(CameraRig, AShakeLastsItsDurationAndEndsExactlyAtRest) {
   const Vector3 rest = rig.LocalPosition();
   EXPECT_EQ(shake.InitialPosition(), rest);
 
-  shake.TriggerShake();
+  Get<Cannon>("Cannon").Shoot();  // a shot starts the shake
+  ASSERT_TRUE(shake.IsShaking());
   float farthest = engine::math::Distance(rig.LocalPosition(), rest);
   int frames = 0;
   while (shake.IsShaking() && frames < 600) {
