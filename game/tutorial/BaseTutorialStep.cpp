@@ -28,8 +28,14 @@ bool BaseTutorialStep::EndCondition() { return IsCompleted(); }
 engine::Routine BaseTutorialStep::TutorialLogic() {
   co_await engine::NextFrame();
   // A condition that already holds does not cost a further frame.
-  if (!StartCondition()) co_await engine::WaitUntil([this] { return StartCondition(); });
+  if (!StartCondition()) {
+    auto started = engine::WaitUntil([this] { return StartCondition(); });  // a named wait: see TutorialController
+    co_await started;
+  }
   StartLogic();
-  if (!EndCondition()) co_await engine::WaitUntil([this] { return EndCondition(); });
+  if (!EndCondition()) {
+    auto ended = engine::WaitUntil([this] { return EndCondition(); });
+    co_await ended;
+  }
   Complete();
 }

@@ -20,12 +20,15 @@ void TutorialController::OnFirstFrame() {
 
 engine::Routine TutorialController::RunTutorial() {
   for (std::size_t i = 0; i < _steps.size(); ++i) {
-    engine::Ref<BaseTutorialStep> step = _steps[i];
-    if (step->IsCompleted()) continue;
-    SetCurrentStep(step->Type());
-    step->GetSceneObject().SetActive(true);
-    co_await engine::WaitUntil([step] { return step->IsCompleted(); });
-    step->GetSceneObject().SetActive(false);
+    BaseTutorialStep& step = *_steps[i];
+    if (step.IsCompleted()) continue;
+    SetCurrentStep(step.Type());
+    step.GetSceneObject().SetActive(true);
+    // The wait is a named local and its condition captures only plain values: g++ 12 may
+    // destroy a temporary that holds a reference-counted capture twice inside co_await.
+    auto done = engine::WaitUntil([this, i] { return !_steps[i] || _steps[i]->IsCompleted(); });
+    co_await done;
+    if (BaseTutorialStep* shown = _steps[i].Get()) shown->GetSceneObject().SetActive(false);
   }
   // Once the last step is done the tutorial is over, also when that step was already done
   // before its turn came and so never shown. An empty list completes nothing.
