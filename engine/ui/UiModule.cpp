@@ -41,9 +41,10 @@ UiModule::UiModule(Engine& engine)
       sdlInput_(events_),
       screen_(engine.GetModule<Screen>()),
       render_(engine.GetModule<RenderSystem>()) {
-  resizeToken_ = screen_.onResize.Add([this](int, int) { UpdateLayout(); });
-  overlayToken_ = render_.onOverlay.Add([this](QuadBatch& q) { DrawOverlay(q); });
-  sdlToken_ = render_.onSdlEvent.Add([this](const SDL_Event& e) { sdlInput_.Handle(e, ScreenSize()); });
+  // Connections: they unsubscribe with this module, whichever of the modules goes first.
+  resize_ = screen_.onResize.Connect([this](int, int) { UpdateLayout(); });
+  overlay_ = render_.onOverlay.Connect([this](QuadBatch& q) { DrawOverlay(q); });
+  sdl_ = render_.onSdlEvent.Connect([this](const SDL_Event& e) { sdlInput_.Handle(e, ScreenSize()); });
   // Presses that no interface element takes go along the main camera's ray to the first collider.
   events_.SetWorldRaycaster([](const Vector2& p, WorldPointerHit& out) {
     const Camera* camera = Camera::Main();
@@ -57,11 +58,7 @@ UiModule::UiModule(Engine& engine)
   });
 }
 
-UiModule::~UiModule() {
-  screen_.onResize.Remove(resizeToken_);
-  render_.onOverlay.Remove(overlayToken_);
-  render_.onSdlEvent.Remove(sdlToken_);
-}
+UiModule::~UiModule() = default;
 
 UiModule& UiModule::Of(Engine& engine) { return engine.GetModule<UiModule>(); }
 

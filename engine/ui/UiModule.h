@@ -71,7 +71,7 @@ class UiModule final : public Module {
   SdlPointerInput sdlInput_;
   Screen& screen_;
   RenderSystem& render_;
-  EventToken resizeToken_ = 0, overlayToken_ = 0, sdlToken_ = 0;
+  EventConnection resize_, overlay_, sdl_;
   std::vector<Ref<Canvas>> canvases_;
   std::unordered_map<const Component*, Graphic*> graphics_;
   std::vector<Ref<HorizontalLayoutGroup>> groups_;

@@ -1,8 +1,29 @@
+// This file replaces operator new to count allocations; GCC then takes the library's sized
+// deletes for mismatched ones.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 #include "engine/core/Event.h"
 #include "engine/core/Engine.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Counts heap allocations, to show that raising allocates nothing.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -85,6 +106,109 @@ TEST(EventTest, HandlerOfADestroyedComponentIsSkipped) {
   eng.DestroyImmediate(sub.GetSceneObject());
   ev.Raise();  // must not call into freed memory
   EXPECT_EQ(g_hits, 1);
+}
+
+TEST(EventTest, AHandlerRemovedDuringARaiseIsNotCalledInIt) {
+  struct Case {
+    const char* name;
+    bool removeMember;  // the member handler, or the token one
+  };
+  for (const Case& c : {Case{"member handler", true}, Case{"callable", false}}) {
+    SCOPED_TRACE(c.name);
+    Event<int> e;
+    Listener victim;
+    EventToken victimToken = 0;
+    int lambdaCalls = 0;
+    e.Add([&](int) {
+      if (c.removeMember)
+        e.Remove(&victim, &Listener::On);
+      else
+        e.Remove(victimToken);
+    });
+    if (c.removeMember)
+      e.Add(&victim, &Listener::On);
+    else
+      victimToken = e.Add([&](int) { ++lambdaCalls; });
+    e.Raise(1);
+    EXPECT_TRUE(victim.got.empty());
+    EXPECT_EQ(lambdaCalls, 0);
+    EXPECT_EQ(e.Count(), 1u);
+  }
+}
+
+TEST(EventTest, RaisingAllocatesNothing) {
+  Event<int> e;
+  Listener a, b;
+  e.Add(&a, &Listener::On);
+  e.Add(&b, &Listener::On);
+  int sum = 0;
+  e.Add([&sum](int v) { sum += v; });
+  a.got.reserve(10);
+  b.got.reserve(10);
+  const long before = g_allocations.load();
+  for (int i = 0; i < 5; ++i) e.Raise(i);
+  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(sum, 10);
+  EXPECT_EQ(a.got.size(), 5u);
+}
+
+TEST(EventTest, AnEventDestroyedByItsOwnHandlerFinishesTheRaiseSafely) {
+  auto* e = new Event<int>();
+  int after = 0;
+  e->Add([&](int) { delete e; });
+  e->Add([&](int) { ++after; });
+  e->Raise(1);
+  EXPECT_EQ(after, 1) << "the handlers subscribed when the raise began still run";
+}
+
+class Owner : public Component {
+ public:
+  int calls = 0;
+  void Hit() { ++calls; }
+};
+
+TEST(EventTest, CallablesWithAnOwnerAndConnectionsEndWithTheirSubscriber) {
+  Engine eng;
+  Scene& s = eng.CreateScene("S");
+  Event<> ev;
+  Owner& owner = s.CreateObject("O").AddComponent<Owner>();
+  Owner& member = s.CreateObject("M").AddComponent<Owner>();
+  ev.Add(&owner, [&owner] { owner.Hit(); });  // a [this] lambda, made safe by its owner
+  ev.Add(&member, &Owner::Hit);
+  int connected = 0;
+  {
+    EventConnection c = ev.Connect([&] { ++connected; });
+    ev.Raise();
+    EXPECT_TRUE(c.Connected());
+  }
+  EXPECT_EQ(connected, 1);
+  EXPECT_EQ(owner.calls, 1);
+  ev.Raise();
+  EXPECT_EQ(connected, 1) << "the connection unsubscribed when it went";
+
+  // Destroyed: skipped from the Destroy call on, dropped once freed.
+  eng.Destroy(owner.GetSceneObject());
+  eng.Destroy(member.GetSceneObject());
+  ev.Raise();
+  EXPECT_EQ(owner.calls, 2);
+  EXPECT_EQ(member.calls, 2);
+  eng.RunFrame();
+  ev.Raise();
+  EXPECT_EQ(ev.Count(), 0u);
+
+  // RemoveAll takes off what an owner added; a connection may outlive its event.
+  Owner& o2 = s.CreateObject("O2").AddComponent<Owner>();
+  ev.Add(&o2, [&o2] { o2.Hit(); });
+  ev.Add(&o2, &Owner::Hit);
+  ev.RemoveAll(&o2);
+  EXPECT_EQ(ev.Count(), 0u);
+  EventConnection late;
+  {
+    Event<> shortLived;
+    late = shortLived.Connect([] {});
+  }
+  EXPECT_FALSE(late.Connected());
+  late.Disconnect();
 }
 
 }  // namespace
