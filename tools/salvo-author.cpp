@@ -4,6 +4,8 @@
 //   salvo-author levels [--content DIR] [--check]
 //       makes every level scene (content/scenes/NAME.json) from its source (content/levels/NAME.json);
 //       --check writes nothing and exits 1 when a committed scene differs from its source
+//   salvo-author models [--content DIR] [--check]
+//       writes the models (people, machines, scenery: prefabs and their animations)
 //   salvo-author icon --out FILE
 //       draws the game's icon (PNG)
 
@@ -13,6 +15,7 @@
 #include "engine/core/Error.h"
 #include "tools/author/Icon.h"
 #include "tools/author/LevelSource.h"
+#include "tools/author/Models.h"
 
 #include <CLI/CLI.hpp>
 
@@ -60,6 +63,10 @@ int main(int argc, char** argv) {
   levels->add_option("--content", content, "The content folder")->capture_default_str();
   levels->add_flag("--check", check, "Write nothing; exit 1 when a committed scene differs from its source");
 
+  CLI::App* models = app.add_subcommand("models", "Write the models' prefab and animation files");
+  models->add_option("--content", content, "The content folder")->capture_default_str();
+  models->add_flag("--check", check, "Write nothing; exit 1 when a committed file differs from what the code makes");
+
   CLI::App* icon = app.add_subcommand("icon", "Draw the game's icon as PNG");
   std::string iconOut;
   icon->add_option("--out", iconOut, "The PNG file to write")->required();
@@ -74,6 +81,26 @@ int main(int argc, char** argv) {
       author::DrawIcon().SavePng(iconOut);
       std::printf("salvo-author: wrote %s\n", iconOut.c_str());
       return 0;
+    }
+    if (*models) {
+      int differ = 0;
+      const auto files = author::MakeModels();
+      for (const auto& [path, text] : files) {
+        const std::filesystem::path file = std::filesystem::path(content) / path;
+        std::error_code ec;
+        const bool same = std::filesystem::exists(file, ec) && ReadFile(file) == text;
+        if (same) continue;
+        if (check) {
+          std::fprintf(stderr, "salvo-author: %s is not what the model code makes (run salvo-author models)\n",
+                       file.string().c_str());
+          ++differ;
+        } else {
+          WriteFile(file, text);
+          std::printf("salvo-author: wrote %s\n", file.string().c_str());
+        }
+      }
+      if (check) std::printf("salvo-author: %zu model files checked, %d differ\n", files.size(), differ);
+      return differ ? 1 : 0;
     }
     engine::Engine eng;
     if (*fracture) {

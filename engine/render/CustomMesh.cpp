@@ -93,6 +93,7 @@ void CustomMesh::OnCreate() {
 }
 
 void CustomMesh::Apply() {
+  if (vertices_.empty() && triangles_.empty()) return;  // nothing to draw yet
   auto* renderer = GetSceneObject().GetComponent<MeshRenderer>();
   if (!renderer) {
     Log::Error(fmt::format("CustomMesh on '{}': the object has no MeshRenderer to draw it", GetSceneObject().Path()));

@@ -1,7 +1,8 @@
 #pragma once
 // A mesh given as data in the scene or prefab file: corner positions and triangles (index
 // triples, counter-clockwise seen from outside). On creation it hands the mesh to the
-// MeshRenderer on its object, before any renderer is enabled (and again when the shape is set
+// MeshRenderer on its object (list it before the renderer, which is enabled right after its own
+// creation), before any renderer is enabled (and again when the shape is set
 // from code); objects with the same data share
 // one mesh, so they are drawn instanced. The broken pieces of buildings and the game's models
 // carry their shapes this way. Normals are the area-weighted mean of the faces at a corner

@@ -45,10 +45,12 @@ BrokenBuildingStats AddBrokenParts(engine::SceneObject& building, const std::vec
         const Vector3 n(p);
         planes.push_back(Vector4(Round(n), Round(p.w + glm::dot(n, origin))));
       }
+      // The shape before the renderer, so that a file read back hands the mesh over first.
+      auto& mesh = piece.AddComponent<engine::CustomMesh>();
       auto& renderer = piece.AddComponent<engine::MeshRenderer>();
       renderer.SetColor(part.color);
       renderer.SetFlatShading(true);
-      piece.AddComponent<engine::CustomMesh>().SetShape(corners, cell.Triangles());
+      mesh.SetShape(corners, cell.Triangles());
       piece.AddComponent<engine::ConvexHullCollider>().SetPoints(corners);
       auto& body = piece.AddComponent<engine::Rigidbody>();
       body.SetIsKinematic(true);

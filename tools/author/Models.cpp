@@ -1,0 +1,468 @@
+#include "tools/author/Models.h"
+
+#include "engine/assets/FieldJson.h"
+#include "engine/render/MeshBuilder.h"
+#include "tools/author/JsonText.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace author {
+
+namespace {
+
+using engine::Json;
+using engine::MeshShape;
+using engine::Vector2;
+using engine::Vector3;
+namespace MB = engine::MeshBuilder;
+
+Json V(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
+Json C(float r, float g, float b, float a = 1) { return Json::array({r, g, b, a}); }
+
+Json Obj(const std::string& name, const Vector3& pos = Vector3(0.0f), const Vector3& euler = Vector3(0.0f),
+         const Vector3& scale = Vector3(1.0f)) {
+  Json o = Json::object();
+  o["name"] = name;
+  Json t = Json::object();
+  if (pos != Vector3(0.0f)) t["position"] = V(pos);
+  if (euler != Vector3(0.0f)) t["rotation"] = V(euler);
+  if (scale != Vector3(1.0f)) t["scale"] = V(scale);
+  if (!t.empty()) o["transform"] = t;
+  o["components"] = Json::array();
+  return o;
+}
+
+Json Comp(const std::string& type, Json fields = Json::object()) {
+  Json c = {{"type", type}};
+  if (!fields.empty()) c["fields"] = std::move(fields);
+  return c;
+}
+
+// A renderer of a primitive mesh.
+void Prim(Json& o, const std::string& mesh, const Json& color, bool shadows = true) {
+  Json f = {{"mesh", mesh}, {"color", color}};
+  if (!shadows) f["castShadows"] = false;
+  o["components"].push_back(Comp("MeshRenderer", f));
+}
+
+// A renderer of a made shape, faceted.
+void Shape(Json& o, const MeshShape& s, const Json& color, bool shadows = true) {
+  // The shape first: it hands its mesh to the renderer before the renderer is enabled.
+  Json verts = Json::array();
+  for (const Vector3& v : s.vertices) verts.push_back(V(v));
+  o["components"].push_back(Comp("CustomMesh", {{"vertices", verts}, {"triangles", s.triangles}}));
+  Json f = {{"color", color}, {"flatShading", true}};
+  if (!shadows) f["castShadows"] = false;
+  o["components"].push_back(Comp("MeshRenderer", f));
+}
+
+void Add(Json& parent, Json child) {
+  if (!parent.contains("children")) parent["children"] = Json::array();
+  parent["children"].push_back(std::move(child));
+}
+
+std::string Prefab(Json root) {
+  Json doc = {{"root", std::move(root)}};
+  RoundNumbers(doc);
+  return JsonText(doc);
+}
+
+std::string Asset(const std::string& type, Json fields) {
+  Json doc = {{"type", type}, {"fields", std::move(fields)}};
+  RoundNumbers(doc);
+  return JsonText(doc);
+}
+
+glm::mat4 At(const Vector3& p, const Vector3& euler = Vector3(0.0f), const Vector3& s = Vector3(1.0f)) {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), p);
+  m = glm::rotate(m, glm::radians(euler.y), Vector3(0, 1, 0));
+  m = glm::rotate(m, glm::radians(euler.x), Vector3(1, 0, 0));
+  m = glm::rotate(m, glm::radians(euler.z), Vector3(0, 0, 1));
+  return glm::scale(m, s);
+}
+
+const int kTargetLayer = 9;
+
+// ---- People ----------------------------------------------------------------------------
+
+struct Part {
+  const char* name;
+  const char* shape;  // Box, Capsule, Sphere
+  Vector3 pos, scale;
+  float mass;
+  const char* joint;  // "", "Cone", "Hinge"
+  int parent;         // index of the body it hangs from
+  Vector3 anchor;     // in the part's own units
+};
+
+std::string Person() {
+  // Standing at the origin, facing +z; 1.8 m tall.
+  const Part parts[] = {
+      {"Pelvis", "Box", {0, 0.95f, 0}, {0.34f, 0.2f, 0.22f}, 4, "", -1, {}},
+      {"Chest", "Box", {0, 1.28f, 0}, {0.4f, 0.46f, 0.24f}, 5, "Cone", 0, {0, -0.5f, 0}},
+      {"Head", "Sphere", {0, 1.66f, 0}, {0.26f, 0.28f, 0.26f}, 1.5f, "Cone", 1, {0, -0.5f, 0}},
+      {"UpperArmL", "Capsule", {-0.27f, 1.33f, 0}, {0.11f, 0.15f, 0.11f}, 1.2f, "Cone", 1, {0, 1, 0}},
+      {"LowerArmL", "Capsule", {-0.27f, 1.04f, 0}, {0.1f, 0.14f, 0.1f}, 1, "Hinge", 3, {0, 1, 0}},
+      {"UpperArmR", "Capsule", {0.27f, 1.33f, 0}, {0.11f, 0.15f, 0.11f}, 1.2f, "Cone", 1, {0, 1, 0}},
+      {"LowerArmR", "Capsule", {0.27f, 1.04f, 0}, {0.1f, 0.14f, 0.1f}, 1, "Hinge", 5, {0, 1, 0}},
+      {"UpperLegL", "Capsule", {-0.1f, 0.65f, 0}, {0.13f, 0.2f, 0.13f}, 2.5f, "Cone", 0, {0, 1, 0}},
+      {"LowerLegL", "Capsule", {-0.1f, 0.24f, 0}, {0.12f, 0.2f, 0.12f}, 2, "Hinge", 7, {0, 1, 0}},
+      {"UpperLegR", "Capsule", {0.1f, 0.65f, 0}, {0.13f, 0.2f, 0.13f}, 2.5f, "Cone", 0, {0, 1, 0}},
+      {"LowerLegR", "Capsule", {0.1f, 0.24f, 0}, {0.12f, 0.2f, 0.12f}, 2, "Hinge", 9, {0, 1, 0}},
+  };
+  const Json uniform = C(0.42f, 0.5f, 0.3f), trousers = C(0.33f, 0.38f, 0.24f), skin = C(0.93f, 0.74f, 0.58f);
+  Json root = Obj("Person");
+  root["id"] = 1;
+  root["components"].push_back(Comp("Animator", {{"controller", "PersonController"}}));
+  root["components"].push_back(
+      Comp("RagdollDamagable", {{"_health", 50}, {"_animator", 1}, {"_pelvis", 2}, {"_force", V({0, 500, 1200})}}));
+  root["components"].push_back(Comp("Outline", {{"color", C(1, 0.2f, 0.1f)}, {"width", 4}}));
+  int id = 2;
+  for (const Part& p : parts) {
+    Json o = Obj(p.name, p.pos, Vector3(0.0f), p.scale);
+    o["id"] = id++;
+    o["layer"] = kTargetLayer;
+    const std::string n = p.name;
+    const Json& colour = n == "Head" ? skin : (n.find("Leg") != std::string::npos || n == "Pelvis") ? trousers : uniform;
+    Prim(o, p.shape, n.find("LowerArm") != std::string::npos ? skin : colour);
+    const std::string collider = std::string(p.shape) + "Collider";
+    o["components"].push_back(Comp(collider));
+    o["components"].push_back(Comp("Rigidbody", {{"mass", p.mass}, {"isKinematic", true}, {"useGravity", false},
+                                                 {"angularDrag", 0.3f}}));
+    if (std::string(p.joint) == "Cone")
+      o["components"].push_back(Comp("ConeJoint", {{"connectedBody", p.parent + 2}, {"anchor", V(p.anchor)},
+                                                   {"axis", V({0, 1, 0})}, {"swing1Limit", 35}, {"swing2Limit", 35},
+                                                   {"twistLimit", 20}}));
+    else if (std::string(p.joint) == "Hinge")
+      o["components"].push_back(Comp("HingeJoint", {{"connectedBody", p.parent + 2}, {"anchor", V(p.anchor)},
+                                                    {"axis", V({1, 0, 0})}, {"useLimits", true}, {"minAngle", -5},
+                                                    {"maxAngle", 110}}));
+    if (n == "Head") {
+      // A helmet and a nose so the head has a front.
+      Json helmet = Obj("Helmet", {0, 0.22f, 0}, Vector3(0.0f), {1.12f, 0.62f, 1.12f});
+      Prim(helmet, "Sphere", uniform);
+      Add(o, helmet);
+      Json nose = Obj("Nose", {0, 0, 0.5f}, Vector3(0.0f), {0.18f, 0.2f, 0.18f});
+      Prim(nose, "Sphere", skin, false);
+      Add(o, nose);
+    }
+    if (n == "Chest") {
+      Json belt = Obj("Belt", {0, -0.45f, 0}, Vector3(0.0f), {1.04f, 0.12f, 1.06f});
+      Prim(belt, "Box", C(0.25f, 0.18f, 0.12f), false);
+      Add(o, belt);
+    }
+    Add(root, o);
+  }
+  return Prefab(root);
+}
+
+// Breathing and looking about while alive.
+std::string PersonIdle() {
+  auto curve = [](const char* path, const char* property, std::vector<std::pair<float, Vector3>> keys) {
+    Json k = Json::array();
+    for (const auto& [t, v] : keys) k.push_back({{"time", t}, {"value", V(v)}});
+    return Json{{"path", path}, {"property", property}, {"keys", k}};
+  };
+  Json curves = Json::array({
+      curve("Chest", "rotation", {{0, {0, 0, 0}}, {1.2f, {3, 4, 1.5f}}, {2.4f, {0, 0, 0}}}),
+      curve("Head", "rotation", {{0, {0, 0, 0}}, {0.8f, {-4, 18, 0}}, {1.6f, {2, -14, 0}}, {2.4f, {0, 0, 0}}}),
+      curve("Head", "position", {{0, {0, 1.66f, 0}}, {1.2f, {0, 1.675f, 0}}, {2.4f, {0, 1.66f, 0}}}),
+      curve("UpperArmL", "rotation", {{0, {0, 0, -4}}, {1.2f, {6, 0, -8}}, {2.4f, {0, 0, -4}}}),
+      curve("UpperArmR", "rotation", {{0, {0, 0, 4}}, {1.2f, {-6, 0, 8}}, {2.4f, {0, 0, 4}}}),
+  });
+  return Asset("AnimationClip", {{"length", 2.4f}, {"loop", true}, {"curves", curves}});
+}
+
+std::string PersonController() {
+  return Asset("AnimatorController",
+               {{"parameters", Json::array({{{"name", "Died"}, {"type", "trigger"}}})},
+                {"states", Json::array({{{"name", "Idle"}, {"clip", "PersonIdle"}}, {{"name", "Dead"}}})},
+                {"transitions", Json::array({{{"from", "Any"}, {"to", "Dead"},
+                                               {"conditions", Json::array({{{"parameter", "Died"}}})}}})}});
+}
+
+// ---- Machines --------------------------------------------------------------------------
+
+Json Smoke() {
+  // Dark smoke rising from the wreck; invisible (alpha 0) until the death animation fades it in.
+  Json o = Obj("Smoke", {0, 1.2f, 0}, {-90, 0, 0});
+  o["components"].push_back(Comp(
+      "ParticleSystem",
+      {{"looping", true}, {"rate", 14}, {"maxParticles", 120}, {"lifetimeMin", 1.6f}, {"lifetimeMax", 2.6f},
+       {"speedMin", 1.2f}, {"speedMax", 2.2f}, {"coneAngle", 18}, {"radius", 0.4f}, {"gravity", V({0.3f, 0.6f, 0})},
+       {"drag", 0.4f}, {"sizeMin", 0.7f}, {"sizeMax", 1.1f}, {"endSize", 3.2f}, {"startColor", C(0.2f, 0.19f, 0.18f, 0)},
+       {"endColor", C(0.45f, 0.44f, 0.43f, 0)}}));
+  return o;
+}
+
+Json Fire() {
+  Json o = Obj("Fire", {0, 0.9f, 0}, {-90, 0, 0});
+  o["components"].push_back(Comp(
+      "ParticleSystem",
+      {{"looping", true}, {"rate", 30}, {"maxParticles", 80}, {"lifetimeMin", 0.35f}, {"lifetimeMax", 0.6f},
+       {"speedMin", 1.5f}, {"speedMax", 2.5f}, {"coneAngle", 12}, {"radius", 0.35f}, {"sizeMin", 0.4f},
+       {"sizeMax", 0.7f}, {"endSize", 0.1f}, {"startColor", C(1, 0.75f, 0.25f, 0)}, {"endColor", C(1, 0.25f, 0.05f, 0)},
+       {"blend", 1}}));
+  return o;
+}
+
+Json MachineRoot(const std::string& name, const std::string& controller) {
+  Json root = Obj(name);
+  root["id"] = 1;
+  root["components"].push_back(Comp("Animator", {{"controller", controller}}));
+  root["components"].push_back(Comp("AnimationDamagable", {{"_health", 50}}));
+  root["components"].push_back(Comp("Outline", {{"color", C(1, 0.85f, 0.1f)}, {"width", 4}}));
+  return root;
+}
+
+Json Wheel(const std::string& name, const Vector3& pos, float radius, float width) {
+  Json o = Obj(name, pos, {0, 0, 90});
+  Shape(o, MB::Lathe({{0, -width / 2}, {radius, -width / 2}, {radius, width / 2}, {0, width / 2}}, 12),
+        C(0.13f, 0.13f, 0.14f));
+  return o;
+}
+
+std::string Tank() {
+  const Json olive = C(0.4f, 0.45f, 0.3f), dark = C(0.3f, 0.34f, 0.23f);
+  Json root = MachineRoot("Tank", "TankController");
+  // Hull: a wedge-fronted slab, side on; the model faces +z.
+  Json hull = Obj("Hull", {0, 0.75f, 0});
+  hull["layer"] = kTargetLayer;
+  MeshShape h = MB::Extrude({{-2.3f, -0.3f}, {2.0f, -0.3f}, {2.5f, 0.15f}, {2.2f, 0.4f}, {-2.3f, 0.4f}}, 2.2f);
+  MeshShape hullShape;
+  hullShape.Append(h, At({0, 0, 0}, {0, -90, 0}));
+  Shape(hull, hullShape, olive);
+  hull["components"].push_back(Comp("BoxCollider", {{"size", V({2.3f, 0.8f, 4.8f})}, {"center", V({0, 0.05f, 0})}}));
+  Add(root, hull);
+  for (int side = -1; side <= 1; side += 2) {
+    Json track = Obj(side < 0 ? "TrackL" : "TrackR", {side * 1.2f, 0.42f, 0});
+    MeshShape t = MB::Extrude({{-2.4f, -0.35f}, {2.4f, -0.35f}, {2.7f, 0.05f}, {2.4f, 0.35f}, {-2.5f, 0.35f}, {-2.75f, 0.0f}}, 0.55f);
+    MeshShape ts;
+    ts.Append(t, At({0, 0, 0}, {0, -90, 0}));
+    Shape(track, ts, C(0.16f, 0.16f, 0.15f));
+    Add(root, track);
+    for (int k = 0; k < 5; ++k)
+      Add(root, Wheel(fmt::format("Wheel{}{}", side < 0 ? "L" : "R", k), {side * 1.5f, 0.38f, -1.8f + 0.9f * k}, 0.3f,
+                      0.12f));
+  }
+  // Turret with its gun, thrown on death.
+  Json turret = Obj("Turret", {0, 1.45f, -0.2f});
+  turret["layer"] = kTargetLayer;
+  Shape(turret, MB::Lathe({{1.05f, -0.3f}, {1.0f, 0.15f}, {0.75f, 0.35f}, {0, 0.38f}}, 10), dark);
+  turret["components"].push_back(Comp("BoxCollider", {{"size", V({1.9f, 0.65f, 1.9f})}}));
+  Json gun = Obj("Gun", {0, 0.05f, 0.9f}, {90, 0, 0});
+  MeshShape g = MB::Lathe({{0.14f, 0}, {0.12f, 2.2f}, {0.17f, 2.25f}, {0.17f, 2.6f}, {0.11f, 2.6f}}, 8);
+  Shape(gun, g, dark);
+  Add(turret, gun);
+  Json hatch = Obj("Hatch", {0.35f, 0.4f, -0.25f});
+  Shape(hatch, MB::Lathe({{0.28f, 0}, {0.28f, 0.08f}, {0, 0.12f}}, 8), olive);
+  Add(turret, hatch);
+  Add(root, turret);
+  Add(root, Smoke());
+  Add(root, Fire());
+  return Prefab(root);
+}
+
+std::string Truck() {
+  const Json cab = C(0.72f, 0.56f, 0.26f), canvas = C(0.47f, 0.5f, 0.36f);
+  Json root = MachineRoot("Truck", "TruckController");
+  Json body = Obj("Body", {0, 0, 0});
+  body["layer"] = kTargetLayer;
+  Json chassis = Obj("Chassis", {0, 0.75f, 0});
+  Shape(chassis, MB::Box({1.9f, 0.35f, 5.2f}), C(0.2f, 0.2f, 0.2f));
+  Add(body, chassis);
+  Json cabin = Obj("Cab", {0, 1.55f, 1.7f});
+  cabin["layer"] = kTargetLayer;
+  MeshShape c = MB::Extrude({{-0.9f, -0.65f}, {0.8f, -0.65f}, {0.9f, 0.0f}, {0.5f, 0.65f}, {-0.9f, 0.65f}}, 2.0f);
+  MeshShape cs;
+  cs.Append(c, At({0, 0, 0}, {0, -90, 0}));
+  Shape(cabin, cs, cab);
+  cabin["components"].push_back(Comp("BoxCollider", {{"size", V({2.0f, 1.3f, 1.8f})}}));
+  Json glass = Obj("Windscreen", {0, 0.3f, 0.72f}, {-36, 0, 0});
+  Shape(glass, MB::Box({1.7f, 0.5f, 0.05f}), C(0.55f, 0.7f, 0.8f), false);
+  Add(cabin, glass);
+  Add(body, cabin);
+  Json bed = Obj("Bed", {0, 1.6f, -0.85f});
+  bed["layer"] = kTargetLayer;
+  MeshShape b = MB::Lathe({{0.001f, -0.8f}, {1.0f, -0.8f}, {1.0f, 0.2f}, {0.6f, 0.7f}, {0.001f, 0.8f}}, 10);
+  MeshShape bs;
+  bs.Append(b, At({0, 0, 0}, {90, 0, 0}, {0.95f, 1.6f, 0.95f}));
+  Shape(bed, bs, canvas);
+  bed["components"].push_back(Comp("BoxCollider", {{"size", V({2.0f, 1.6f, 3.2f})}}));
+  Add(body, bed);
+  for (int side = -1; side <= 1; side += 2)
+    for (int k = 0; k < 3; ++k)
+      Add(body, Wheel(fmt::format("Wheel{}{}", side < 0 ? "L" : "R", k), {side * 0.95f, 0.5f, k == 0 ? 1.7f : -0.6f - 1.1f * (k - 1)},
+                      0.5f, 0.35f));
+  Add(root, body);
+  Add(root, Smoke());
+  Add(root, Fire());
+  return Prefab(root);
+}
+
+// The "Died" clip of a machine: parts thrown and turned, the body blackened, smoke and fire
+// faded in. `thrown` is the path of the part that flies off.
+std::string MachineDeath(const std::string& thrown, const Vector3& from,
+                         const std::vector<std::pair<std::string, Json>>& blacken, const std::string& tilted) {
+  auto key = [](float t, Json v) { return Json{{"time", t}, {"value", std::move(v)}}; };
+  Json curves = Json::array();
+  curves.push_back({{"path", thrown}, {"property", "position"},
+                    {"keys", Json::array({key(0, V(from)), key(0.25f, V(from + Vector3(0.6f, 2.6f, -0.4f))),
+                                          key(0.6f, V(from + Vector3(1.4f, 3.0f, -1.0f))),
+                                          key(1.1f, V(from + Vector3(2.4f, -0.6f, -1.6f)))})}});
+  curves.push_back({{"path", thrown}, {"property", "rotation"},
+                    {"keys", Json::array({key(0, V({0, 0, 0})), key(0.6f, V({-40, 60, 70})),
+                                          key(1.1f, V({-20, 110, 150}))})}});
+  for (const auto& [p, colour] : blacken)
+    curves.push_back({{"path", p}, {"property", "color"},
+                      {"keys", Json::array({key(0, colour), key(0.3f, C(0.14f, 0.13f, 0.12f))})}});
+  if (!tilted.empty())
+    curves.push_back({{"path", tilted}, {"property", "rotation"},
+                      {"keys", Json::array({key(0, V({0, 0, 0})), key(0.25f, V({-6, 0, 4})), key(0.7f, V({2, 0, 7}))})}});
+  curves.push_back({{"path", "Smoke"}, {"property", "color"},
+                    {"keys", Json::array({key(0, C(0.2f, 0.19f, 0.18f, 0)), key(0.5f, C(0.22f, 0.2f, 0.19f, 0.85f))})}});
+  curves.push_back({{"path", "Fire"}, {"property", "color"},
+                    {"keys", Json::array({key(0, C(1, 0.75f, 0.25f, 0)), key(0.2f, C(1, 0.72f, 0.25f, 1))})}});
+  return Asset("AnimationClip", {{"length", 1.1f}, {"loop", false}, {"curves", curves}});
+}
+
+std::string MachineController(const std::string& clip) {
+  return Asset("AnimatorController",
+               {{"parameters", Json::array({{{"name", "Died"}, {"type", "trigger"}}})},
+                {"states", Json::array({{{"name", "Alive"}}, {{"name", "Dead"}, {"clip", clip}}})},
+                {"transitions", Json::array({{{"from", "Any"}, {"to", "Dead"},
+                                               {"conditions", Json::array({{{"parameter", "Died"}}})}}})}});
+}
+
+// ---- Scenery ---------------------------------------------------------------------------
+
+std::string Tree() {
+  Json root = Obj("Tree");
+  root["components"].push_back(Comp("CapsuleCollider", {{"radius", 0.3f}, {"height", 3.0f}, {"center", V({0, 1.5f, 0})}}));
+  Json trunk = Obj("Trunk");
+  Shape(trunk, MB::Lathe({{0.32f, 0}, {0.22f, 1.6f}, {0.16f, 2.6f}}, 7), C(0.45f, 0.32f, 0.2f));
+  Add(root, trunk);
+  MeshShape crown;
+  crown.Append(MB::Rock(11, 1.5f, 0.18f), At({0, 3.3f, 0}, {0, 0, 0}, {1, 1.25f, 1}));
+  crown.Append(MB::Rock(12, 1.0f, 0.2f), At({0.7f, 2.7f, 0.3f}));
+  crown.Append(MB::Rock(13, 0.9f, 0.2f), At({-0.6f, 2.8f, -0.4f}));
+  Json leaves = Obj("Crown");
+  Shape(leaves, crown, C(0.3f, 0.55f, 0.25f));
+  Add(root, leaves);
+  return Prefab(root);
+}
+
+std::string Pine() {
+  Json root = Obj("Pine");
+  root["components"].push_back(Comp("CapsuleCollider", {{"radius", 0.35f}, {"height", 5.0f}, {"center", V({0, 2.5f, 0})}}));
+  Json trunk = Obj("Trunk");
+  Shape(trunk, MB::Lathe({{0.25f, 0}, {0.18f, 1.4f}}, 6), C(0.4f, 0.28f, 0.18f));
+  Add(root, trunk);
+  MeshShape cones;
+  for (int i = 0; i < 3; ++i) {
+    const float r = 1.5f - 0.4f * i, y = 1.1f + 1.25f * i;
+    cones.Append(MB::Lathe({{r, 0}, {0, 2.0f - 0.2f * i}}, 8), At({0, y, 0}, {0, 20.0f * i, 0}));
+  }
+  Json leaves = Obj("Needles");
+  Shape(leaves, cones, C(0.18f, 0.42f, 0.27f));
+  Add(root, leaves);
+  return Prefab(root);
+}
+
+std::string Rock() {
+  const MeshShape s = MB::Rock(5, 1.0f, 0.3f);
+  Json root = Obj("Rock");
+  Shape(root, s, C(0.55f, 0.54f, 0.52f));
+  Json pts = Json::array();
+  for (const Vector3& v : s.vertices) pts.push_back(V(v));
+  root["components"].push_back(Comp("ConvexHullCollider", {{"points", pts}}));
+  return Prefab(root);
+}
+
+std::string Bush() {
+  MeshShape s;
+  s.Append(MB::Rock(21, 0.7f, 0.25f), At({0, 0.35f, 0}));
+  s.Append(MB::Rock(22, 0.55f, 0.25f), At({0.6f, 0.3f, 0.1f}));
+  s.Append(MB::Rock(23, 0.5f, 0.25f), At({-0.5f, 0.28f, -0.2f}));
+  Json root = Obj("Bush");
+  Shape(root, s, C(0.36f, 0.6f, 0.28f));
+  return Prefab(root);
+}
+
+// An explosive barrel: a blast reaching it grows to the barrel's radius.
+std::string RadiusIncreaser() {
+  Json root = Obj("RadiusIncreaser");
+  root["layer"] = 7;
+  root["components"].push_back(Comp("BoxCollider", {{"isTrigger", true}, {"size", V({1.0f, 1.3f, 1.0f})},
+                                                    {"center", V({0, 0.65f, 0})}}));
+  root["components"].push_back(Comp("BombRadiusIncreaser", {{"_radius", 12}}));
+  Json barrel = Obj("Barrel");
+  Shape(barrel, MB::Lathe({{0.42f, 0}, {0.45f, 0.1f}, {0.45f, 1.2f}, {0.42f, 1.3f}}, 12), C(0.8f, 0.16f, 0.1f));
+  Add(root, barrel);
+  for (float y : {0.35f, 0.95f}) {
+    Json band = Obj("Band", {0, y, 0});
+    Shape(band, MB::Torus(0.455f, 0.035f, 12, 4), C(0.95f, 0.8f, 0.15f), false);
+    Add(root, band);
+  }
+  Json sign = Obj("Sign", {0, 0.65f, 0.44f});
+  Shape(sign, MB::Extrude({{0, 0.2f}, {-0.2f, -0.15f}, {0.2f, -0.15f}}, 0.02f), C(0.98f, 0.85f, 0.2f), false);
+  Add(root, sign);
+  return Prefab(root);
+}
+
+std::string LevelEnvironment() {
+  Json root = Obj("LevelEnvironment");
+  root["components"].push_back(Comp("RenderEnvironment", {{"skyColor", C(0.55f, 0.74f, 0.93f)},
+                                                          {"ambient", C(0.42f, 0.45f, 0.5f)},
+                                                          {"fogEnabled", true},
+                                                          {"fogColor", C(0.72f, 0.82f, 0.93f)},
+                                                          {"fogStart", 70},
+                                                          {"fogEnd", 320},
+                                                          {"shadowDistance", 80}}));
+  Json sun = Obj("Sun", Vector3(0.0f), {48, -35, 0});
+  sun["components"].push_back(Comp("Light", {{"color", C(1, 0.96f, 0.88f)}, {"intensity", 1.1f}}));
+  Add(root, sun);
+  // Far hills round the field, under the fog.
+  MeshShape hills;
+  for (int i = 0; i < 14; ++i) {
+    const float a = glm::radians(360.0f * i / 14.0f);
+    const float d = 230.0f + 25.0f * std::sin(i * 2.3f);
+    hills.Append(MB::Rock(40 + i, 40.0f + 12.0f * std::cos(i * 1.7f), 0.15f),
+                 At({d * std::sin(a), -8, d * std::cos(a)}, {0, 0, 0}, {1.6f, 0.7f, 1.0f}));
+  }
+  Json far = Obj("Hills");
+  Shape(far, hills, C(0.5f, 0.62f, 0.45f), false);
+  Add(root, far);
+  return Prefab(root);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> MakeModels() {
+  return {
+      {"prefabs/Person.json", Person()},
+      {"assets/PersonIdle.json", PersonIdle()},
+      {"assets/PersonController.json", PersonController()},
+      {"prefabs/Tank.json", Tank()},
+      {"assets/TankDied.json", MachineDeath("Turret", {0, 1.45f, -0.2f},
+                                                  {{"Hull", C(0.4f, 0.45f, 0.3f)}, {"Turret", C(0.3f, 0.34f, 0.23f)},
+                                                   {"Turret/Gun", C(0.3f, 0.34f, 0.23f)}},
+                                                  "Hull")},
+      {"assets/TankController.json", MachineController("TankDied")},
+      {"prefabs/Truck.json", Truck()},
+      {"assets/TruckDied.json", MachineDeath("Body/Bed", {0, 1.6f, -0.85f},
+                                                   {{"Body/Cab", C(0.72f, 0.56f, 0.26f)}, {"Body/Bed", C(0.47f, 0.5f, 0.36f)}},
+                                                   "Body")},
+      {"assets/TruckController.json", MachineController("TruckDied")},
+      {"prefabs/Tree.json", Tree()},
+      {"prefabs/Pine.json", Pine()},
+      {"prefabs/Rock.json", Rock()},
+      {"prefabs/Bush.json", Bush()},
+      {"prefabs/RadiusIncreaser.json", RadiusIncreaser()},
+      {"prefabs/LevelEnvironment.json", LevelEnvironment()},
+  };
+}
+
+}  // namespace author

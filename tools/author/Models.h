@@ -1,0 +1,16 @@
+#pragma once
+// The game's models, made in code: people (ragdolls of eleven bodies with an idle animation),
+// a tank and a truck (a "Died" animation: blackened, thrown parts, smoke), trees, pines,
+// rocks, bushes, the explosive barrel that widens a blast, the level's sky and light; written
+// as prefab and asset files under content/ (`salvo-author models`).
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace author {
+
+// (path under the content folder, file text), in a fixed order.
+std::vector<std::pair<std::string, std::string>> MakeModels();
+
+}  // namespace author
