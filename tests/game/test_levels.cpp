@@ -52,7 +52,8 @@ class Levels : public StoreTest {
 
 TEST_F(Levels, GetLevelChoosesTheTutorialThenTheSavedLevel) {
   auto container = Container();
-  ASSERT_EQ(container->Levels().size(), 3u);
+  const int count = static_cast<int>(container->Levels().size());
+  ASSERT_GE(count, 3);
   struct Case {
     bool tutorialDone;
     int index;
@@ -63,7 +64,7 @@ TEST_F(Levels, GetLevelChoosesTheTutorialThenTheSavedLevel) {
   const Case cases[] = {
       {false, -1, "Tutorial", -1, 0},  // a new record
       {true, -1, "Level1", 0, 1},      // the tutorial was won: the first level
-      {true, 3, "Level1", 0, 1},       // the last level was won: round again
+      {true, count, "Level1", 0, 1},   // the last level was won: round again
       {true, -7, "Level1", 0, 1},
       {true, 1, "Level2", 1, 0},       // inside the list
       {false, 2, "Tutorial", 2, 0},    // the tutorial comes first whatever the index

@@ -75,7 +75,10 @@ bool ApplyPieceSettings(engine::SceneObject& building) {
   const engine::TypeInfo* type = engine::Registry::Find("BrokenPiecesSettings");
   if (!type || type->Kind() != engine::TypeKind::Component) return false;
   bool has = false;
-  for (const auto& c : building.Components()) has = has || type->CastFromComponent(c.get()) != nullptr;
+  for (const auto& c : building.Components()) {
+    const engine::TypeInfo* of = engine::Registry::Of(*c);
+    has = has || (of && of->IsA(*type));
+  }
   if (!has) building.AddComponent(type->CreateComponent());
   return Brassworks::EditorCommands::Run(building, "ApplySettings");
 }

@@ -144,6 +144,8 @@ Json BuildingJson(engine::Engine& eng, const std::string& name, const std::vecto
   engine::Scene& scene = eng.CreateScene("Authoring");
   engine::SceneObject& building = scene.CreateObject(name);
   AddBrokenParts(building, parts);
+  if (!ApplyPieceSettings(building))
+    throw engine::Error("the game has no BrokenPiecesSettings to set the pieces up with");
   Json j = Json::parse(engine::SceneFiles::WritePrefab(building))["root"];
   eng.CloseScene(scene);
   std::function<void(Json&)> strip = [&](Json& o) {
@@ -220,16 +222,53 @@ std::string GenerateLevel(engine::Engine& eng, const std::string& text, const st
     return o;
   };
 
-  // What every level shares: sky, light and the cannon's rig with its interface.
+  // What every level shares: sky and light, the services, the cannon's rig and its interface.
+  // Ids 1–9 are kept for these; the level's own objects follow.
+  nextId = 10;
+  auto fixed = [&](long long id, const std::string& name) {
+    Json o = Json::object();
+    o["id"] = id;
+    o["name"] = name;
+    return o;
+  };
   {
-    Json o = object("Environment");
+    Json o = fixed(1, "Environment");
     o["prefab"] = "LevelEnvironment";
     objects.push_back(o);
   }
   {
-    Json o = object("Cannon Rig");
+    Json o = fixed(2, "Setup");
+    o["components"] = Json::array(
+        {Json{{"type", "LevelLocationInstaller"}, {"fields", Json{{"_levelLocation", 3}}}},
+         Json{{"type", "WindowsControllerInstaller"}, {"fields", Json{{"needInstantiate", true}, {"controller", "GameWindows"}}}},
+         Json{{"type", "FinderInstaller"}, {"fields", Json{{"classNames", Json::array({"AudioManager"})}}}}});
+    objects.push_back(o);
+  }
+  {
+    Json o = fixed(3, "Level");
+    o["components"] = Json::array(
+        {Json{{"type", "LevelLocation"}, {"fields", Json{{"_humansParent", 6}, {"_mechanismsParent", 7}}}},
+         Json{{"type", "EndGameController"}, {"fields", Json{{"_winWindow", "WinWindow"}, {"_delay", 1.5}}}},
+         Json{{"type", "ShotBudget"}, {"fields", Json{{"_shots", level.Int("shots", 5, 1, 100)}}}}});
+    objects.push_back(o);
+  }
+  {
+    Json o = fixed(4, "Audio");
+    o["components"] = Json::array(
+        {Json{{"type", "AudioSource"}},
+         Json{{"type", "AudioManager"},
+              {"fields", Json{{"_source", 4}, {"_tapSound", Json{{"Clip", "TapSound"}, {"Volume", 0.8}}}}}}});
+    objects.push_back(o);
+  }
+  {
+    Json o = fixed(5, "Cannon Rig");
     o["prefab"] = "CannonRig";
     o["transform"] = Transform(cannonAt, cannonYaw);
+    objects.push_back(o);
+  }
+  {
+    Json o = fixed(8, "Level Canvas");
+    o["prefab"] = "LevelCanvas";
     objects.push_back(o);
   }
   {
@@ -254,7 +293,7 @@ std::string GenerateLevel(engine::Engine& eng, const std::string& text, const st
   for (const Json& b : level.List("buildings")) buildings["children"].push_back(Building(eng, b, file, index++));
   objects.push_back(buildings);
 
-  Json humans = object("Humans"), machines = object("Mechanisms");
+  Json humans = fixed(6, "Humans"), machines = fixed(7, "Mechanisms");
   humans["children"] = machines["children"] = Json::array();
   index = 0;
   for (const Json& t : level.List("targets")) {
@@ -307,13 +346,6 @@ std::string GenerateLevel(engine::Engine& eng, const std::string& text, const st
     scenery["children"].push_back(o);
   }
   if (index) objects.push_back(scenery);
-
-  {
-    Json o = object("Level");
-    o["components"] = Json::array(
-        {Json{{"type", "ShotBudget"}, {"fields", Json{{"_shots", level.Int("shots", 5, 1, 100)}}}}});
-    objects.push_back(o);
-  }
 
   Json scene = Json::object();
   scene["objects"] = objects;

@@ -438,6 +438,246 @@ std::string LevelEnvironment() {
   return Prefab(root);
 }
 
+
+// ---- The cannon and what fires from it --------------------------------------------------
+
+Json SteeringWheel(const std::string& name, int id, const char* modelType, const Json& rim) {
+  // A ship's wheel lying in its model's x-z plane: a ring, six spokes, a hub and handles.
+  Json model = Obj(name, Vector3(0.0f), {-75, 0, 0});
+  model["id"] = id;
+  model["components"].push_back(Comp(modelType));
+  MeshShape ring = MB::Torus(0.46f, 0.06f, 20, 6);
+  Json r = Obj("Rim");
+  Shape(r, ring, rim);
+  Add(model, r);
+  MeshShape spokes, handles;
+  for (int k = 0; k < 6; ++k) {
+    const float a = 60.0f * k;
+    spokes.Append(MB::Box({0.05f, 0.05f, 0.9f}), At({0, 0.0f, 0}, {0, a, 0}));
+    handles.Append(MB::Lathe({{0.035f, 0}, {0.05f, 0.05f}, {0.04f, 0.16f}, {0, 0.18f}}, 6),
+                   At(Vector3(std::sin(glm::radians(a)), 0, std::cos(glm::radians(a))) * 0.52f, {90, a, 0}));
+  }
+  Json sp = Obj("Spokes");
+  Shape(sp, spokes, C(0.86f, 0.78f, 0.6f));
+  Add(model, sp);
+  Json hd = Obj("Handles");
+  Shape(hd, handles, C(0.86f, 0.78f, 0.6f));
+  Add(model, hd);
+  Json hub = Obj("Hub");
+  Shape(hub, MB::Lathe({{0.12f, -0.06f}, {0.12f, 0.05f}, {0.07f, 0.09f}, {0, 0.1f}}, 10), C(0.95f, 0.78f, 0.2f));
+  Add(model, hub);
+  return model;
+}
+
+Json Button3D(const std::string& name, int id, const Vector3& pos, const Json& cap, float radius,
+              const std::string& type) {
+  Json b = Obj(name, pos);
+  b["id"] = id;
+  b["components"].push_back(Comp("BoxCollider", {{"size", V({radius * 2.2f, 0.4f, radius * 2.2f})}, {"center", V({0, 0.1f, 0})}}));
+  b["components"].push_back(Comp("Animator", {{"controller", "ButtonController"}}));
+  b["components"].push_back(Comp(type));
+  Json base = Obj("Base");
+  Shape(base, MB::Lathe({{radius * 1.25f, -0.12f}, {radius * 1.25f, 0.0f}, {radius * 1.05f, 0.06f}, {0, 0.06f}}, 16),
+        C(0.22f, 0.22f, 0.24f));
+  Add(b, base);
+  Json top = Obj("Cap");
+  Shape(top, MB::Lathe({{radius, 0.0f}, {radius, 0.14f}, {radius * 0.8f, 0.22f}, {0, 0.24f}}, 16), cap);
+  Add(b, top);
+  return b;
+}
+
+std::string CannonRig() {
+  const Json iron = C(0.22f, 0.24f, 0.27f), wood = C(0.55f, 0.36f, 0.2f), steel = C(0.42f, 0.45f, 0.4f);
+  Json root = Obj("Cannon Rig");
+  Json cannon = Obj("Cannon");
+  cannon["id"] = 10;
+  cannon["components"] = Json::array(
+      {Comp("Cannon", {{"ShootPoint", 17}, {"CannonTransform", 15}, {"RotatedTranform", 12}, {"_rotationWheel", 20},
+                       {"_distanceWheel", 25}, {"_reloadDelay", 0.4f}, {"_reloadTime", 0.8f}, {"_projectile", "LevelShell"},
+                       {"_force", 32}, {"_leftMin", -30}, {"_leftMax", 30}, {"_rightMin", -35}, {"_rightMax", -0.1f},
+                       {"_muzzleFlashTemplate", "MuzzleFlash"}, {"_muzzleFlashPoint", 17}, {"_shotSound", 18}}),
+       Comp("Trajectory"), Comp("LineRenderer", {{"width", 0.14f}, {"color", C(1, 0.86f, 0.25f)}}),
+       Comp("Animator", {{"controller", "LevelCannonController"}}), Comp("CannonAnimator")});
+  // A carriage on a turning base.
+  Json base = Obj("Base");
+  base["id"] = 11;
+  MeshShape b = MB::Lathe({{1.25f, 0}, {1.25f, 0.18f}, {1.05f, 0.3f}, {0.8f, 0.34f}, {0, 0.34f}}, 14);
+  Shape(base, b, C(0.36f, 0.34f, 0.31f));
+  Add(cannon, base);
+  Json turret = Obj("Turret", {0, 0.34f, 0});
+  turret["id"] = 12;
+  MeshShape carriage;
+  for (int side = -1; side <= 1; side += 2)
+    carriage.Append(MB::Extrude({{-0.7f, 0}, {0.7f, 0}, {0.35f, 0.85f}, {-0.25f, 0.95f}}, 0.16f),
+                    At({side * 0.42f, 0, 0}, {0, 90, 0}));
+  carriage.Append(MB::Box({1.0f, 0.18f, 1.3f}), At({0, 0.09f, 0}));
+  Json body = Obj("Carriage");
+  Shape(body, carriage, wood);
+  Add(turret, body);
+  for (int side = -1; side <= 1; side += 2) {
+    Json w = Obj(side < 0 ? "WheelL" : "WheelR", {side * 0.62f, 0.15f, 0.15f}, {0, 0, 90});
+    MeshShape wheel;
+    wheel.Append(MB::Torus(0.4f, 0.06f, 16, 5));
+    for (int k = 0; k < 4; ++k) wheel.Append(MB::Box({0.05f, 0.06f, 0.8f}), At(Vector3(0.0f), {0, 45.0f * k, 0}));
+    wheel.Append(MB::Lathe({{0.1f, -0.08f}, {0.1f, 0.08f}}, 8));
+    Shape(w, wheel, C(0.42f, 0.27f, 0.15f));
+    Add(turret, w);
+  }
+  Json holder = Obj("Holder", {0, 0.85f, 0}, {0, 0, 180});
+  holder["id"] = 14;
+  Json barrel = Obj("Barrel", Vector3(0.0f), {20, 0, 0});
+  barrel["id"] = 15;
+  Json tube = Obj("Tube");
+  tube["id"] = 16;
+  // Breech to muzzle along +z.
+  MeshShape t = MB::Lathe({{0, -0.55f}, {0.2f, -0.5f}, {0.3f, -0.35f}, {0.3f, 0.1f}, {0.26f, 0.2f}, {0.22f, 1.2f},
+                           {0.2f, 1.55f}, {0.25f, 1.6f}, {0.25f, 1.78f}, {0.16f, 1.8f}, {0.16f, 1.5f}},
+                          14);
+  MeshShape tz;
+  tz.Append(t, At(Vector3(0.0f), {90, 0, 0}));
+  tz.Append(MB::Lathe({{0.07f, -0.4f}, {0.07f, 0.4f}}, 8), At(Vector3(0.0f), {0, 0, 90}));  // trunnions
+  Shape(tube, tz, iron);
+  Add(barrel, tube);
+  Json muzzle = Obj("ShootPoint", {0, 0, 1.9f});
+  muzzle["id"] = 17;
+  Add(barrel, muzzle);
+  Json sound = Obj("ShotSound");
+  sound["id"] = 18;
+  sound["components"].push_back(Comp("AudioSource", {{"clip", "ShotSound"}}));
+  Add(barrel, sound);
+  Add(holder, barrel);
+  Add(turret, holder);
+  Add(cannon, turret);
+  // The two wheels in front, left turns, right raises; the fire and reload buttons between.
+  Json rot = Obj("RotationWheelPoint", {-2.0f, 0.9f, -1.7f});
+  rot["id"] = 20;
+  Add(rot, SteeringWheel("RotationWheelModel", 21, "RotationSteeringWheelModel", C(0.62f, 0.16f, 0.12f)));
+  Json dist = Obj("DistanceWheelPoint", {2.0f, 0.9f, -1.7f});
+  dist["id"] = 25;
+  Add(dist, SteeringWheel("DistanceWheelModel", 26, "DistanceSteeringWheelModel", C(0.14f, 0.3f, 0.6f)));
+  for (Json* post : {&rot, &dist}) {
+    Json stand = Obj("Post", {0, -0.9f, 0.12f});
+    Shape(stand, MB::Lathe({{0.22f, 0}, {0.16f, 0.1f}, {0.07f, 0.15f}, {0.06f, 0.8f}, {0, 0.8f}}, 8), steel);
+    Add(*post, stand);
+  }
+  Add(cannon, rot);
+  Add(cannon, dist);
+  Add(cannon, Button3D("FireButton", 30, {-0.55f, 0.2f, -3.1f}, C(0.88f, 0.16f, 0.1f), 0.38f, "ShootButton"));
+  Add(cannon, Button3D("ReloadButton", 31, {0.6f, 0.2f, -3.1f}, C(0.15f, 0.45f, 0.9f), 0.28f, "ReloadButton"));
+  Json deck = Obj("Deck", {0, 0.02f, -2.1f});
+  Shape(deck, MB::Extrude({{-2.9f, -1.6f}, {2.9f, -1.6f}, {2.6f, 1.4f}, {-2.6f, 1.4f}}, 0.05f), C(0.5f, 0.42f, 0.33f), false);
+  deck["transform"]["rotation"] = V({90, 0, 0});
+  Add(cannon, deck);
+  Add(root, cannon);
+
+  Json crosshair = Obj("Crosshair", {0, 100, 0}, {90, 0, 0});
+  crosshair["components"].push_back(
+      Comp("DecalProjector", {{"texture", "pictures/crosshair.png"}, {"size", Json::array({5, 5})}, {"depth", 120}}));
+  crosshair["components"].push_back(Comp("Crosshair"));
+  Add(root, crosshair);
+
+  Json cam = Obj("Main Camera", {0, 6.8f, -10.5f}, {21, 0, 0});
+  cam["components"].push_back(Comp("Camera", {{"fieldOfView", 60}, {"farClipPlane", 600}}));
+  Add(root, cam);
+  return Prefab(root);
+}
+
+std::string CannonClip(bool fire) {
+  auto key = [](float t, Vector3 v) { return Json{{"time", t}, {"value", V(v)}}; };
+  Json curves = Json::array();
+  if (fire)
+    curves.push_back({{"path", "Turret/Holder/Barrel/Tube"}, {"property", "position"},
+                      {"keys", Json::array({key(0, {0, 0, 0}), key(0.05f, {0, 0, -0.4f}), key(0.35f, {0, 0, 0})})}});
+  else
+    curves.push_back({{"path", "Turret/Holder/Barrel/Tube"}, {"property", "scale"},
+                      {"keys", Json::array({key(0, {1, 1, 1}), key(0.15f, {1.08f, 1.08f, 0.96f}), key(0.35f, {1, 1, 1})})}});
+  return Asset("AnimationClip", {{"curves", curves}});
+}
+
+std::string CannonController() {
+  return Asset("AnimatorController",
+               {{"states", Json::array({{{"name", "Idle"}}, {{"name", "Load"}, {"clip", "LevelCannonLoad"}},
+                                        {{"name", "Fire"}, {"clip", "LevelCannonFire"}}})},
+                {"defaultState", "Idle"},
+                {"transitions", Json::array({{{"from", "Load"}, {"to", "Idle"}, {"exitTime", 1}},
+                                             {{"from", "Fire"}, {"to", "Idle"}, {"exitTime", 1}}})}});
+}
+
+Json Burst(const std::string& name, int count, float life, float speed, float size, float endSize, const Json& from,
+           const Json& to, int blend, float gravity, const std::string& shape = "sphere") {
+  Json o = Obj(name);
+  o["components"].push_back(Comp(
+      "ParticleSystem",
+      {{"duration", life}, {"looping", false}, {"rate", 0}, {"bursts", Json::array({{{"time", 0}, {"count", count}}})},
+       {"maxParticles", count}, {"lifetimeMin", life * 0.6f}, {"lifetimeMax", life}, {"speedMin", speed * 0.4f},
+       {"speedMax", speed}, {"shape", shape == "sphere" ? 1 : 0}, {"coneAngle", 25}, {"radius", 0.3f},
+       {"gravity", V({0, gravity, 0})}, {"drag", 1.2f}, {"sizeMin", size * 0.7f}, {"sizeMax", size}, {"endSize", endSize},
+       {"startColor", from}, {"endColor", to}, {"blend", blend}, {"worldSpace", true}, {"removeWhenDone", true}}));
+  return o;
+}
+
+// The blast where a shell bursts: a flash, a fire ball, smoke and thrown grit.
+std::string Explosion() {
+  // The parts remove themselves when done (an Effect on the root would tint them all).
+  Json root = Obj("Explosion");
+  Json flash = Obj("Flash", Vector3(0.0f), Vector3(0.0f), Vector3(3.0f));
+  flash["components"].push_back(Comp("MeshRenderer", {{"mesh", "Sphere"}, {"color", C(1, 0.95f, 0.7f)}, {"unlit", true},
+                                                      {"castShadows", false}}));
+  flash["components"].push_back(Comp("Effect", {{"duration", 0.18f}, {"startScale", 1}, {"endScale", 3.5f}, {"startColor", C(1, 0.95f, 0.7f, 1)},
+                                                {"endColor", C(1, 0.6f, 0.2f, 0)}}));
+  Add(root, flash);
+  Add(root, Burst("Fireball", 40, 0.7f, 7, 1.6f, 2.6f, C(1, 0.72f, 0.25f, 1), C(0.9f, 0.2f, 0.05f, 0), 1, 2));
+  Add(root, Burst("Smoke", 30, 3.0f, 4, 2.2f, 3.5f, C(0.3f, 0.28f, 0.26f, 0.8f), C(0.55f, 0.53f, 0.5f, 0), 0, 1.2f));
+  Add(root, Burst("Debris", 36, 1.4f, 14, 0.22f, 0.8f, C(0.35f, 0.28f, 0.2f, 1), C(0.3f, 0.25f, 0.2f, 0), 0, -14));
+  Add(root, Burst("Dust", 24, 2.4f, 6, 1.4f, 3.0f, C(0.75f, 0.68f, 0.55f, 0.6f), C(0.8f, 0.75f, 0.65f, 0), 0, -0.5f, "cone"));
+  return Prefab(root);
+}
+
+std::string MuzzleFlash() {
+  Json root = Obj("MuzzleFlash");
+  Json flash = Obj("Flash", Vector3(0.0f), Vector3(0.0f), Vector3(0.8f));
+  flash["components"].push_back(Comp("MeshRenderer", {{"mesh", "Sphere"}, {"color", C(1, 0.9f, 0.5f)}, {"unlit", true},
+                                                      {"castShadows", false}}));
+  flash["components"].push_back(Comp("Effect", {{"duration", 0.1f}, {"startScale", 1}, {"endScale", 2}, {"startColor", C(1, 0.9f, 0.5f, 1)},
+                                                {"endColor", C(1, 0.5f, 0.1f, 0)}}));
+  Add(root, flash);
+  Add(root, Burst("Smoke", 16, 1.5f, 3, 0.8f, 2.5f, C(0.85f, 0.85f, 0.82f, 0.7f), C(0.9f, 0.9f, 0.9f, 0), 0, 0.8f, "cone"));
+  return Prefab(root);
+}
+
+std::string Shell() {
+  Json root = Obj("LevelShell", Vector3(0.0f), Vector3(0.0f), Vector3(0.32f));
+  root["id"] = 1;
+  root["layer"] = 10;
+  Shape(root, MB::Lathe({{0, -1.0f}, {0.45f, -0.9f}, {0.5f, -0.6f}, {0.5f, 0.2f}, {0.35f, 0.7f}, {0, 1.0f}}, 10),
+        C(0.16f, 0.17f, 0.19f));
+  // The shell's nose along +z.
+  root["components"][0]["fields"]["vertices"] = [&] {
+    Json v = root["components"][0]["fields"]["vertices"];
+    for (Json& p : v) p = Json::array({p[0], -p[2].get<double>(), p[1]});
+    return v;
+  }();
+  root["components"].push_back(Comp("SphereCollider", {{"radius", 0.5f}}));
+  root["components"].push_back(Comp("Rigidbody", {{"mass", 1}, {"angularDrag", 0}, {"continuousCollision", true}}));
+  root["components"].push_back(Comp("Bomb", {{"_buildingLayer", 640}, {"_detectRadius", 4}, {"_explosionForce", 14000},
+                                             {"_explosionRadius", 7}, {"_damage", 999999},
+                                             {"_sound", {{"Clip", "ExplosionSound"}, {"Volume", 1}}}}));
+  root["components"].push_back(Comp("Projectile", {{"Rigidbody", 1}, {"_bomb", 1}, {"_explosionTemplate", "Explosion"}}));
+  Add(root, Burst("Trail", 1, 0.1f, 0, 0.1f, 0.1f, C(1, 1, 1, 0), C(1, 1, 1, 0), 0, 0));
+  root["children"][0]["components"][0]["fields"]["looping"] = true;
+  root["children"][0]["components"][0]["fields"]["rate"] = 40;
+  root["children"][0]["components"][0]["fields"]["bursts"] = Json::array();
+  root["children"][0]["components"][0]["fields"]["maxParticles"] = 60;
+  root["children"][0]["components"][0]["fields"]["lifetimeMin"] = 0.4f;
+  root["children"][0]["components"][0]["fields"]["lifetimeMax"] = 0.6f;
+  root["children"][0]["components"][0]["fields"]["sizeMin"] = 0.25f;
+  root["children"][0]["components"][0]["fields"]["sizeMax"] = 0.35f;
+  root["children"][0]["components"][0]["fields"]["endSize"] = 3;
+  root["children"][0]["components"][0]["fields"]["startColor"] = C(0.9f, 0.9f, 0.88f, 0.55f);
+  root["children"][0]["components"][0]["fields"]["removeWhenDone"] = false;
+  return Prefab(root);
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> MakeModels() {
@@ -462,6 +702,13 @@ std::vector<std::pair<std::string, std::string>> MakeModels() {
       {"prefabs/Bush.json", Bush()},
       {"prefabs/RadiusIncreaser.json", RadiusIncreaser()},
       {"prefabs/LevelEnvironment.json", LevelEnvironment()},
+      {"prefabs/CannonRig.json", CannonRig()},
+      {"assets/LevelCannonFire.json", CannonClip(true)},
+      {"assets/LevelCannonLoad.json", CannonClip(false)},
+      {"assets/LevelCannonController.json", CannonController()},
+      {"prefabs/LevelShell.json", Shell()},
+      {"prefabs/Explosion.json", Explosion()},
+      {"prefabs/MuzzleFlash.json", MuzzleFlash()},
   };
 }
 

@@ -1,0 +1,92 @@
+// Every shipped level, opened as the game opens it: it loads without an error line, counts its
+// targets, stands on ground that reaches past anything the cannon can reach, and every target
+// can be reached (within the turn and range of the cannon).
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneFiles.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "game/aiming/Cannon.h"
+#include "game/combat/BaseDamagable.h"
+#include "game/combat/LevelLocation.h"
+#include "game/levels/ShotBudget.h"
+#include "persistence/GameSaver.h"
+#include "tests/support/TestSupport.h"
+#include "tools/author/LevelSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace engine;
+
+namespace {
+
+class LevelsTest : public testing_support::EngineTest {
+ protected:
+  LevelsTest() {
+    Resources::SetContentDir(testing_support::SourceDir() / "content");
+    SceneFiles::InstallSceneBuilder(*engine);
+    SceneFiles::LoadBuildList(*engine);
+  }
+  ~LevelsTest() override { Resources::Clear(); }
+};
+
+TEST_F(LevelsTest, EveryLevelLoadsPlaysAndCanBeReached) {
+  const auto files = author::LevelFiles(testing_support::SourceDir() / "content");
+  ASSERT_GE(files.size(), 12u);
+  const auto& list = engine->BuildList();
+  for (const auto& f : files) {
+    const std::string name = f.scene.stem().string();
+    SCOPED_TRACE(name);
+    EXPECT_NE(std::find(list.begin(), list.end(), name), list.end()) << "not in the build list";
+    LogCapture log(LogLevel::Warning);
+    Scene& s = engine->LoadSceneNow(name);
+    Frames(30);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+    EXPECT_EQ(log.Messages(LogLevel::Warning), std::vector<std::string>{});
+
+    auto* location = s.FindAll<LevelLocation>().empty() ? nullptr : s.FindAll<LevelLocation>().front();
+    ASSERT_NE(location, nullptr);
+    const auto targets = s.FindAll<BaseDamagable>();
+    EXPECT_EQ(location->GetEnemiesCount(), static_cast<int>(targets.size()));
+    EXPECT_GT(targets.size(), 0u);
+    ASSERT_EQ(s.FindAll<ShotBudget>().size(), 1u);
+    EXPECT_GE(s.FindAll<ShotBudget>().front()->Shots(), 1);
+
+    // The cannon's farthest shot: v² / g, at 45°.
+    ASSERT_EQ(s.FindAll<Cannon>().size(), 1u);
+    const Transform& cannon = s.FindAll<Cannon>().front()->GetTransform();
+    const float v = 32.0f;  // the rig's force, a velocity for the shell's mass of 1
+    const float reach = v * v / 9.81f;
+    SceneObject* ground = s.Find("Ground");
+    ASSERT_NE(ground, nullptr);
+    const Bounds g = ground->GetComponent<BoxCollider>()->Bounds();
+    EXPECT_NEAR(g.Max().y, 0.0f, 1e-3f);
+    for (const Vector3& corner : {Vector3(-1, 0, -1), Vector3(1, 0, -1), Vector3(1, 0, 1), Vector3(-1, 0, 1)}) {
+      const Vector3 p = cannon.Position() + corner * (reach * 1.1f);
+      EXPECT_TRUE(g.Contains({p.x, -0.5f, p.z})) << "no ground " << reach * 1.1f << " m off the cannon";
+    }
+    for (BaseDamagable* t : targets) {
+      SCOPED_TRACE(t->GetSceneObject().Path());
+      const Vector3 d = t->GetTransform().Position() - cannon.Position();
+      const float along = glm::length(Vector2(d.x, d.z));
+      EXPECT_LT(along, reach * 0.95f);
+      const Vector3 fwd = cannon.Forward();
+      const float angle = glm::degrees(std::atan2(glm::dot(glm::cross(Vector3(fwd.x, 0, fwd.z), Vector3(d.x, 0, d.z)),
+                                                           Vector3(0, -1, 0)),
+                                                  glm::dot(Vector3(fwd.x, 0, fwd.z), Vector3(d.x, 0, d.z))));
+      EXPECT_LT(std::abs(angle), 28.0f) << "outside the cannon's turn";
+      // It stands on something: the ground or a floor.
+      RaycastHit hit;
+      EXPECT_TRUE(Physics::Raycast(t->GetTransform().Position() + Vector3(0, 0.5f, 0), {0, -1, 0}, hit, 50,
+                                   LayerMask::Bit(0)));
+    }
+  }
+}
+
+}  // namespace
