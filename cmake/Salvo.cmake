@@ -6,10 +6,11 @@
 set(SALVO_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 
 if(SALVO_SANITIZE)
-  # GCC 12 reports false "maybe uninitialized" warnings inside the standard library (std::regex,
-  # std::function) once the sanitizers' instrumentation is in; they stay errors in normal builds.
+  # GCC 12 reports false "maybe uninitialized" and "restrict" warnings inside the standard library
+  # (std::regex, std::function, std::string assignment) once the sanitizers' instrumentation is in;
+  # they stay errors in normal builds.
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
-  list(APPEND SALVO_WARNINGS -Wno-maybe-uninitialized)
+  list(APPEND SALVO_WARNINGS -Wno-maybe-uninitialized -Wno-restrict)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
