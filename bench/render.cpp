@@ -1,6 +1,9 @@
-// Frames per second of the renderer, drawn offscreen: the render demo, and a crowd of 3000 boxed
-// pieces, at the phone's 540 x 960 and at 1280 x 720. The frame time is split into the scene
-// update and the drawing; draw calls per frame are counted.
+// Frames per second of the renderer, drawn offscreen: the render demo (fog, smoke plume, burst),
+// and a crowd of 3000 boxed pieces with 6 particle systems of 500 particles, at the phone's
+// 540 x 960 and at 1280 x 720, each with the picture's finish on (4x multisampling, soft shadows,
+// sky and ground ambient, linear lighting) and off. The frame time is split into the scene update
+// and the drawing; draw calls, meshes and shadow casters drawn per frame are counted, and the
+// processor time of all threads (the software rasteriser's too) per frame.
 #include "engine/core/Engine.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/RenderSystem.h"
@@ -14,6 +17,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 
 using namespace engine;
 
@@ -30,14 +34,15 @@ double ProcessCpuSeconds() {
   getrusage(RUSAGE_SELF, &u);
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
-// (scene, width, height) -> result
-std::map<std::tuple<int, int, int>, Result> g_results;
+// (scene, width, height, quality) -> result
+std::map<std::tuple<int, int, int, int>, Result> g_results;
 
-const char* SceneName(int scene) { return scene == 0 ? "render demo" : "3000 pieces"; }
+const char* SceneName(int scene) { return scene == 0 ? "render demo" : "3000 pieces + 6 x 500 particles"; }
 
 void RenderFrames(benchmark::State& state) {
   const int sceneKind = static_cast<int>(state.range(0));
   const int width = static_cast<int>(state.range(1)), height = static_cast<int>(state.range(2));
+  const bool quality = state.range(3) != 0;
   Engine eng;
   eng.UseFixedFrameTime(1.0f / 60.0f);
   eng.GetModule<Screen>().SetSize(width, height);
@@ -45,9 +50,15 @@ void RenderFrames(benchmark::State& state) {
   rs.UseOffscreenRenderer();
   Scene& scene = eng.CreateScene("RenderDemo");
   RenderDemoOptions opt;
-  if (sceneKind == 1) opt.boxes = 3000;
+  if (sceneKind == 1) {
+    opt.boxes = 3000;
+    opt.extraSystems = 6;
+    opt.particlesPerSystem = 500;
+  }
   BuildRenderDemo(scene, opt);
-  eng.RunFrames(3);
+  eng.RunFrames(1);
+  rs.Settings().SetQuality(quality);  // after the scene's own settings
+  eng.RunFrames(2);
 
   double total = 0, draw = 0;
   std::int64_t frames = 0;
@@ -78,17 +89,18 @@ void RenderFrames(benchmark::State& state) {
   state.counters["work_ms"] = r.workMs;
   state.counters["meshes_drawn"] = instances;
   state.counters["shadow_casters"] = casters;
-  g_results[{sceneKind, width, height}] = r;
+  g_results[{sceneKind, width, height, quality ? 1 : 0}] = r;
 }
 
 }  // namespace
 
 BENCHMARK(RenderFrames)
-    ->ArgNames({"scene", "w", "h"})
-    ->Args({0, 540, 960})
-    ->Args({1, 540, 960})
-    ->Args({0, 1280, 720})
-    ->Args({1, 1280, 720})
+    ->ArgNames({"scene", "w", "h", "quality"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int scene : {0, 1})
+        for (auto [w, h] : {std::pair{540, 960}, std::pair{1280, 720}})
+          for (int quality : {1, 0}) b->Args({scene, w, h, quality});
+    })
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
@@ -98,12 +110,19 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   for (const auto& [key, r] : g_results) {
-    const auto& [scene, w, h] = key;
-    std::printf("%s, %dx%d offscreen: %.1f fps (frame %.2f ms = update %.2f ms + drawing %.2f ms; %.1f ms of processor "
-                "time on all threads), %d draw calls, "
-                "%d meshes drawn, %d shadow casters\n",
-                SceneName(scene), w, h, r.fps, r.updateMs + r.drawMs, r.updateMs, r.drawMs, r.workMs, r.drawCalls, r.instances,
-                r.casters);
+    const auto& [scene, w, h, q] = key;
+    std::printf("%s, %dx%d offscreen, finish %s: %.1f fps (frame %.2f ms = update %.2f ms + drawing %.2f ms; "
+                "%.1f ms of processor time on all threads), %d draw calls, %d meshes drawn, %d shadow casters\n",
+                SceneName(scene), w, h, q ? "on " : "off", r.fps, r.updateMs + r.drawMs, r.updateMs, r.drawMs,
+                r.workMs, r.drawCalls, r.instances, r.casters);
+  }
+  for (const auto& [key, r] : g_results) {
+    const auto& [scene, w, h, q] = key;
+    if (!q) continue;
+    auto off = g_results.find({scene, w, h, 0});
+    if (off != g_results.end() && off->second.fps > 0)
+      std::printf("cost of the finish, %s at %dx%d: finish on / off = %.2fx the frames per second\n", SceneName(scene), w,
+                  h, r.fps / off->second.fps);
   }
   return 0;
 }

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 namespace engine {
 
@@ -717,8 +718,47 @@ struct Frustum {
 
 }  // namespace
 
+void GlRenderer::MergeStatic(const std::vector<MeshRenderer*>& members, bool caster) {
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;
+  for (MeshRenderer* r : members) {
+    const Mesh& mesh = *r->GetMesh();
+    const Matrix4& w = r->GetTransform().LocalToWorld();
+    const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(w)));
+    const Color c = r->GetColor();
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    for (MeshVertex v : mesh.Vertices()) {
+      v.position = Vector3(w * Vector4(v.position, 1.0f));
+      v.normal = math::Normalized(normals * v.normal);
+      v.color = Color(v.color.r * c.r, v.color.g * c.g, v.color.b * c.b, 1.0f);
+      vertices.push_back(v);
+    }
+    for (std::uint32_t i : mesh.Indices()) indices.push_back(base + i);
+  }
+  if (indices.empty()) return;
+  Batch b;
+  b.mesh = std::make_shared<Mesh>("Static merge", std::move(vertices), std::move(indices));
+  glGenBuffers(1, &b.visibleVbo);
+  glGenBuffers(1, &b.casterVbo);
+  Item it;
+  Vector3 lo, hi;
+  const MeshRenderer& first = *members.front();
+  Fill(first, Matrix4(1.0f), it.inst.model, it.inst.color, it.inst.params, lo, hi);
+  for (float& c : it.inst.color) c = 1.0f;  // the colours are in the vertices
+  it.lo = b.mesh->BoundsMin();
+  it.hi = b.mesh->BoundsMax();
+  it.caster = caster;
+  b.items.push_back(it);
+  batches_.push_back(std::move(b));
+}
+
 void GlRenderer::RebuildBatches(const RenderSystem& rs) {
   std::map<std::uint64_t, std::size_t> batchOf;
+  // Static renderers by look (shadow and shading flags) and by 32-unit square of the ground, so
+  // the merged meshes can still be culled.
+  std::map<std::tuple<int, int, int, bool>, std::vector<MeshRenderer*>> statics;
+  std::unordered_set<const MeshRenderer*> stillUnmerged;
+  staticMembers_.clear();
   for (Batch& b : batches_) b.items.clear();
   std::vector<Batch> old = std::move(batches_);
   batches_.clear();
@@ -740,6 +780,19 @@ void GlRenderer::RebuildBatches(const RenderSystem& rs) {
       clearItems_.push_back(it);
       continue;
     }
+    if (r->IsStatic()) {
+      if (unmerged_.count(r)) {
+        stillUnmerged.insert(r);
+      } else {
+        const Vector3 centre = (it.lo + it.hi) * 0.5f;
+        const int look = (r->ReceiveShadows() ? 1 : 0) | (r->FlatShading() ? 2 : 0) | (r->Unlit() ? 4 : 0);
+        statics[{look, static_cast<int>(std::floor(centre.x / 32.0f)), static_cast<int>(std::floor(centre.z / 32.0f)),
+                 it.caster}]
+            .push_back(r);
+        staticMembers_.push_back({r, it.transform, it.transformVersion, it.rendererVersion});
+        continue;
+      }
+    }
     auto [pos, added] = batchOf.emplace(mesh->Id(), batches_.size());
     if (added) {
       auto s = spare.find(mesh->Id());
@@ -759,6 +812,8 @@ void GlRenderer::RebuildBatches(const RenderSystem& rs) {
     glDeleteBuffers(1, &b.visibleVbo);
     glDeleteBuffers(1, &b.casterVbo);
   }
+  for (auto& [key, members] : statics) MergeStatic(members, std::get<3>(key));
+  unmerged_ = std::move(stillUnmerged);
   builtMeshSet_ = rs.MeshSetVersion();
   seenTransforms_ = Transform::LatestVersion();
   seenRenderers_ = MeshRenderer::LatestVersion();
@@ -770,6 +825,7 @@ bool GlRenderer::RefreshItems(bool& anyChanged) {
     if (it.transform->Version() == it.transformVersion && it.renderer->Version() == it.rendererVersion) return true;
     const MeshRenderer& r = *it.renderer;
     if (!r.GetMesh() || r.GetMesh()->Indices().empty() || Opaque(r) != opaque) return false;
+    if (opaque && r.IsStatic() && !unmerged_.count(&r)) return false;  // joins the merge
     it.transformVersion = it.transform->Version();
     it.rendererVersion = r.Version();
     it.caster = r.CastShadows();
@@ -779,7 +835,13 @@ bool GlRenderer::RefreshItems(bool& anyChanged) {
   };
   for (Batch& b : batches_)
     for (Item& it : b.items)
-      if (!refresh(it, true) || it.renderer->GetMesh() != b.mesh) return false;
+      if (it.renderer && (!refresh(it, true) || it.renderer->GetMesh() != b.mesh)) return false;
+  // A static renderer that moved or changed leaves the merge for good.
+  for (const StaticMember& m : staticMembers_)
+    if (m.transform->Version() != m.transformVersion || m.renderer->Version() != m.rendererVersion) {
+      unmerged_.insert(m.renderer);
+      return false;
+    }
   for (Item& it : clearItems_)
     if (!refresh(it, false)) return false;
   seenTransforms_ = Transform::LatestVersion();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct SDL_Window;
@@ -77,6 +78,15 @@ class GlRenderer {
     unsigned visibleVbo = 0, casterVbo = 0;
   };
   std::vector<Batch> batches_;
+  // Static renderers merged into the meshes of batches whose single item has no renderer.
+  struct StaticMember {
+    MeshRenderer* renderer = nullptr;
+    const Transform* transform = nullptr;
+    std::uint64_t transformVersion = 0, rendererVersion = 0;
+  };
+  std::vector<StaticMember> staticMembers_;
+  std::unordered_set<const MeshRenderer*> unmerged_;  // static ones that moved or changed after all
+  void MergeStatic(const std::vector<MeshRenderer*>& members, bool caster);
   std::vector<Item> clearItems_;  // see-through renderers, drawn one by one far to near
   std::uint64_t builtMeshSet_ = 0, seenTransforms_ = 0, seenRenderers_ = 0;
   Matrix4 culledViewProj_{0.0f}, culledLightViewProj_{0.0f};

@@ -53,6 +53,14 @@ class MeshRenderer : public Component, public Colored {
     receiveShadows_ = receive;
     Changed();
   }
+  // Static: never moves nor changes (scenery, buildings standing). Static renderers of one
+  // look in one part of the world are merged into one mesh and drawn in one call; one that moves
+  // or changes after all is taken out of the merge and drawn like the rest.
+  bool IsStatic() const { return isStatic_; }
+  void SetStatic(bool isStatic) {
+    isStatic_ = isStatic;
+    Changed();
+  }
   // Unlit: the colour as it is, no light or shadow (flashes, markers).
   bool Unlit() const { return unlit_; }
   void SetUnlit(bool unlit) {
@@ -78,6 +86,7 @@ class MeshRenderer : public Component, public Colored {
   bool castShadows_ = true;
   bool receiveShadows_ = true;
   bool unlit_ = false;
+  bool isStatic_ = false;
 };
 
 }  // namespace engine

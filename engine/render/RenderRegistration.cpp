@@ -26,6 +26,7 @@ SALVO_COMPONENT(MeshRenderer) {
   t.Field("castShadows", &MeshRenderer::castShadows_);
   t.Field("receiveShadows", &MeshRenderer::receiveShadows_);
   t.Field("unlit", &MeshRenderer::unlit_);
+  t.Field("isStatic", &MeshRenderer::isStatic_);
 }
 
 SALVO_COMPONENT(Light) {

@@ -353,3 +353,40 @@ TEST_F(RenderPicture, VertexColoursAndRoundJoins) {
   // Just above the peak, inside half the width: the round join covers it, a plain band would not.
   EXPECT_GT(At(pic, camera->WorldToScreenPoint({2, 1.5f + 0.25f, 10})).g, 0.8f);
 }
+
+// Static renderers of one look are merged into one mesh: fewer draw calls, the same picture; one
+// that moves after all leaves the merge and shows where it is now.
+TEST_F(RenderPicture, StaticRenderersMergeAndOneThatMovesLeaves) {
+  SceneObject& sun = Make("Sun");
+  sun.GetTransform().SetEulerAngles({50, 20, 0});
+  sun.AddComponent<Light>();
+  std::vector<MeshRenderer*> all;
+  for (int i = 0; i < 24; ++i) {
+    SceneObject& o = Make("Piece");
+    o.GetTransform().SetPosition({-5.0f + float(i % 6) * 2.0f, -3.0f + float(i / 6) * 2.0f, 14});
+    o.GetTransform().SetEulerAngles({10.0f * i, 20, 0});
+    o.GetTransform().SetLocalScale({0.8f, 0.6f, 0.8f});
+    const std::shared_ptr<const Mesh> meshes[4] = {Mesh::Box(), Mesh::Sphere(), Mesh::Cylinder(), Mesh::Capsule()};
+    all.push_back(&o.AddComponent<MeshRenderer>(meshes[i % 4],
+                                                i % 2 ? Color(0.9f, 0.3f, 0.2f) : Color(0.2f, 0.5f, 0.9f)));
+  }
+  const Texture moving = rs().Capture();
+  const int movingCalls = rs().LastFrameStats().drawCalls;
+  for (MeshRenderer* r : all) r->SetStatic(true);
+  const Texture merged = rs().Capture();
+  EXPECT_EQ(movingCalls, 8) << "four meshes, each in the shadow map and the view";
+  EXPECT_LE(rs().LastFrameStats().drawCalls, 4) << "one merged mesh per square of the ground, twice";
+  int differ = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (std::fabs(Brightness(moving.GetPixel(x, y)) - Brightness(merged.GetPixel(x, y))) > 0.03f) ++differ;
+  EXPECT_LT(differ, 20) << "the merge draws the same picture";
+
+  const Vector3 old = all[0]->GetTransform().Position();
+  all[0]->GetTransform().SetPosition({0, 0, 30});
+  const Texture after = rs().Capture();
+  const Color was = At(after, camera->WorldToScreenPoint(old));
+  EXPECT_NEAR(Brightness(was), Brightness(rs().Settings().skyColor), 0.05f) << "gone from its old place";
+  const Color now = At(after, camera->WorldToScreenPoint({0, 0, 29.5f}));
+  EXPECT_GT(now.b, now.r);
+}
