@@ -110,7 +110,7 @@ void BuildRenderDemo(Scene& scene, const RenderDemoOptions& opt) {
 
     SceneObject& boom = scene.CreateObject("Burst");
     boom.SetActive(false);
-    boom.GetTransform().SetPosition({3.6f, 0.4f, -2.5f});
+    boom.GetTransform().SetPosition({3.2f, 0.4f, -1.0f});
     auto& burst = boom.AddComponent<ParticleSystem>();
     burst.looping = true;
     burst.duration = 1.6f;
@@ -126,9 +126,8 @@ void BuildRenderDemo(Scene& scene, const RenderDemoOptions& opt) {
     burst.sizeMin = 0.5f;
     burst.sizeMax = 1.1f;
     burst.endSize = 0.4f;
-    burst.startColor = Color(1.0f, 0.75f, 0.3f, 1.0f);
-    burst.endColor = Color(0.9f, 0.2f, 0.05f, 0.0f);
-    burst.blend = ParticleBlend::Additive;
+    burst.startColor = Color(1.0f, 0.6f, 0.15f, 1.0f);
+    burst.endColor = Color(0.3f, 0.27f, 0.25f, 0.0f);
     burst.seed = 5;
     boom.SetActive(true);
   }
