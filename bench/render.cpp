@@ -3,7 +3,8 @@
 // 540 x 960 and at 1280 x 720, each with the picture's finish on (4x multisampling, soft shadows,
 // sky and ground ambient, linear lighting) and off. The frame time is split into the scene update
 // and the drawing; draw calls, meshes and shadow casters drawn per frame are counted, and the
-// processor time of all threads (the software rasteriser's too) per frame.
+// processor time of all threads (the software rasteriser's too) per frame. Scene 2 is the crowd
+// alone, the scene the batching and culling work was first measured on.
 #include "engine/core/Engine.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/RenderSystem.h"
@@ -37,7 +38,9 @@ double ProcessCpuSeconds() {
 // (scene, width, height, quality) -> result
 std::map<std::tuple<int, int, int, int>, Result> g_results;
 
-const char* SceneName(int scene) { return scene == 0 ? "render demo" : "3000 pieces + 6 x 500 particles"; }
+const char* SceneName(int scene) {
+  return scene == 0 ? "render demo" : scene == 1 ? "3000 pieces + 6 x 500 particles" : "3000 pieces (no effects)";
+}
 
 void RenderFrames(benchmark::State& state) {
   const int sceneKind = static_cast<int>(state.range(0));
@@ -54,6 +57,9 @@ void RenderFrames(benchmark::State& state) {
     opt.boxes = 3000;
     opt.extraSystems = 6;
     opt.particlesPerSystem = 500;
+  } else if (sceneKind == 2) {  // the crowd as it was measured before the batching work
+    opt.boxes = 3000;
+    opt.effects = false;
   }
   BuildRenderDemo(scene, opt);
   eng.RunFrames(1);
@@ -100,6 +106,7 @@ BENCHMARK(RenderFrames)
       for (int scene : {0, 1})
         for (auto [w, h] : {std::pair{540, 960}, std::pair{1280, 720}})
           for (int quality : {1, 0}) b->Args({scene, w, h, quality});
+      for (int quality : {1, 0}) b->Args({2, 540, 960, quality});
     })
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
