@@ -576,8 +576,8 @@ std::string CannonRig() {
   crosshair["components"].push_back(Comp("Crosshair"));
   Add(root, crosshair);
 
-  Json cam = Obj("Main Camera", {0, 6.8f, -10.5f}, {21, 0, 0});
-  cam["components"].push_back(Comp("Camera", {{"fieldOfView", 60}, {"farClipPlane", 600}}));
+  Json cam = Obj("Main Camera", {0, 7.6f, -11.5f}, {20, 0, 0});
+  cam["components"].push_back(Comp("Camera", {{"fieldOfView", 52}, {"farClipPlane", 600}}));
   Add(root, cam);
   return Prefab(root);
 }
