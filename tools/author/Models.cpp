@@ -489,6 +489,13 @@ Json Button3D(const std::string& name, int id, const Vector3& pos, const Json& c
 std::string CannonRig() {
   const Json iron = C(0.22f, 0.24f, 0.27f), wood = C(0.55f, 0.36f, 0.2f), steel = C(0.42f, 0.45f, 0.4f);
   Json root = Obj("Cannon Rig");
+  // The camera first: the cannon places the wheels' touch areas through it when it is created.
+  Json cam = Obj("Main Camera", {0, 7.6f, -11.5f}, {20, 0, 0});
+  cam["components"].push_back(Comp("Camera", {{"fieldOfView", 52}, {"farClipPlane", 600}}));
+  cam["components"].push_back(Comp("CameraBrain", {{"blendTime", 0.5f}}));
+  Add(root, cam);
+  // The views: aiming behind the cannon (shaken on each shot), a zoom view high over the field,
+  // and the bullet camera that follows a shot that will end the level.
   Json cannon = Obj("Cannon");
   cannon["id"] = 10;
   cannon["components"] = Json::array(
@@ -576,9 +583,34 @@ std::string CannonRig() {
   crosshair["components"].push_back(Comp("Crosshair"));
   Add(root, crosshair);
 
-  Json cam = Obj("Main Camera", {0, 7.6f, -11.5f}, {20, 0, 0});
-  cam["components"].push_back(Comp("Camera", {{"fieldOfView", 52}, {"farClipPlane", 600}}));
-  Add(root, cam);
+  Json rig = Obj("View Rig");
+  rig["components"].push_back(Comp("CameraShake"));
+  Json aim = Obj("Aim View", {0, 7.6f, -11.5f}, {20, 0, 0});
+  aim["id"] = 40;
+  aim["components"].push_back(Comp("VirtualCamera", {{"fieldOfView", 52}}));
+  Add(rig, aim);
+  Json zoom = Obj("Zoom View", {0, 34, 22}, {62, 0, 0});
+  zoom["id"] = 41;
+  zoom["components"].push_back(Comp("VirtualCamera", {{"fieldOfView", 52}}));
+  zoom["components"].push_back(Comp("ZoomCamera", {{"_moveSpeed", 8}}));
+  Add(rig, zoom);
+  Add(root, rig);
+  Json bulletView = Obj("Bullet View");
+  bulletView["id"] = 42;
+  bulletView["active"] = false;  // on only while it follows a shell; live at once it would take the brain
+  bulletView["components"].push_back(
+      Comp("VirtualCamera", {{"priority", 20}, {"followOffset", V({0, 2.5f, -7})}, {"fieldOfView", 55}}));
+  Add(root, bulletView);
+  Json controller = Obj("Cameras");
+  controller["components"].push_back(Comp("CameraController", {{"_bulletCamera", 44}, {"_mainCamera", 40},
+                                                               {"_zoomCamera", 41},
+                                                               {"_shadowDistanceSettings", "ShadowDistanceSettings"}}));
+  Add(root, controller);
+  Json bullet = Obj("Bullet Camera");
+  bullet["id"] = 44;
+  bullet["components"].push_back(
+      Comp("BulletCamera", {{"_gameWindow", "GameWindow"}, {"_camera", 42}, {"_startDelay", 0.4f}, {"_minY", 2}}));
+  Add(root, bullet);
   return Prefab(root);
 }
 
