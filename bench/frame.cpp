@@ -211,8 +211,9 @@ int main(int argc, char** argv) {
   bench_support::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* m : {"intact", "collapse"}) {
-    const double phys = reporter.Time(std::string("Physics/") + m), raw = reporter.Time(std::string("Raw/") + m);
-    const double frame = reporter.Time(std::string("Frame/") + m), draw = reporter.Time(std::string("Draw540x960/") + m);
+    const std::string five = std::string("/") + m + "/iterations:5", three = std::string("/") + m + "/iterations:3";
+    const double phys = reporter.Time("Physics" + five), raw = reporter.Time("Raw" + five);
+    const double frame = reporter.Time("Frame" + five), draw = reporter.Time("Draw540x960" + three);
     if (phys <= 0 || raw <= 0 || frame <= 0) continue;
     std::printf("Level12 %s, per frame of %d: physics %.2f ms, raw Bullet %.2f ms, logic %.2f ms, offscreen 540x960 frame %.2f ms (%.0f fps)\n",
                 m, kFrames, phys / kFrames * 1000, raw / kFrames * 1000, (frame - phys) / kFrames * 1000,
