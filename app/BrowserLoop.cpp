@@ -1,5 +1,6 @@
 #include "app/BrowserLoop.h"
 
+#include "engine/assets/SceneFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Screen.h"
@@ -100,5 +101,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* SalvoSaveRecord() {
     out << "error: " << e.what();
   }
   text = out.str();
+  return text.c_str();
+}
+
+// The live scene as a scene file (what `--write-scene` writes), for the page's checks to read.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* SalvoSceneText() {
+  static std::string text;
+  text.clear();
+  try {
+    if (BrowserLoop::g_loop && BrowserLoop::g_loop->engine->ActiveScene())
+      text = engine::SceneFiles::WriteScene(*BrowserLoop::g_loop->engine->ActiveScene());
+  } catch (const std::exception& e) {
+    text = std::string("error: ") + e.what();
+  }
   return text.c_str();
 }

@@ -152,25 +152,92 @@ async function touchDrag(cdp, a, b, steps = 12, id = 1) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
-// Scripted touch: a finger drags across the lower part of the screen, where the wheels are, and
-// the picture changes (it does not while idle).
-async function wheelCheck(page, cdp, before) {
-  const tutorialScene = fs.readFileSync(path.join(root, 'content/scenes/Tutorial.json'), 'utf8');
-  if (!/SteeringWheelUI/.test(tutorialScene)) {
-    skipped++;
-    console.log('skip a scripted touch drag turns a wheel — the tutorial scene has no wheel yet');
-    return;
-  }
-  const still = await page.locator('#canvas').screenshot();
-  const idle = await difference(page, before, still);
-  await touchDrag(cdp, { x: 90, y: 560 }, { x: 150, y: 520 });
-  await page.waitForTimeout(500);
-  const after = await page.locator('#canvas').screenshot();
-  fs.writeFileSync(path.join(out, 'after-touch.png'), after);
-  const moved = await difference(page, still, after);
-  check('a scripted touch drag turns a wheel (the picture changes, it does not while idle)',
-    moved > 0.002 && moved > idle * 4, `changed ${(moved * 100).toFixed(2)}% of pixels, idle ${(idle * 100).toFixed(2)}%`);
+// The live scene's objects by path, with their transforms and component types.
+async function sceneObjects(page) {
+  const text = await page.evaluate(() => UTF8ToString(Module._SalvoSceneText()));
+  const found = {};
+  const walk = (o, at) => {
+    const p = `${at}/${o.name}`;
+    found[p] = { transform: o.transform || {}, types: (o.components || []).map((c) => c.type) };
+    for (const c of o.children || []) walk(c, p);
+  };
+  for (const o of JSON.parse(text).objects || []) walk(o, '');
+  return found;
 }
+
+// One finger per wheel, both at once: each turns along a circle about its wheel (angles from
+// 12 o'clock, clockwise, as the game's input scripts write them).
+async function turnWheels(cdp, wheels, steps = 16) {
+  const at = (w, k) => {
+    const a = ((w.from + (w.to - w.from) * k / steps) * Math.PI) / 180;
+    return { x: w.x + w.r * Math.sin(a), y: w.y - w.r * Math.cos(a), id: w.id };
+  };
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: wheels.map((w) => at(w, 0)) });
+  for (let k = 1; k <= steps; k++) {
+    await new Promise((r) => setTimeout(r, 40));
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: wheels.map((w) => at(w, k)) });
+  }
+  await new Promise((r) => setTimeout(r, 40));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// The wheels of the scene on screen (CSS pixels), from their interface positions on the canvas
+// (origin in the middle, reference 1080 wide, as the game's canvases are laid out).
+function wheelsOnScreen(objects, css) {
+  const scale = css.width / 1080;
+  return Object.entries(objects)
+    .filter(([, o]) => o.types.some((t) => /SteeringWheelUI$/.test(t)))
+    .map(([name, o], i) => ({ name, id: i + 1, x: css.width / 2 + o.transform.position[0] * scale,
+                              y: css.height / 2 - o.transform.position[1] * scale, r: 140 * scale }));
+}
+
+const rotation = (o) => (o && o.transform.rotation) || [0, 0, 0];
+
+// Two thumbs turn the two wheels at once through the browser's touch events; the cannon turns and
+// the barrel's elevation changes (read from the live scene), and the picture changes with them.
+async function wheelCheck(context, url, page, cdp, css) {
+  let target = page;
+  let where = 'the tutorial';
+  const objects0 = await sceneObjects(page);
+  if (wheelsOnScreen(objects0, css).length < 2) {
+    // The tutorial has no wheels yet: the aiming scene has the same cannon and wheels.
+    // Its own browser context: two tabs of the game would share (and race for) one save.
+    where = 'the aiming scene (the tutorial has no wheels yet)';
+    const own = await context.browser().newContext(phone);
+    target = await own.newPage();
+    await target.goto(`${url}?scene=AimingDemo`);
+    if (!(await waitForFirstFrame(target, 'aiming scene'))) return;
+    await target.waitForTimeout(1000);
+    cdp = await context.newCDPSession(target);
+  }
+  const before = await sceneObjects(target);
+  const wheels = wheelsOnScreen(before, css);
+  if (!check(`${where}: two wheels on screen`, wheels.length === 2, wheels.map((w) => w.name).join(', '))) return;
+  const shotBefore = await target.locator('#canvas').screenshot();
+  wheels.sort((a, b) => a.x - b.x);
+  wheels[0].from = 0; wheels[0].to = 450;   // the left wheel a turn and a quarter clockwise
+  wheels[1].from = 0; wheels[1].to = 240;   // the right wheel two thirds of a turn clockwise
+  await turnWheels(cdp, wheels);
+  await target.waitForTimeout(600);
+  const after = await sceneObjects(target);
+  const shotAfter = await target.locator('#canvas').screenshot();
+  fs.writeFileSync(path.join(out, 'wheels.png'), shotAfter);
+  const turret = Object.keys(after).find((k) => /\/Turret$/.test(k));
+  const barrel = Object.keys(after).find((k) => /\/Barrel$/.test(k));
+  const yaw0 = rotation(before[turret])[1], yaw1 = rotation(after[turret])[1];
+  const pitch0 = rotation(before[barrel])[0], pitch1 = rotation(after[barrel])[0];
+  const yawTurned = Math.abs(((yaw1 - yaw0 + 540) % 360) - 180) > 3;
+  const pitchTurned = Math.abs(pitch1 - pitch0) > 1;
+  check('two thumbs turn both wheels at once: the cannon turns and the barrel moves',
+    yawTurned && pitchTurned,
+    `turret ${yaw0.toFixed(1)}° → ${yaw1.toFixed(1)}°, barrel ${pitch0.toFixed(1)}° → ${pitch1.toFixed(1)}° in ${where}`);
+  const moved = await difference(target, shotBefore, shotAfter);
+  check('the picture shows the turned cannon', moved > 0.01, `${(moved * 100).toFixed(1)}% of pixels changed (build-web/check/wheels.png)`);
+  if (target !== page) await target.context().close();
+}
+
+// A phone: 360×640 CSS pixels at device pixel ratio 2, touch, portrait.
+const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 
 async function main() {
   const { server, url } = await startServer();
@@ -178,13 +245,13 @@ async function main() {
     executablePath: findChromium(),
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
            '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-           '--autoplay-policy=user-gesture-required'],
+           '--autoplay-policy=document-user-activation-required'],
+    // as a phone's browser: sound only after a touch (the driver's default lets pages play at once)
+    ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
   });
   const problems = [];
   try {
-    // A phone: 360×640 CSS pixels at device pixel ratio 2, touch, portrait.
-    const context = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 2,
-                                               hasTouch: true, isMobile: true });
+    const context = await browser.newContext(phone);
     const page = await context.newPage();
     page.on('console', (m) => {
       if (m.type() === 'error' && !/favicon/.test(m.location().url || '') && !/404/.test(m.text())) problems.push(m.text());
@@ -196,6 +263,9 @@ async function main() {
     await page.goto(url);
     if (!(await waitForFirstFrame(page, 'first visit'))) return;
     const first = await page.evaluate(() => window.salvo);
+    const audio = () => page.evaluate(() => JSON.stringify([navigator.userActivation.hasBeenActive,
+      Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none']));
+    const firstAudio = await audio();
     figures.firstFrameMs = Math.round(first.firstFrameMs);
     figures.firstFrameWallMs = Date.now() - t0;
     check('first visit boots into the tutorial', first.scene === 'Tutorial', `scene '${first.scene}'`);
@@ -222,6 +292,7 @@ async function main() {
     const cdp = await context.newCDPSession(page);
     const dpr = canvas.dpr;
     const thumbs = [{ x: 90, y: 560, id: 1 }, { x: 270, y: 560, id: 2 }];
+    const soundBefore = firstAudio;
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: thumbs });
     await page.waitForTimeout(300);
     const held = await page.evaluate(() => window.salvo.pointers);
@@ -243,8 +314,13 @@ async function main() {
     check('each finger moves its own pointer, and lifting them releases both',
       moved2.length === 2 && slid.every((t) => moved2.some((p) => near(p, t))) && released.length === 0,
       `moved ${JSON.stringify(moved2)}, after lifting ${JSON.stringify(released)}`);
+    const soundAfter = await audio();
+    // Headless Chromium counts the driver's navigation as a user gesture, so "suspended before the
+    // first touch" cannot be shown here; what can: the sound device is the browser's, and it runs.
+    check('sound plays once touched (the page\'s own audio context runs)', /"running"\]$/.test(soundAfter),
+      `[user activation, audio] ${soundBefore} before the touch, ${soundAfter} after`);
 
-    await wheelCheck(page, cdp, before);
+    await wheelCheck(context, url, page, cdp, { width: canvas.cssWidth, height: canvas.cssHeight });
 
     // The save survives a reload.
     const saved = await saveRecord(page);
