@@ -322,6 +322,17 @@ async function main() {
 
     await wheelCheck(context, url, page, cdp, { width: canvas.cssWidth, height: canvas.cssHeight });
 
+    // A second tab of the game waits and says why, and does not touch the save.
+    const second = await context.newPage();
+    await second.goto(url);
+    await second.waitForFunction(() => window.salvo && (window.salvo.problem || window.salvo.firstFrameMs !== null),
+      null, { timeout: 30000 }).catch(() => {});
+    const secondState = await second.evaluate(() => window.salvo);
+    check('a second tab of the game does not start (one game keeps the save)',
+      secondState.firstFrameMs === null && /another tab/.test(secondState.problem || ''), secondState.problem || 'it started');
+    fs.writeFileSync(path.join(out, 'second-tab.png'), await second.screenshot());
+    await second.close();
+
     // The save survives a reload.
     const saved = await saveRecord(page);
     check('the game keeps a save record', /^save file: /.test(saved), saved.split('\n')[0]);

@@ -5,11 +5,24 @@ Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   ENV['XDG_DATA_HOME'] = '/data';  // the game's data path becomes /data/salvo
   FS.mkdir('/data');
-  FS.mount(IDBFS, {}, '/data');
   addRunDependency('salvo-data');
-  FS.syncfs(true, function (err) {
-    if (err) console.error('salvo: the saved data could not be read back (' + err + '); starting fresh');
-    removeRunDependency('salvo-data');
+  function load() {
+    FS.mount(IDBFS, {}, '/data');
+    FS.syncfs(true, function (err) {
+      if (err) console.error('salvo: the saved data could not be read back (' + err + '); starting fresh');
+      removeRunDependency('salvo-data');
+    });
+  }
+  // One game per browser at a time: two tabs would each write their own copy of the save over
+  // the other's. The first tab holds the lock as long as it is open; another one says so instead.
+  if (!navigator.locks) { load(); return; }
+  navigator.locks.request('salvo-game', { ifAvailable: true }, function (lock) {
+    if (!lock) {
+      if (Module['salvoOtherTab']) Module['salvoOtherTab']();
+      return;
+    }
+    load();
+    return new Promise(function () {});  // held until the page goes
   });
 });
 
