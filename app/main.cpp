@@ -13,6 +13,7 @@
 #include "engine/device/DeviceServices.h"
 #include "engine/render/Display.h"
 #include "engine/ui/InputScript.h"
+#include "game/autoplay/StateHash.h"
 #include "persistence/SaveTool.h"
 #include "toolkit/services/EditorCommands.h"
 #include "toolkit/services/EditorSave.h"
@@ -52,6 +53,9 @@ struct Options {
   std::vector<std::string> commands;  // authoring commands run on the opened scene (editor mode)
   std::string input;       // scripted input played through the input queues
   std::string writeScene;  // the live scene written here after the last frame
+  std::string record;      // every input event written here, with its frame and the frame times
+  std::string replay;      // a recording played back, for as many frames as it holds
+  bool stateHash = false;  // print a hash of every transform and body after the last frame
   bool save = false;                  // write the opened scene back to its file after the commands
   engine::DisplayOptions display;
 };
@@ -126,6 +130,9 @@ int Run(const Options& opt) {
   // Read the script before anything opens, so that a bad file fails at once.
   std::optional<engine::InputScript> script;
   if (!opt.input.empty()) script = engine::InputScript::Load(opt.input);
+  if (!opt.replay.empty()) script = engine::InputScript::Load(opt.replay);
+  int frameCount = opt.frames;
+  if (!opt.replay.empty() && frameCount < 0) frameCount = static_cast<int>(std::min<std::uint64_t>(script->LastFrame(), 1u << 30));
   if (script && script->screen && display.headless) {
     // Headless, the screen is the one the positions were written for.
     display.width = script->screen->first;
@@ -136,9 +143,11 @@ int Run(const Options& opt) {
 #endif
   engine::StartDisplay(eng, display);
   if (!display.headless) eng.GetModule<engine::AudioSystem>().UseMixer();  // sound card, else SDL's dummy driver
-  if (script) engine::InputPlayback::Of(eng);  // ahead of the interface: it sees the window's input first
+  // Ahead of the interface: it sees the window's input first.
+  if (script || !opt.record.empty()) engine::InputPlayback::Of(eng);
   eng.LoadSceneNow(scene);
   for (const std::string& c : opt.commands) Brassworks::EditorCommands::RunLine(eng, c);
+  if (!opt.record.empty()) engine::InputPlayback::Of(eng).Record();
   if (script) engine::InputPlayback::Of(eng).Play(std::move(*script));
   if (opt.save) {
     const auto file = Brassworks::EditorSave::SaveActiveScene(eng);
@@ -147,7 +156,13 @@ int Run(const Options& opt) {
 #ifdef __EMSCRIPTEN__
   BrowserLoop::Run(std::move(owned), display);  // the page's animation frames run the game
 #endif
-  const int frames = engine::RunDisplayFrames(eng, opt.frames, display);
+  const int frames = engine::RunDisplayFrames(eng, frameCount, display);
+  if (!opt.record.empty()) {
+    std::ofstream out(opt.record, std::ios::binary | std::ios::trunc);
+    out << engine::InputPlayback::Of(eng).Recording().Write();
+    out.close();
+    if (!out) throw engine::Error(fmt::format("Cannot write the recording to {}", opt.record));
+  }
   if (!opt.writeScene.empty()) {
     if (!eng.ActiveScene()) throw engine::Error("No scene is open to write");
     const std::string text = engine::SceneFiles::WriteScene(*eng.ActiveScene());
@@ -159,6 +174,7 @@ int Run(const Options& opt) {
   std::printf("salvo: ran %d frames %s (%.2f s of game time), scene '%s'\n", frames,
               display.headless ? "headless" : "in the window", eng.GetTime().time,
               eng.ActiveScene() ? eng.ActiveScene()->Name().c_str() : "-");
+  if (opt.stateHash) std::printf("state hash: %s\n", StateHash::Text(StateHash::Of(eng)).c_str());
   return 0;
 }
 
@@ -181,12 +197,18 @@ int main(int argc, char** argv) {
   app.add_option("--scene", opt.scene, "Open this scene (content/scenes/NAME.json) directly, in editor mode");
   app.add_option("--command", opt.commands,
                  "Authoring command 'Object/Path:Command' run on the opened scene in editor mode (repeatable)");
-  app.add_option("--input", opt.input,
+  CLI::Option* inputOption = app.add_option("--input", opt.input,
                  "Play scripted input from FILE (pointer presses, moves, releases and keys by frame; docs/formats.md)");
   app.add_option("--write-scene", opt.writeScene,
                  "After the last frame, write the live scene (every object's transform and fields) to FILE as JSON");
   app.add_flag("--save", opt.save,
                "Editor mode: write the opened scene back to its file after the --command lines (before any frame)");
+  app.add_option("--record", opt.record,
+                 "Write every input event with its frame number (and every frame's time) to FILE, in the --input form");
+  app.add_option("--replay", opt.replay,
+                 "Play a recording back, following its frame times, for as many frames as it holds unless --frames says")
+      ->excludes(inputOption);
+  app.add_flag("--state-hash", opt.stateHash, "After the last frame, print a hash of every transform and body state");
   app.add_option("--screenshot", opt.display.screenshot, "Save the last frame as PNG (headless: drawn offscreen)");
   app.add_option("--width", opt.display.width, "Screen width in pixels")->check(WholeNumberAtLeast(1));
   app.add_option("--height", opt.display.height, "Screen height in pixels")->check(WholeNumberAtLeast(1));

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiModule.h"
 
@@ -276,6 +277,7 @@ void InputPlayback::Record(bool withFrameTimes) {
     base_ = engine_.GetTime().frameCount;
   }
   ui.Events().SetQueueObserver([this](const RawPointerInput& in) { Observe(in); });
+  if (const Screen* screen = engine_.FindModule<Screen>()) recorded_.screen = std::make_pair(screen->Width(), screen->Height());
 }
 
 std::optional<float> InputPlayback::RecordedFrameTime(std::uint64_t frame) const {
