@@ -43,11 +43,11 @@ Digits Split(const char* text) {
 std::string RoundTo(const Digits& d, int places, bool tiesToEven) {
   // Value = 0.d1d2d3... × 10^(exponent + 1). Keep the digits above 10^-places.
   const int keep = d.exponent + 1 + places;  // how many leading digits lie above the cut
-  std::string head;
+  // A leading zero takes the carry of a round-up (999.6 -> 1000).
+  std::string head(1, '0');
   char first = '0';
   bool restNonZero = false;
   if (keep <= 0) {
-    head = "0";
     first = keep == 0 && !d.digits.empty() ? d.digits[0] : '0';
     for (std::size_t i = (keep == 0 ? 1 : 0); i < d.digits.size(); ++i)
       if (d.digits[i] != '0') restNonZero = true;
@@ -69,9 +69,8 @@ std::string RoundTo(const Digits& d, int places, bool tiesToEven) {
   }
   if (up) {
     int i = static_cast<int>(head.size()) - 1;
-    while (i >= 0 && head[i] == '9') head[i--] = '0';
-    if (i < 0) head.insert(head.begin(), '1');
-    else ++head[i];
+    while (i > 0 && head[i] == '9') head[i--] = '0';
+    ++head[i];
   }
   const auto nz = head.find_first_not_of('0');
   return nz == std::string::npos ? "0" : head.substr(nz);
@@ -88,7 +87,11 @@ std::string FormatFixed(float value, int places) {
   const Digits d = Split(buf);
   std::string units = RoundTo(d, places, false);
   const bool zero = units == "0";
-  while (static_cast<int>(units.size()) <= places) units = std::string(1, '0').append(units);
+  if (static_cast<int>(units.size()) <= places) {
+    std::string padded(static_cast<std::size_t>(places) + 1 - units.size(), '0');
+    padded += units;
+    units = std::move(padded);
+  }
   std::string out;
   if (d.negative && !zero) out.push_back('-');
   out.append(units, 0, units.size() - places);
