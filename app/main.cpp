@@ -13,6 +13,7 @@
 #include "engine/device/DeviceServices.h"
 #include "engine/render/Display.h"
 #include "engine/ui/InputScript.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/autoplay/StateHash.h"
 #include "persistence/SaveTool.h"
 #include "toolkit/services/EditorCommands.h"
@@ -56,6 +57,7 @@ struct Options {
   std::string record;      // every input event written here, with its frame and the frame times
   std::string replay;      // a recording played back, for as many frames as it holds
   bool stateHash = false;  // print a hash of every transform and body after the last frame
+  bool autoplay = false;   // play the tutorial and every level through the input path
   bool save = false;                  // write the opened scene back to its file after the commands
   engine::DisplayOptions display;
 };
@@ -118,6 +120,13 @@ int Run(const Options& opt) {
   eng.UseFixedFrameTime(opt.frameTime);
   engine::Random::SetSeed(opt.seed);
   if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
+  if (opt.autoplay && opt.dataDir.empty()) {
+    // The autoplay starts as a first start does: with a data directory of its own.
+    std::string dir = (std::filesystem::temp_directory_path() / "salvo-autoplay-XXXXXX").string();
+    if (!mkdtemp(dir.data())) throw engine::Error("Cannot make a data directory for the autoplay");
+    engine::Application::SetPersistentDataPath(dir);
+    std::printf("salvo: autoplay with the fresh data directory %s\n", dir.c_str());
+  }
   // Analytics and haptic pulses are kept as JSON lines in the data directory; nothing is sent.
   engine::DeviceServices::UseLocal(engine::Application::PersistentDataPath());
   engine::Application::SetEditor(opt.editor || !opt.scene.empty());
@@ -156,7 +165,17 @@ int Run(const Options& opt) {
 #ifdef __EMSCRIPTEN__
   BrowserLoop::Run(std::move(owned), display);  // the page's animation frames run the game
 #endif
-  const int frames = engine::RunDisplayFrames(eng, frameCount, display);
+  int exitCode = 0;
+  int frames = 0;
+  if (opt.autoplay) {
+    const auto before = eng.GetTime().frameCount;
+    Autoplay::Options ao;
+    ao.progressBar = true;
+    exitCode = Autoplay(eng, std::cout, ao).Run();
+    frames = static_cast<int>(eng.GetTime().frameCount - before);
+  } else {
+    frames = engine::RunDisplayFrames(eng, frameCount, display);
+  }
   if (!opt.record.empty()) {
     std::ofstream out(opt.record, std::ios::binary | std::ios::trunc);
     out << engine::InputPlayback::Of(eng).Recording().Write();
@@ -175,7 +194,7 @@ int Run(const Options& opt) {
               display.headless ? "headless" : "in the window", eng.GetTime().time,
               eng.ActiveScene() ? eng.ActiveScene()->Name().c_str() : "-");
   if (opt.stateHash) std::printf("state hash: %s\n", StateHash::Text(StateHash::Of(eng)).c_str());
-  return 0;
+  return exitCode;
 }
 
 }  // namespace
@@ -208,6 +227,9 @@ int main(int argc, char** argv) {
   app.add_option("--replay", opt.replay,
                  "Play a recording back, following its frame times, for as many frames as it holds unless --frames says")
       ->excludes(inputOption);
+  app.add_flag("--autoplay", opt.autoplay,
+               "Play the tutorial and every level from the boot scene through the input path; exit 0 when all are won")
+      ->excludes("--scene");
   app.add_flag("--state-hash", opt.stateHash, "After the last frame, print a hash of every transform and body state");
   app.add_option("--screenshot", opt.display.screenshot, "Save the last frame as PNG (headless: drawn offscreen)");
   app.add_option("--width", opt.display.width, "Screen width in pixels")->check(WholeNumberAtLeast(1));
