@@ -171,6 +171,12 @@ int Run(const Options& opt) {
     const auto before = eng.GetTime().frameCount;
     Autoplay::Options ao;
     ao.progressBar = true;
+    if (!opt.scene.empty()) {
+      // One level on its own, as a level designer tries it: played as after the tutorial
+      // (in memory only, nothing is written), unless it is the tutorial itself.
+      ao.maxLevels = 1;
+      if (opt.scene != "Tutorial") ao.tutorialDone = true;
+    }
     exitCode = Autoplay(eng, std::cout, ao).Run();
     frames = static_cast<int>(eng.GetTime().frameCount - before);
   } else {
@@ -228,8 +234,8 @@ int main(int argc, char** argv) {
                  "Play a recording back, following its frame times, for as many frames as it holds unless --frames says")
       ->excludes(inputOption);
   app.add_flag("--autoplay", opt.autoplay,
-               "Play the tutorial and every level from the boot scene through the input path; exit 0 when all are won")
-      ->excludes("--scene");
+               "Play the tutorial and every level from the boot scene through the input path; exit 0 when all are won "
+               "(with --scene NAME: that level alone)");
   app.add_flag("--state-hash", opt.stateHash, "After the last frame, print a hash of every transform and body state");
   app.add_option("--screenshot", opt.display.screenshot, "Save the last frame as PNG (headless: drawn offscreen)");
   app.add_option("--width", opt.display.width, "Screen width in pixels")->check(WholeNumberAtLeast(1));

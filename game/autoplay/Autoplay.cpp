@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <set>
 #include <unistd.h>
@@ -194,9 +195,18 @@ bool Autoplay::AimAt(const engine::Vector3& point, std::string& why) {
   // Elevation: the wheel's value is the negated elevation, and the reach grows with the
   // elevation (below 45 degrees). Search the value whose preview lands at the target's distance.
   const float want = Horizontal(q, point);
+  // Every setting tried, and the one whose preview lands nearest the aim point: with a wall in
+  // front the preview jumps from the wall to far behind it, and the nearer of the two wins.
+  float bestV = elevation->Value(), bestMiss = 1e30f;
   auto reach = [&](float v) {
     SetWheel(*elevation, v);
-    return Horizontal(q, trajectory->ImpactPoint());
+    const engine::Vector3 impact = trajectory->ImpactPoint();
+    const float miss = glm::length(impact - point);
+    if (miss < bestMiss) {
+      bestMiss = miss;
+      bestV = elevation->Value();
+    }
+    return Horizontal(q, impact);
   };
   float nearV = elevation->MaxValue(), farV = elevation->MinValue();
   float nearR = reach(nearV);
@@ -221,6 +231,7 @@ bool Autoplay::AimAt(const engine::Vector3& point, std::string& why) {
       }
     }
   }
+  if (glm::length(trajectory->ImpactPoint() - point) > bestMiss + 0.01f) SetWheel(*elevation, bestV);
   // Correct the turn from where the preview lands (the muzzle sits off the pivot).
   for (int i = 0; i < 2; ++i) {
     const float error = Bearing(q, point) - Bearing(q, trajectory->ImpactPoint());
@@ -312,6 +323,7 @@ Autoplay::LevelResult Autoplay::PlayLevel(const std::string& name) {
     r.seconds = engine_.GetTime().time - start;
     return r;
   }
+  std::vector<std::pair<engine::Vector3, int>> misses;  // aim points whose shots killed nothing
   while (LivingTargets() > 0) {
     if (engine_.GetTime().time - start > options_.levelTimeLimit) {
       r.why = "out of time";
@@ -324,9 +336,41 @@ Autoplay::LevelResult Autoplay::PlayLevel(const std::string& name) {
     Progress(name, r.shots, r.budget);
     std::string note;
     // In the tutorial the taught wheels are done and take no more touches: fire as aimed.
-    if (!tutorial && !AimAt(ChooseAimPoint(), note) && note.empty()) note = "could not aim";
+    engine::Vector3 aim = ChooseAimPoint();
+    // A shot at the same point that killed nothing: try round it (beyond, short, either side),
+    // as a player would after seeing the blast miss.
+    int tries = 0;
+    for (const auto& [p, n] : misses)
+      if (glm::length(p - aim) < 0.5f) tries = n;
+    if (tries > 0) {
+      const engine::Vector3 q = cannon_->RotatedTranform()->Position();
+      engine::Vector3 along = aim - q;
+      along.y = 0;
+      along = glm::length(along) > 0 ? glm::normalize(along) : engine::Vector3(0, 0, 1);
+      const engine::Vector3 side(along.z, 0, -along.x);
+      const float step = std::max(1.0f, 0.6f * blastRadius_);
+      const engine::Vector3 offsets[] = {along * step, -along * step, side * step, -side * step, along * 2.0f * step};
+      aim += offsets[(tries - 1) % 5];
+    }
+    const engine::Vector3 chosen = ChooseAimPoint();
+    const int before = LivingTargets();
+    if (!tutorial && !AimAt(aim, note) && note.empty()) note = "could not aim";
+    if (std::getenv("SALVO_AUTOPLAY_DEBUG"))
+      std::fprintf(stderr, "  shot %d at (%.1f %.1f %.1f), preview (%.1f %.1f %.1f) %s\n", r.shots + 1, aim.x, aim.y, aim.z,
+                   cannon_->GetSceneObject().GetComponent<Trajectory>()->ImpactPoint().x,
+                   cannon_->GetSceneObject().GetComponent<Trajectory>()->ImpactPoint().y,
+                   cannon_->GetSceneObject().GetComponent<Trajectory>()->ImpactPoint().z, note.c_str());
     if (!Fire(r.why)) break;
     ++r.shots;
+    if (LivingTargets() >= before) {
+      bool found = false;
+      for (auto& [p, n] : misses)
+        if (glm::length(p - chosen) < 0.5f) {
+          ++n;
+          found = true;
+        }
+      if (!found) misses.push_back({chosen, 1});
+    }
   }
   r.won = LivingTargets() == 0 && r.shots <= r.budget;
   if (r.won) r.why.clear();
@@ -364,6 +408,7 @@ void Autoplay::Progress(const std::string& level, int shots, int budget) {
 }
 
 int Autoplay::Run() {
+  if (options_.tutorialDone) GameSaver::Save().Tutorial.IsCompleted = true;
   // From the boot scene to the first playable scene.
   RunUntil([&] { return FindLive<Cannon>(engine_) != nullptr; }, 10.0);
   std::set<std::string> played;
@@ -386,6 +431,7 @@ int Autoplay::Run() {
       failed = r.name;
       break;
     }
+    if (i + 1 >= options_.maxLevels) break;
     if (!GoToNextLevel(name)) {
       failed = name;
       out_ << fmt::format("{:<16} the next level did not open\n", name);
@@ -393,6 +439,10 @@ int Autoplay::Run() {
     }
   }
   const int won = static_cast<int>(std::count_if(results_.begin(), results_.end(), [](const LevelResult& r) { return r.won; }));
+  if (failed.empty() && options_.maxLevels == 1 && won == 1) {
+    out_ << fmt::format("autoplay: {} won, {} shots, {:.1f} s of game time\n", results_[0].name, shots, seconds);
+    return 0;
+  }
   if (failed.empty() && !results_.empty()) {
     out_ << fmt::format("autoplay: all {} levels won, {} shots, {:.1f} s of game time\n", won, shots, seconds);
     return 0;

@@ -38,6 +38,7 @@ class Autoplay {
     bool progressBar = false;        // a progress bar on the terminal (stderr)
     double levelTimeLimit = 240.0;   // game seconds a level may take
     int maxLevels = 100;             // stops a list that never comes back
+    bool tutorialDone = false;       // count the tutorial as done (in memory) for a single level
   };
 
   Autoplay(engine::Engine& engine, std::ostream& out, Options options);

@@ -1,0 +1,75 @@
+// The autoplay wins every shipped level within its shot budget, playing through the input
+// path, each level on its own as `salvo --headless --autoplay --scene NAME` plays it.
+
+#include "../../persistence/StoreTest.h"
+#include "engine/assets/Application.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneFiles.h"
+#include "engine/core/Random.h"
+#include "engine/device/DeviceServices.h"
+#include "engine/render/Screen.h"
+#include "game/autoplay/Autoplay.h"
+
+#include <sstream>
+
+namespace {
+
+class AutoplayLevels : public StoreTest {
+ protected:
+  AutoplayLevels() {
+    engine::DeviceServices::UseRecording();
+    engine::Resources::SetContentDir(testing_support::SourceDir() / "content");
+    engine::Application::SetEditor(true);
+  }
+  ~AutoplayLevels() override { engine::Application::SetEditor(false); }
+
+  Autoplay::LevelResult Play(const std::string& level, std::string& printed) {
+    testing_support::TempDir data;
+    Use(PlainSettings());
+    engine::Application::SetPersistentDataPath(data.Path());
+    engine::Resources::Clear();
+    engine::Random::SetSeed(12345);
+    engine::Engine eng;
+    eng.UseFixedFrameTime();
+    engine::SceneFiles::InstallSceneBuilder(eng);
+    engine::SceneFiles::LoadBuildList(eng);
+    eng.SetAllowScenesOutsideBuildList(true);
+    eng.GetModule<engine::Screen>().SetSize(540, 960);
+    eng.LoadSceneNow(level);
+    std::ostringstream out;
+    Autoplay::Options options;
+    options.maxLevels = 1;
+    options.tutorialDone = true;
+    Autoplay autoplay(eng, out, options);
+    const int code = autoplay.Run();
+    printed = out.str();
+    EXPECT_EQ(code, autoplay.Results().size() == 1 && autoplay.Results()[0].won ? 0 : 1);
+    return autoplay.Results().empty() ? Autoplay::LevelResult{} : autoplay.Results()[0];
+  }
+};
+
+}  // namespace
+
+TEST_F(AutoplayLevels, EveryShippedLevelIsWonWithinItsBudget) {
+  std::vector<std::string> levels;
+  for (const std::string& name :
+       engine::SceneFiles::ReadBuildList(testing_support::SourceDir() / "content" / "build.json"))
+    if (name.rfind("Level", 0) == 0) levels.push_back(name);
+  ASSERT_FALSE(levels.empty());
+  for (const std::string& level : levels) {
+    std::string printed;
+    const Autoplay::LevelResult r = Play(level, printed);
+    EXPECT_TRUE(r.won) << printed;
+    EXPECT_GE(r.shots, 1) << level;
+    EXPECT_LE(r.shots, r.budget) << level;
+    std::printf("%s", printed.c_str());
+  }
+}
+
+TEST_F(AutoplayLevels, ASceneWithoutACannonIsReportedAsLost) {
+  std::string printed;
+  const Autoplay::LevelResult r = Play("UiDemo", printed);
+  EXPECT_FALSE(r.won);
+  EXPECT_EQ(r.why, "the scene has no cannon");
+  EXPECT_NE(printed.find("autoplay: FAILED at UiDemo"), std::string::npos) << printed;
+}
