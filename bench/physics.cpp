@@ -1,9 +1,12 @@
 // Piles of boxes stepped 250 times, through the engine's physics module and through raw Bullet
-// on the same bodies, in the same run. Prints ours / raw per pile size.
+// on the same bodies, in the same run. Prints ours / raw per pile size. Then the bookkeeping of
+// bodies and joints: the first flush of a building of 3000 pieces with 100 ragdoll bodies, and
+// freeing 100 pieces, at half and a quarter of that size too (--benchmark_filter=Flush|Free).
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -140,11 +143,104 @@ void Raw(benchmark::State& state) {
   }
 }
 
+
+// --- joint and body bookkeeping -------------------------------------------------------------------
+// A building of kinematic pieces and ragdolls of ten jointed limbs: the first flush (every body
+// and joint entering the simulation) and freeing 100 pieces, at three sizes. Both should grow
+// with the size, not with its square.
+
+struct Site {
+  std::unique_ptr<engine::Engine> engine;
+  std::vector<engine::SceneObject*> pieces;
+};
+
+Site Build(int pieces, int ragdollBodies) {
+  Site site;
+  site.engine = std::make_unique<engine::Engine>();
+  engine::Scene& scene = site.engine->CreateScene("Bench");
+  const int side = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(pieces))));
+  for (int i = 0; i < pieces; ++i) {
+    engine::SceneObject& o = scene.CreateObject("Piece");
+    o.GetTransform().SetPosition({static_cast<float>(i % side), static_cast<float>((i / side) % side) + 0.5f,
+                                  static_cast<float>(i / (side * side))});
+    auto& c = o.AddComponent<engine::BoxCollider>();
+    c.SetSize({0.9f, 0.9f, 0.9f});
+    c.SetIsTrigger(true);
+    o.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+    site.pieces.push_back(&o);
+  }
+  for (int r = 0; r < ragdollBodies / 10; ++r) {
+    engine::Rigidbody* previous = nullptr;
+    for (int limb = 0; limb < 10; ++limb) {
+      engine::SceneObject& o = scene.CreateObject("Limb");
+      o.GetTransform().SetPosition({-10.0f - 3.0f * static_cast<float>(r), 1.0f + 0.6f * static_cast<float>(limb), 0});
+      o.AddComponent<engine::BoxCollider>().SetSize({0.3f, 0.5f, 0.3f});
+      auto& body = o.AddComponent<engine::Rigidbody>();
+      body.SetIsKinematic(true);  // a ragdoll stands until it is hit
+      if (previous) {
+        auto& j = o.AddComponent<engine::HingeJoint>();
+        j.SetConnectedBody(previous);
+        j.SetAnchor({0, -0.3f, 0});
+      }
+      previous = &body;
+    }
+  }
+  return site;
+}
+
+// (pieces, ragdoll bodies) per size.
+constexpr std::pair<int, int> kSites[] = {{750, 25}, {1500, 50}, {3000, 100}};
+std::map<int, double> g_flush, g_free;  // pieces -> best milliseconds
+
+void FirstFlush(benchmark::State& state) {
+  const auto [pieces, ragdolls] = kSites[state.range(0)];
+  for (auto _ : state) {
+    state.PauseTiming();
+    Site site = Build(pieces, ragdolls);
+    auto& world = site.engine->GetModule<engine::PhysicsWorld>();
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    world.Flush();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    if (!g_flush.count(pieces) || ms < g_flush[pieces]) g_flush[pieces] = ms;
+    site.engine.reset();
+    state.ResumeTiming();
+  }
+}
+
+void FreeHundredPieces(benchmark::State& state) {
+  const auto [pieces, ragdolls] = kSites[state.range(0)];
+  for (auto _ : state) {
+    state.PauseTiming();
+    Site site = Build(pieces, ragdolls);
+    auto& world = site.engine->GetModule<engine::PhysicsWorld>();
+    world.Flush();
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i) site.engine->DestroyImmediate(*site.pieces[static_cast<std::size_t>(i * 7 % pieces)]);
+    world.Flush();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    if (!g_free.count(pieces) || ms < g_free[pieces]) g_free[pieces] = ms;
+    site.engine.reset();
+    state.ResumeTiming();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Raw and ours alternate, size by size, so that a busy machine slows both alike; the table
   // below takes the best run of each.
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < 3; ++i) {
+      benchmark::RegisterBenchmark("FirstFlush", FirstFlush)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark("FreeHundredPieces", FreeHundredPieces)
+          ->Arg(i)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+    }
   for (int round = 0; round < 5; ++round)
     for (int n : {250, 500, 1000, 2000}) {
       benchmark::RegisterBenchmark("Raw", Raw)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -161,6 +257,17 @@ int main(int argc, char** argv) {
     if (raw == g_best.end() || ours == g_best.end()) continue;
     std::printf("%6d %12.3f %12.3f %8.3f %12.3f %12.3f\n", n, raw->second * 1000 / kSteps, ours->second * 1000 / kSteps,
                 ours->second / raw->second, g_meanY[{1, n}], g_meanY[{0, n}]);
+  }
+  if (!g_flush.empty()) {
+    std::printf("\n%7s %8s %15s %14s\n", "pieces", "ragdoll", "first flush ms", "free 100 ms");
+    for (const auto& [pieces, ragdolls] : kSites)
+      if (g_flush.count(pieces) && g_free.count(pieces))
+        std::printf("%7d %8d %15.2f %14.2f\n", pieces, ragdolls, g_flush[pieces], g_free[pieces]);
+    // Twice the size: 2x when the bookkeeping is linear, 4x when it is quadratic.
+    if (g_flush.count(1500) && g_flush.count(3000))
+      std::printf("first flush 3000 / 1500 pieces = %.2fx\n", g_flush[3000] / g_flush[1500]);
+    if (g_free.count(1500) && g_free.count(3000))
+      std::printf("free 100 pieces 3000 / 1500 = %.2fx\n", g_free[3000] / g_free[1500]);
   }
   return 0;
 }

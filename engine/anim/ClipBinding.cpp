@@ -3,6 +3,7 @@
 #include "engine/core/Colored.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Rigidbody.h"
 
 #include <fmt/format.h>
 
@@ -36,9 +37,21 @@ void ClipBinding::Bind(const AnimationClip& clip, Transform& root) {
   }
 }
 
+void ClipBinding::Hold(SceneObject& o) {
+  for (const auto& c : o.Components())
+    if (auto* b = dynamic_cast<Rigidbody*>(c.get()); b && !b->IsKinematic() && b->IsActiveAndEnabled()) {
+      held_.push_back({&o.GetTransform(), o.GetTransform().Position(), o.GetTransform().Rotation()});
+      break;
+    }
+  for (const auto& ch : o.Children())
+    if (ch->ActiveInHierarchy()) Hold(*ch);
+}
+
 void ClipBinding::Apply(const std::shared_ptr<AnimationClip>& clip, Transform& root, float time) {
   if (!clip) return;
   if (clip.get() != clip_ || root_.Get() != &root) Bind(*clip, root);
+  held_.clear();
+  Hold(root.GetSceneObject());
   const float length = clip->Length();
   float at = time;
   if (clip->Loop() && length > 0) at = std::fmod(std::max(0.0f, time), length);
@@ -56,6 +69,10 @@ void ClipBinding::Apply(const std::shared_ptr<AnimationClip>& clip, Transform& r
         break;
     }
   }
+  // Parents first, as they were gathered: putting a parent back does not move a child again.
+  for (const Held& h : held_)
+    if (h.transform->Position() != h.position || h.transform->Rotation() != h.rotation)
+      h.transform->SetPositionAndRotation(h.position, h.rotation);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Poses a hierarchy from a clip: finds each curve's object (by path from the root, once) and
 // writes its value. A curve whose object or coloured component is missing is skipped, with
-// one warning in the log.
+// one warning in the log. Dynamic bodies in the posed hierarchy keep their simulated pose: the
+// simulation owns where they are, whatever the clip does to them or to their parents.
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Object.h"
@@ -20,7 +21,14 @@ class ClipBinding {
 
  private:
   void Bind(const AnimationClip& clip, Transform& root);
+  void Hold(SceneObject& o);
 
+  struct Held {
+    Transform* transform;
+    Vector3 position;
+    Quaternion rotation;
+  };
+  std::vector<Held> held_;  // reused each time
   const AnimationClip* clip_ = nullptr;
   Ref<Transform> root_;
   std::vector<Ref<Transform>> targets_;

@@ -41,6 +41,8 @@ class EventListBase {
   const std::vector<PersistentCall>& PersistentCalls() const { return calls_; }
   void AddPersistentCall(PersistentCall call) { calls_.push_back(std::move(call)); }
   void ClearPersistentCalls() { calls_.clear(); }
+  // For re-pointing the targets of a copied hierarchy.
+  std::vector<PersistentCall>& MutablePersistentCalls() { return calls_; }
 
  protected:
   // `eventArg` is what calls with eventArgument set receive.

@@ -209,4 +209,47 @@ void EventListBase::InvokePersistent(const CallArgument& eventArg) const {
   }
 }
 
+// --- copies of hierarchies --------------------------------------------------------------------
+
+namespace {
+
+// Re-points every reference held in the value at `p` (of type `t`) that points into the
+// original hierarchy.
+void RepointValue(const ValueType& t, void* p, const CloneContext& ctx) {
+  switch (t.kind) {
+    case ValueKind::ObjectRef:
+    case ValueKind::TransformRef:
+    case ValueKind::ComponentRef:
+      if (Object* target = t.getRef(p))
+        if (Object* copy = ctx.Find(target)) t.setRef(p, copy);
+      break;
+    case ValueKind::List:
+      for (std::size_t i = 0, n = t.size(p); i < n; ++i) RepointValue(*t.element, t.at(p, i), ctx);
+      break;
+    case ValueKind::Record:
+      if (const TypeInfo* record = Registry::Find(*t.target))
+        for (const FieldInfo& f : record->Fields()) RepointValue(f.Type(), f.Address(p), ctx);
+      break;
+    case ValueKind::EventList:
+      for (PersistentCall& call : t.eventList(p)->MutablePersistentCalls()) {
+        if (Component* c = call.target.Get())
+          if (auto* copy = dynamic_cast<Component*>(ctx.Find(c))) call.target = copy;
+        if (SceneObject* o = call.object.Get())
+          if (auto* copy = dynamic_cast<SceneObject*>(ctx.Find(o))) call.object = copy;
+      }
+      break;
+    default: break;
+  }
+}
+
+void RepointComponent(Component& c, const CloneContext& ctx) {
+  const TypeInfo* type = Registry::Of(c);
+  if (!type) return;
+  for (const FieldInfo& f : type->Fields()) RepointValue(f.Type(), f.Address(c), ctx);
+}
+
+[[maybe_unused]] const bool g_repointerInstalled = (CloneContext::SetRepointer(&RepointComponent), true);
+
+}  // namespace
+
 }  // namespace engine

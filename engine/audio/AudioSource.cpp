@@ -13,9 +13,6 @@ SALVO_COMPONENT(AudioSource) {
   t.Field("playOnEnable", &AudioSource::playOnEnable_);
 }
 
-AudioSource::AudioSource(const AudioSource& o)
-    : Component(o), clip_(o.clip_), volume_(o.volume_), loop_(o.loop_), playOnEnable_(o.playOnEnable_) {}
-
 AudioSystem* AudioSource::System() const {
   Engine* e = Engine::CurrentOrNull();
   return e ? &e->GetModule<AudioSystem>() : nullptr;

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Component.h"
+#include "engine/core/NotCopied.h"
 
 #include <vector>
 
@@ -17,7 +18,6 @@ class AudioSource : public Component {
 
  public:
   AudioSource() = default;
-  AudioSource(const AudioSource& other);  // copies the settings, not what plays
 
   const AudioClipPtr& Clip() const { return clip_.Shared(); }
   void SetClip(AudioClipPtr clip) { clip_ = AssetRef<AudioClip>(std::move(clip)); }
@@ -56,12 +56,13 @@ class AudioSource : public Component {
   bool loop_ = false;
   bool playOnEnable_ = false;
 
-  VoiceId main_ = 0;
+  // What plays: a copy starts silent.
+  NotCopied<VoiceId> main_ = 0;
   struct OneShot {
     VoiceId id;
     float scale;
   };
-  mutable std::vector<OneShot> oneShots_;
+  mutable NotCopied<std::vector<OneShot>> oneShots_;
 };
 
 }  // namespace engine

@@ -35,48 +35,33 @@ class Object {
   std::uint64_t id_;
 };
 
-// While a hierarchy is copied, the references copied into it are collected so that those
-// pointing into the original can be re-pointed at the matching parts of the copy.
+class Component;
+
+// While a hierarchy is copied: which original became which copy. Once the whole copy exists,
+// the references held in the copy's registered reference fields (lists, records and event
+// list targets included) that point into the original are re-pointed at the matching copies
+// (the registry installs that pass; a reference outside the registered fields is copied as it
+// stands).
 class CloneContext {
  public:
-  using FixFn = void (*)(void* ref, const CloneContext& ctx);
+  using Repointer = void (*)(Component& copy, const CloneContext& ctx);
 
-  static CloneContext* Active();
   void Map(const Object* original, Object* copy) { map_[original] = copy; }
   Object* Find(const Object* original) const {
     auto it = map_.find(original);
     return it == map_.end() ? nullptr : it->second;
   }
-  void Track(void* ref, FixFn fix) { refs_.push_back({ref, fix}); }
-  // Re-points every collected reference; call once the whole copy exists.
-  void Resolve();
-
-  // Makes this context the active one for the current scope.
-  class Scope {
-   public:
-    explicit Scope(CloneContext& ctx);
-    ~Scope();
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-
-   private:
-    CloneContext* previous_;
-  };
+  static void SetRepointer(Repointer r);
+  static Repointer GetRepointer();
 
  private:
   std::unordered_map<const Object*, Object*> map_;
-  struct Tracked {
-    void* ref;
-    FixFn fix;
-  };
-  std::vector<Tracked> refs_;
 };
 
 // A non-owning reference to an Object (scene object or component) that reads as null
 // once its target has been destroyed: from the Destroy call on, although the memory stays
 // until the end of the frame (Existing() still reaches it then; the engine's own clean-up
-// uses that). Copies made while a hierarchy is being copied are
-// re-pointed into the copy when their target was part of the copied hierarchy.
+// uses that). Copying a Ref copies the pointer; see CloneContext for copied hierarchies.
 template <class T>
 class Ref {
  public:
@@ -85,14 +70,9 @@ class Ref {
   Ref(T* p) : ptr_(p), token_(p ? static_cast<const Object*>(p)->Token() : nullptr) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) : Ref(o.Get()) {}
-  Ref(const Ref& o) : ptr_(o.ptr_), token_(o.token_) { TrackIfCloning(); }
+  Ref(const Ref& o) = default;
   Ref(Ref&& o) noexcept = default;
-  Ref& operator=(const Ref& o) {
-    ptr_ = o.ptr_;
-    token_ = o.token_;
-    TrackIfCloning();
-    return *this;
-  }
+  Ref& operator=(const Ref& o) = default;
   Ref& operator=(Ref&& o) noexcept = default;
   Ref& operator=(T* p) { return *this = Ref(p); }
 
@@ -112,16 +92,6 @@ class Ref {
   }
 
  private:
-  void TrackIfCloning() {
-    if (CloneContext* ctx = CloneContext::Active()) ctx->Track(this, &Fix);
-  }
-  static void Fix(void* self, const CloneContext& ctx) {
-    auto* ref = static_cast<Ref*>(self);
-    T* target = ref->Existing();
-    if (!target) return;
-    if (Object* copy = ctx.Find(static_cast<const Object*>(target))) *ref = Ref(static_cast<T*>(copy));
-  }
-
   T* ptr_ = nullptr;
   std::shared_ptr<LifeToken> token_;
 };

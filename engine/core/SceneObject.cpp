@@ -60,12 +60,17 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
 
 std::unique_ptr<SceneObject> SceneObject::CloneDetached() const {
   CloneContext ctx;
-  std::unique_ptr<SceneObject> copy;
-  {
-    CloneContext::Scope scope(ctx);
-    copy = CloneInto(ctx);
+  std::unique_ptr<SceneObject> copy = CloneInto(ctx);
+  // The whole copy exists: re-point its references into the original at the copy.
+  if (CloneContext::Repointer repoint = CloneContext::GetRepointer()) {
+    std::vector<SceneObject*> stack{copy.get()};
+    while (!stack.empty()) {
+      SceneObject* o = stack.back();
+      stack.pop_back();
+      for (auto& c : o->components_) repoint(*c, ctx);
+      for (auto& ch : o->children_) stack.push_back(ch.get());
+    }
   }
-  ctx.Resolve();
   return copy;
 }
 

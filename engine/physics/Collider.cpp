@@ -27,7 +27,7 @@ SALVO_COMPONENT(Collider) {
 }
 
 Collider::Collider() = default;
-Collider::Collider(const Collider& o) : Component(o), center_(o.center_), trigger_(o.trigger_) {}
+Collider::Collider(const Collider&) = default;
 Collider::~Collider() {
   if (state_ && world_) world_->Unregister(*this);
 }

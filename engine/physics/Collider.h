@@ -5,6 +5,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
+#include "engine/core/NotCopied.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Bounds.h"
 
@@ -25,7 +26,7 @@ class Collider : public Component {
   SALVO_REFLECT(Collider);
  public:
   Collider();
-  Collider(const Collider& other);  // copies the settings
+  Collider(const Collider& other);  // every field but the run state (defaulted in the .cpp)
   ~Collider() override;
 
   bool IsTrigger() const { return trigger_; }
@@ -65,8 +66,8 @@ class Collider : public Component {
 
   Vector3 center_{0.0f};
   bool trigger_ = false;
-  PhysicsWorld* world_ = nullptr;
-  std::unique_ptr<detail::ColliderState> state_;
+  NotCopied<PhysicsWorld*> world_ = nullptr;
+  NotCopied<std::unique_ptr<detail::ColliderState>> state_;
 };
 
 }  // namespace engine

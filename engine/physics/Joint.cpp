@@ -21,8 +21,7 @@ SALVO_COMPONENT(Joint) {
 
 Joint::Joint() = default;
 
-Joint::Joint(const Joint& o)
-    : Component(o), connected_(o.connected_), anchor_(o.anchor_), axis_(o.axis_), enableCollision_(o.enableCollision_) {}
+Joint::Joint(const Joint&) = default;
 
 Joint::~Joint() {
   if (world_) world_->Unregister(*this);

@@ -7,6 +7,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
+#include "engine/core/NotCopied.h"
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
 
@@ -25,7 +26,7 @@ class Joint : public Component {
   SALVO_REFLECT(Joint);
  public:
   Joint();
-  Joint(const Joint& other);
+  Joint(const Joint& other);  // every field but the run state (defaulted in the .cpp)
   ~Joint() override;
 
   Rigidbody* ConnectedBody() const { return connected_.Get(); }
@@ -59,7 +60,7 @@ class Joint : public Component {
   Vector3 anchor_{0.0f};
   Vector3 axis_{1.0f, 0.0f, 0.0f};
   bool enableCollision_ = false;
-  PhysicsWorld* world_ = nullptr;
+  NotCopied<PhysicsWorld*> world_ = nullptr;
   void TakeFrame();
 
   // Joint frame (origin at the anchor, x along the axis) and the two bodies' poses, in world
@@ -67,9 +68,16 @@ class Joint : public Component {
   Vector3 framePosition_{0.0f};
   Quaternion frameRotation_{1, 0, 0, 0};
   std::pair<Vector3, Quaternion> poseA_, poseB_;
-  std::unique_ptr<btTypedConstraint> constraint_;
-  Rigidbody* builtA_ = nullptr;
-  Rigidbody* builtB_ = nullptr;
+  NotCopied<std::unique_ptr<btTypedConstraint>> constraint_;
+  NotCopied<Rigidbody*> builtA_ = nullptr;
+  NotCopied<Rigidbody*> builtB_ = nullptr;
+  // The world's bookkeeping: registered, queued for a rebuild, the bodies it is listed under,
+  // its place in the world's list.
+  NotCopied<bool> registered_ = false;
+  NotCopied<bool> dirty_ = false;
+  NotCopied<const Rigidbody*> indexedA_ = nullptr;
+  NotCopied<const Rigidbody*> indexedB_ = nullptr;
+  std::size_t listIndex_ = 0;
 };
 
 }  // namespace engine

@@ -66,6 +66,7 @@ struct BodyState {
   btEmptyShape empty;
   std::vector<Collider*> colliders;       // attached, oldest first
   std::vector<Collider*> shapeColliders;  // the colliders in the simulated shape; compound child order
+  std::size_t index = 0;  // in the world's list of bodies
   bool inWorld = false;
   bool dirty = false;    // queued in the world's list
   bool rebuild = false;  // must leave and re-enter the simulation
@@ -89,6 +90,7 @@ struct ColliderState {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // static colliders only
   std::vector<std::uint32_t> ignored;  // serials of the colliders this one ignores
+  std::ptrdiff_t staticIndex = -1;      // in the world's list of static colliders, -1 when not there
   bool inWorld = false;
   bool dirty = false;
   bool shapeDirty = true;

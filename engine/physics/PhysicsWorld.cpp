@@ -105,6 +105,16 @@ float DampingFor(float drag, float dt) {
   return std::clamp(1.0f - std::pow(f, 1.0f / dt), 0.0f, 1.0f);
 }
 
+// Removes item `i` by moving the last one into its place; `setIndex` tells the moved one.
+template <class T, class F>
+void SwapRemove(std::vector<T*>& v, std::size_t i, F&& setIndex) {
+  if (i + 1 != v.size()) {
+    v[i] = v.back();
+    setIndex(*v[i], i);
+  }
+  v.pop_back();
+}
+
 template <class T>
 void EraseValue(std::vector<T*>& v, T* p) {
   auto it = std::find(v.begin(), v.end(), p);
@@ -212,8 +222,12 @@ void PhysicsWorld::Register(Rigidbody& b) {
   s.rb = std::make_unique<btRigidBody>(info);
   s.rb->setUserPointer(&s);
   s.rb->setUserIndex(detail::kOwnerBody);
+  s.index = bodies_.size();
   bodies_.push_back(&b);
   nestedDirty_ = true;
+  // Joints on its object that were waiting for it.
+  for (Joint* j : b.GetSceneObject().GetComponents<Joint>())
+    if (j->registered_) MarkJoint(*j);
   // Colliders below that now belong to this body.
   for (Collider* c : b.GetSceneObject().GetComponentsInChildren<Collider>(true))
     if (c->state_) AttachCollider(*c);
@@ -222,15 +236,11 @@ void PhysicsWorld::Register(Rigidbody& b) {
 
 void PhysicsWorld::Unregister(Rigidbody& b) {
   if (!b.state_) return;
-  for (Joint* j : joints_)
-    if (j->builtA_ == &b || j->builtB_ == &b) {
-      DestroyConstraint(*j);
-      MarkJoint(*j);
-    }
+  MarkJointsOf(b, true);
   std::unique_ptr<BodyState> s = std::move(b.state_);
   if (s->inWorld) w_->world.removeRigidBody(s->rb.get());
-  EraseValue(bodies_, &b);
-  EraseValue(dirtyBodies_, &b);
+  SwapRemove(bodies_, s->index, [](Rigidbody& moved, std::size_t i) { moved.state_->index = i; });
+  if (s->dirty) EraseValue(dirtyBodies_, &b);
   if (s->forced) EraseValue(forced_, &b);
   if (s->nested) EraseValue(nested_, &b);
   nestedDirty_ = true;
@@ -254,7 +264,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   if (!c.state_) return;
   ForgetIgnores(c);
   DetachCollider(c);
-  EraseValue(dirtyStatics_, &c);
+  if (c.state_->dirty) EraseValue(dirtyStatics_, &c);
   c.state_.reset();
 }
 
@@ -267,7 +277,7 @@ void PhysicsWorld::AttachCollider(Collider& c) {
         body = r;
         break;
       }
-  const bool attachedStatic = std::find(statics_.begin(), statics_.end(), &c) != statics_.end();
+  const bool attachedStatic = cs.staticIndex >= 0;
   if (cs.body == body && (body || attachedStatic)) return;
   DetachCollider(c);
   cs.body = body;
@@ -278,6 +288,7 @@ void PhysicsWorld::AttachCollider(Collider& c) {
                 &c);
     MarkBody(*body, true);
   } else {
+    cs.staticIndex = static_cast<std::ptrdiff_t>(statics_.size());
     statics_.push_back(&c);
     MarkCollider(c, true);
   }
@@ -302,20 +313,70 @@ void PhysicsWorld::DetachCollider(Collider& c) {
   } else {
     if (cs.inWorld) w_->world.removeCollisionObject(cs.object.get());
     cs.inWorld = false;
-    EraseValue(statics_, &c);
+    if (cs.staticIndex >= 0)
+      SwapRemove(statics_, static_cast<std::size_t>(cs.staticIndex),
+                 [](Collider& moved, std::size_t i) { moved.state_->staticIndex = static_cast<std::ptrdiff_t>(i); });
+    cs.staticIndex = -1;
   }
 }
 
 void PhysicsWorld::Register(Joint& j) {
-  if (std::find(joints_.begin(), joints_.end(), &j) != joints_.end()) return;
+  if (j.registered_) return;
+  j.registered_ = true;
+  j.listIndex_ = joints_.size();
   joints_.push_back(&j);
   MarkJoint(j);
 }
 
 void PhysicsWorld::Unregister(Joint& j) {
   DestroyConstraint(j);
-  EraseValue(joints_, &j);
-  EraseValue(dirtyJoints_, &j);
+  if (!j.registered_) return;
+  j.registered_ = false;
+  SwapRemove(joints_, j.listIndex_, [](Joint& moved, std::size_t i) { moved.listIndex_ = i; });
+  UnindexJoint(j);
+  if (j.dirty_) EraseValue(dirtyJoints_, &j);
+  j.dirty_ = false;
+}
+
+namespace {
+void Unlist(std::unordered_map<const Rigidbody*, std::vector<Joint*>>& index, const Rigidbody* body, Joint* j) {
+  auto it = index.find(body);
+  if (it == index.end()) return;
+  auto& v = it->second;
+  if (auto p = std::find(v.begin(), v.end(), j); p != v.end()) v.erase(p);
+  if (v.empty()) index.erase(it);
+}
+}  // namespace
+
+void PhysicsWorld::IndexJoint(Joint& j) {
+  const Rigidbody* a = j.GetComponent<Rigidbody>();
+  const Rigidbody* b = j.ConnectedBody();
+  if (a != j.indexedA_) {
+    if (j.indexedA_) Unlist(jointsOf_, j.indexedA_, &j);
+    if (a) jointsOf_[a].push_back(&j);
+    j.indexedA_ = a;
+  }
+  if (b != j.indexedB_) {
+    if (j.indexedB_) Unlist(jointsOf_, j.indexedB_, &j);
+    if (b) jointsOf_[b].push_back(&j);
+    j.indexedB_ = b;
+  }
+}
+
+void PhysicsWorld::UnindexJoint(Joint& j) {
+  if (j.indexedA_) Unlist(jointsOf_, j.indexedA_, &j);
+  if (j.indexedB_) Unlist(jointsOf_, j.indexedB_, &j);
+  j.indexedA_ = j.indexedB_ = nullptr;
+}
+
+void PhysicsWorld::MarkJointsOf(const Rigidbody& b, bool destroyBuilt) {
+  auto it = jointsOf_.find(&b);
+  if (it == jointsOf_.end()) return;
+  const std::vector<Joint*> list = it->second;  // marking may list a joint elsewhere
+  for (Joint* j : list) {
+    if (destroyBuilt && (j->builtA_ == &b || j->builtB_ == &b)) DestroyConstraint(*j);
+    MarkJoint(*j);
+  }
 }
 
 void PhysicsWorld::MarkBody(Rigidbody& b, bool rebuild) {
@@ -346,7 +407,10 @@ void PhysicsWorld::MarkCollider(Collider& c, bool rebuild) {
 }
 
 void PhysicsWorld::MarkJoint(Joint& j) {
-  if (std::find(dirtyJoints_.begin(), dirtyJoints_.end(), &j) == dirtyJoints_.end()) dirtyJoints_.push_back(&j);
+  if (j.registered_) IndexJoint(j);
+  if (j.dirty_) return;
+  j.dirty_ = true;
+  dirtyJoints_.push_back(&j);
 }
 
 // --- which colliders meet ---------------------------------------------------------------------
@@ -450,7 +514,10 @@ void PhysicsWorld::Flush() {
   }
   auto joints = std::move(dirtyJoints_);
   dirtyJoints_.clear();
-  for (Joint* j : joints) RebuildJoint(*j);
+  for (Joint* j : joints) {
+    j->dirty_ = false;
+    RebuildJoint(*j);
+  }
 }
 
 void PhysicsWorld::RebuildStatic(Collider& c) {
@@ -576,8 +643,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
                               : (s.trigger ? detail::kGroupKinematicTrigger : detail::kGroupKinematic);
     w_->world.addRigidBody(&rb, group, detail::MaskFor(group));
     s.inWorld = true;
-    for (Joint* j : joints_)
-      if (j->builtA_ == &b || j->builtB_ == &b || !j->constraint_) MarkJoint(*j);
+    MarkJointsOf(b, false);
   }
   rb.forceActivationState(ACTIVE_TAG);
   rb.setDeactivationTime(0);
@@ -594,7 +660,7 @@ void PhysicsWorld::DestroyConstraint(Joint& j) {
 
 void PhysicsWorld::RebuildJoint(Joint& j) {
   DestroyConstraint(j);
-  if (std::find(joints_.begin(), joints_.end(), &j) == joints_.end()) return;
+  if (!j.registered_) return;
   Rigidbody* a = j.GetComponent<Rigidbody>();
   Rigidbody* b = j.ConnectedBody();
   if (!a || !a->state_ || !a->state_->inWorld || (b && (!b->state_ || !b->state_->inWorld)) || a == b) return;

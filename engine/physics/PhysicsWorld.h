@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -101,6 +102,11 @@ class PhysicsWorld final : public Module {
   void MarkBody(Rigidbody& body, bool rebuild);
   void MarkCollider(Collider& collider, bool rebuild);
   void MarkJoint(Joint& joint);
+  // Joints are listed under the bodies they join, so that a body entering or leaving the
+  // simulation finds its own joints without looking at the others.
+  void IndexJoint(Joint& joint);
+  void UnindexJoint(Joint& joint);
+  void MarkJointsOf(const Rigidbody& body, bool destroyBuilt);
   // Brings one body up to date now.
   void Refresh(Rigidbody& body);
   void QueueForces(Rigidbody& body);
@@ -131,6 +137,7 @@ class PhysicsWorld final : public Module {
   std::vector<Rigidbody*> nested_;  // bodies below another body, parents first
   std::vector<Collider*> statics_;
   std::vector<Joint*> joints_;
+  std::unordered_map<const Rigidbody*, std::vector<Joint*>> jointsOf_;
   std::vector<Rigidbody*> dirtyBodies_;
   std::vector<Collider*> dirtyStatics_;
   std::vector<Joint*> dirtyJoints_;

@@ -26,15 +26,7 @@ SALVO_COMPONENT(Rigidbody) {
 
 Rigidbody::Rigidbody() = default;
 
-Rigidbody::Rigidbody(const Rigidbody& o)
-    : Component(o),
-      mass_(o.mass_),
-      drag_(o.drag_),
-      angularDrag_(o.angularDrag_),
-      kinematic_(o.kinematic_),
-      useGravity_(o.useGravity_),
-      continuous_(o.continuous_),
-      constraints_(o.constraints_) {}
+Rigidbody::Rigidbody(const Rigidbody&) = default;
 
 Rigidbody::~Rigidbody() {
   if (state_ && world_) world_->Unregister(*this);

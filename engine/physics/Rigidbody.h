@@ -8,6 +8,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
+#include "engine/core/NotCopied.h"
 #include "engine/math/Math.h"
 
 #include <cstdint>
@@ -45,7 +46,7 @@ class Rigidbody final : public Component {
   SALVO_REFLECT(Rigidbody);
  public:
   Rigidbody();
-  Rigidbody(const Rigidbody& other);  // copies the settings, not the simulated state
+  Rigidbody(const Rigidbody& other);  // every field but the run state (defaulted where the state is complete)
   ~Rigidbody() override;
 
   float Mass() const { return mass_; }
@@ -98,11 +99,11 @@ class Rigidbody final : public Component {
   bool useGravity_ = true;
   bool continuous_ = true;
   std::uint32_t constraints_ = ConstraintsNone;
-  // Forces gathered for the next step.
-  Vector3 pendingForce_{0.0f}, pendingAcceleration_{0.0f}, pendingTorque_{0.0f}, pendingAngularAcceleration_{0.0f};
-
-  PhysicsWorld* world_ = nullptr;
-  std::unique_ptr<detail::BodyState> state_;
+  // Run state, which a copy starts without: forces gathered for the next step, the simulation.
+  NotCopied<Vector3> pendingForce_{0.0f}, pendingAcceleration_{0.0f}, pendingTorque_{0.0f},
+      pendingAngularAcceleration_{0.0f};
+  NotCopied<PhysicsWorld*> world_ = nullptr;
+  NotCopied<std::unique_ptr<detail::BodyState>> state_;
 };
 
 }  // namespace engine

@@ -120,59 +120,6 @@ TEST_F(TransformTest, RotateAroundAndFindAndComponentLookups) {
   EXPECT_EQ(a.GetChild(0)->GetSceneObject().GetComponentInParent<Transform>(), a.GetChild(0));
 }
 
-// A component with references to its own hierarchy and to outside objects.
-class Linker : public Component {
- public:
-  Ref<SceneObject> child;
-  Ref<Transform> outside;
-  Ref<Linker> peer;
-  std::vector<Ref<SceneObject>> list;
-  int value = 0;
-};
-
-TEST_F(TransformTest, TemplateCopyPointsInnerReferencesIntoTheCopy) {
-  auto tpl = SceneObject::CreateDetached("Shell");
-  SceneObject& outside = Make("Outside");
-  auto child = SceneObject::CreateDetached("Fuse");
-  SceneObject* childPtr = child.get();
-  Linker& fuseLinker = child->AddComponent<Linker>();
-  // Children of a detached template are attached directly.
-  Linker& l = tpl->AddComponent<Linker>();
-  tpl->GetTransform().SetLocalPosition({1, 2, 3});
-  {
-    // Put the child under the template by adopting the template, parenting, then copying.
-    Scene& storage = engine->CreateScene("Templates");
-    SceneObject& live = storage.Adopt(std::move(tpl));
-    SceneObject& liveChild = storage.Adopt(std::move(child), &live.GetTransform());
-    l.child = &liveChild;
-    l.outside = &outside.GetTransform();
-    l.peer = &fuseLinker;
-    l.list = {Ref<SceneObject>(&liveChild), Ref<SceneObject>(&outside)};
-    l.value = 7;
-    fuseLinker.peer = &l;
-    EXPECT_EQ(&liveChild, childPtr);
-
-    SceneObject& copy = engine->Copy(live, {.parent = nullptr, .scene = scene, .position = Vector3(5, 0, 0)});
-    Linker* cl = copy.GetComponent<Linker>();
-    ASSERT_NE(cl, nullptr);
-    SceneObject* copyChild = copy.Child(0);
-    ASSERT_NE(copyChild, nullptr);
-    EXPECT_NE(copyChild, &liveChild);
-    EXPECT_EQ(cl->child.Get(), copyChild) << "inner reference points into the copy";
-    EXPECT_EQ(cl->outside.Get(), &outside.GetTransform()) << "outer reference is kept";
-    EXPECT_EQ(cl->peer.Get(), copyChild->GetComponent<Linker>());
-    EXPECT_EQ(copyChild->GetComponent<Linker>()->peer.Get(), cl);
-    ASSERT_EQ(cl->list.size(), 2u);
-    EXPECT_EQ(cl->list[0].Get(), copyChild);
-    EXPECT_EQ(cl->list[1].Get(), &outside);
-    EXPECT_EQ(cl->value, 7);
-    ExpectNear(copy.GetTransform().Position(), {5, 0, 0});
-    EXPECT_EQ(copy.GetScene(), scene);
-    EXPECT_TRUE(copy.ActiveInHierarchy());
-    EXPECT_TRUE(cl->IsCreated());
-  }
-}
-
 TEST_F(TransformTest, CopyPrepareRunsBeforeCreation) {
   struct Probe : Component {
     bool preparedAtCreate = false;

@@ -10,6 +10,8 @@
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -286,3 +288,41 @@ TEST_F(AnimTest, ComponentsComeFromTheRegistryWithTheirFields) {
 }
 
 }  // namespace
+
+TEST_F(AnimTest, ADynamicBodyUnderAnAnimatedHierarchyKeepsItsSimulatedPose) {
+  struct Case {
+    const char* name;
+    bool aim;  // sway the whole gun; else fire: kick the barrel, itself the body
+  };
+  for (const Case& c : {Case{"a loose body beside the swaying gun", true}, Case{"the kicked barrel as a body", false}}) {
+    SCOPED_TRACE(c.name);
+    Animator& a = MakeGun();
+    SceneObject& gun = a.GetSceneObject();
+    gun.GetTransform().SetPosition({10, 0, 0});
+    SceneObject& o = c.aim ? Make("Loose", &gun.GetTransform()) : barrel->GetSceneObject();
+    if (c.aim) o.GetTransform().SetLocalPosition({2, 0, 0});
+    o.AddComponent<SphereCollider>().SetRadius(0.1f);
+    Rigidbody& body = o.AddComponent<Rigidbody>();
+    SceneObject& heldObject = Make("Held", &gun.GetTransform());
+    heldObject.GetTransform().SetLocalPosition({0, 0, 2});
+    heldObject.AddComponent<SphereCollider>().SetRadius(0.1f);
+    heldObject.AddComponent<Rigidbody>().SetIsKinematic(true);
+    const Vector3 start = o.GetTransform().Position();
+    Frames(1);
+    if (c.aim)
+      a.SetBool("Aiming", true);
+    else
+      a.SetTrigger("Fire");
+    Frames(c.aim ? 30 : 12);
+    const Vector3 p = o.GetTransform().Position();
+    EXPECT_LT(p.y, start.y - 0.1f) << "it falls";
+    EXPECT_NEAR(p.x, start.x, 1e-3f) << "the animation does not carry it";
+    EXPECT_NEAR(p.z, start.z, 1e-3f);
+    EXPECT_NEAR(body.Position().y, p.y, 1e-4f) << "simulation and transform agree";
+    if (c.aim) {
+      const Vector3 h = heldObject.GetTransform().Position();
+      EXPECT_GT(std::abs(h.x - 10.0f), 0.5f) << "a kinematic body goes round with the gun";
+    }
+    engine->DestroyImmediate(gun);
+  }
+}

@@ -102,3 +102,42 @@ TEST_F(PhysicsTest, AFixedJointKeepsTwoBodiesTogether) {
 }
 
 }  // namespace
+
+// The world lists each joint under the bodies it joins: a body that arrives late, a body
+// swapped for another and a body that goes must each reach their own joints.
+TEST_F(PhysicsTest, AJointFollowsItsBodiesComingSwappedAndGoing) {
+  auto& anchorA = Box("AnchorA", {0, 5, 0}, {0.2f, 0.2f, 0.2f});
+  auto& anchorB = Box("AnchorB", {10, 5, 0}, {0.2f, 0.2f, 0.2f});
+  Body(anchorA).SetIsKinematic(true);
+  Body(anchorB).SetIsKinematic(true);
+  auto& bob = Box("Bob", {0, 4, 0}, {0.2f, 0.2f, 0.2f});
+  // The joint comes first, its own body after it.
+  auto& joint = bob.GetSceneObject().AddComponent<FixedJoint>();
+  joint.SetConnectedBody(anchorA.AttachedRigidbody());
+  Steps(1);
+  EXPECT_FALSE(joint.IsActive()) << "no body of its own yet";
+  Body(bob);
+  Steps(30);
+  EXPECT_TRUE(joint.IsActive());
+  EXPECT_NEAR(bob.GetTransform().Position().y, 4.0f, 0.05f) << "held under the first anchor";
+
+  // Swapped for the other anchor (moved beside it first, as a joint takes its frame where the
+  // bodies stand).
+  bob.GetTransform().SetPosition({10, 4, 0});
+  joint.SetConnectedBody(anchorB.AttachedRigidbody());
+  Steps(30);
+  EXPECT_NEAR(bob.GetTransform().Position().x, 10.0f, 0.05f);
+  EXPECT_NEAR(bob.GetTransform().Position().y, 4.0f, 0.05f);
+  // The first anchor going changes nothing; with the second gone the joint holds to the world.
+  engine->DestroyImmediate(anchorA.GetSceneObject());
+  Steps(30);
+  EXPECT_NEAR(bob.GetTransform().Position().y, 4.0f, 0.05f);
+  engine->DestroyImmediate(anchorB.GetSceneObject());
+  Steps(30);
+  EXPECT_TRUE(joint.IsActive());
+  EXPECT_NEAR(bob.GetTransform().Position().y, 4.0f, 0.05f);
+  // Its own body going takes it out of the simulation.
+  engine->DestroyImmediate(*bob.AttachedRigidbody());
+  Steps(1);
+  EXPECT_FALSE(joint.IsActive());
+}
