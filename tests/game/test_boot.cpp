@@ -49,7 +49,9 @@ TEST_F(Boot, FirstStartPlaysTheTutorialThenTheFirstLevel) {
   EXPECT_EQ(Read(SaveFile()), kDefaultRecord) << "the first read wrote the record";
   std::vector<std::string> started;
   for (const auto& e : device.Events()) started.push_back(fmt::format("{} {}", e.service, e.event));
-  EXPECT_EQ(started, (std::vector<std::string>{"social initialize", "analytics initialize"}));
+  // The boot scene starts the services; the tutorial, the first level, reports its start.
+  EXPECT_EQ(started, (std::vector<std::string>{"social initialize", "analytics initialize", "publisher level_started",
+                                               "analytics progression", "analytics design"}));
 
   GameSaver::CompleteLevel();  // the tutorial was won
   Restart();

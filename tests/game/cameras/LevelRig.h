@@ -17,7 +17,7 @@ inline const char* kLevelRig = R"({"objects": [
     {"id": 5, "name": "Aim View", "transform": {"position": [0, 4, -9], "rotation": [14, 0, 0]}, "components": [{"type": "VirtualCamera"}]},
     {"id": 6, "name": "Zoom View", "transform": {"position": [2, 30, 10], "rotation": [60, 0, 0]},
      "components": [{"type": "VirtualCamera"}, {"type": "ZoomCamera", "fields": {"_moveSpeed": 6}}]}]},
-  {"id": 7, "name": "Bullet View", "components": [{"type": "VirtualCamera", "fields": {"priority": 20, "followOffset": [0, 2, -6]}}]},
+  {"id": 7, "name": "Bullet View", "active": false, "components": [{"type": "VirtualCamera", "fields": {"priority": 20, "followOffset": [0, 2, -6]}}]},
   {"id": 8, "name": "Cameras", "components": [
     {"type": "CameraController", "fields": {"_bulletCamera": 9, "_mainCamera": 5, "_zoomCamera": 6,
                                              "_shadowDistanceSettings": "ShadowDistanceSettings"}}]},
