@@ -1,0 +1,169 @@
+// The tutorial level from content/scenes/Tutorial.json, started as the game starts (boot scene,
+// level list), played with scripted drags on the wheels' touch areas and a touch on the fire
+// button through the event system, as a player would.
+
+#include "../cameras/SaveStoreFixture.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneFiles.h"
+#include "engine/device/DeviceServices.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/PointerScript.h"
+#include "game/aiming/Cannon.h"
+#include "game/aiming/DistanceSteeringWheelUI.h"
+#include "game/aiming/RotationSteeringWheelUI.h"
+#include "game/tutorial/TutorialController.h"
+#include "tests/support/TestSupport.h"
+
+#include <cmath>
+
+namespace {
+
+using engine::Vector2;
+using Steps = std::vector<TutorialStepType>;
+
+class TutorialScene : public testing_support::EngineTest {
+ protected:
+  TutorialScene() : store(temp.Path()) {
+    engine::DeviceServices::UseRecording();
+    engine::Resources::SetContentDir(testing_support::SourceDir() / "content");
+    engine::Resources::Clear();
+  }
+  void NewEngine() {
+    engine.reset();
+    engine = std::make_unique<engine::Engine>();
+    engine->UseFixedFrameTime(1.0f / 60.0f);
+    engine::Screen::Get().SetSize(540, 960);
+    engine::SceneFiles::InstallSceneBuilder(*engine);
+  }
+  // Starts the game from its boot scene and runs a few frames.
+  void Launch() {
+    NewEngine();
+    engine::SceneFiles::LoadBuildList(*engine);
+    engine->LoadSceneNow(engine->BuildList().front());
+    Frames(3);
+    scene = engine->ActiveScene();
+  }
+  engine::SceneObject* Find(const std::string& path) { return scene->Find(path); }
+  // Which hints show, in step order: "H" shown, "-" not.
+  std::string Hints() {
+    std::string s;
+    for (const char* step : {"Canvas/Step Elevation", "Canvas/Step Turn", "Canvas/Step Fire"})
+      s += Find(std::string(step) + "/Hint")->ActiveInHierarchy() ? 'H' : '-';
+    return s;
+  }
+  template <class W>
+  W& Wheel(const char* path) {
+    return *Find(path)->GetComponent<W>();
+  }
+  // Circles the finger around a wheel's centre: `sweep` degrees (clockwise positive) in 10-degree moves.
+  void Turn(engine::Component& wheel, float sweep) {
+    const engine::Vector3 c = wheel.GetTransform().Position();
+    const int steps = static_cast<int>(std::abs(sweep) / 10);
+    engine::PointerScript s(*engine);
+    const auto at = [&](float deg) {
+      const float a = deg * 0.017453292f;
+      return Vector2(c.x + 60 * std::sin(a), c.y + 60 * std::cos(a));
+    };
+    s.Press(at(0));
+    for (int i = 1; i <= steps; ++i) s.MoveTo(at(sweep * static_cast<float>(i) / static_cast<float>(steps)));
+    s.Release();
+    Frames(s.Frames());
+  }
+  void TouchFireButton() {
+    const engine::Vector3 p =
+        engine::Camera::Main()->WorldToScreenPoint(Find("Cannon/FireButton")->GetTransform().Position());
+    engine::PointerScript s(*engine);
+    s.Press({p.x, p.y}).Release();
+    Frames(s.Frames());
+  }
+  ::Tutorial& record() { return GameSaver::Save().Tutorial; }
+
+  game_test::SaveStore store;
+};
+
+TEST_F(TutorialScene, AFirstStartTeachesTheThreeStepsInOrderAndWritesTheSaveOnceAtTheEnd) {
+  Launch();
+  ASSERT_EQ(scene->Name(), "Tutorial");
+  EXPECT_EQ(Hints(), "H--");
+  EXPECT_FALSE(Find("Canvas/Step Turn")->ActiveSelf());
+  const int writes = store.writes;  // the first read wrote the new record
+  auto& distance = Wheel<DistanceSteeringWheelUI>("Canvas/DistanceWheel");
+  auto& rotation = Wheel<RotationSteeringWheelUI>("Canvas/RotationWheel");
+
+  Turn(rotation, -90);  // the turning wheel is locked while the first step runs
+  EXPECT_FLOAT_EQ(rotation.Value(), 0);
+  Turn(distance, -90);  // the elevation wheel turns only clockwise
+  EXPECT_FLOAT_EQ(distance.Value(), -25);
+  Turn(distance, 540);
+  EXPECT_EQ(record().Steps, Steps{TutorialStepType::RotateRight});
+  Frames(2);
+  EXPECT_EQ(Hints(), "-H-");
+  EXPECT_EQ(TutorialController::CurrentStep(), TutorialStepType::RotateLeft);
+
+  Turn(rotation, -720);
+  EXPECT_EQ(record().Steps, (Steps{TutorialStepType::RotateRight, TutorialStepType::RotateLeft}));
+  Frames(2);
+  EXPECT_EQ(Hints(), "--H");
+  EXPECT_EQ(TutorialController::CurrentStep(), TutorialStepType::PushButton);
+  EXPECT_EQ(store.writes, writes) << "the steps are kept in memory";
+
+  Frames(60);  // the cannon has loaded
+  TouchFireButton();
+  ASSERT_NE(Find("Cannon")->GetComponent<Cannon>()->LastShell(), nullptr) << "the touch fired";
+  Frames(1);
+  EXPECT_EQ(Hints(), "---");
+  EXPECT_TRUE(record().IsCompleted);
+  EXPECT_EQ(store.writes, writes + 1) << "written once, at the end";
+  EXPECT_TRUE(store.FileHas(R"("Tutorial":{"IsCompleted":true,"Steps":[0,1,2]})")) << store.Text();
+}
+
+TEST_F(TutorialScene, AQuitAfterTheFirstStepStartsOverWithTheWheelsLocked) {
+  Launch();
+  Turn(Wheel<DistanceSteeringWheelUI>("Canvas/DistanceWheel"), 540);
+  Frames(2);
+  ASSERT_EQ(Hints(), "-H-");
+  GameSaver::SaveChanged();  // the steps reach the disk only if something else writes the record
+  ASSERT_TRUE(store.FileHas(R"("Steps":[0])")) << store.Text();
+
+  store.Restart();  // quit; the next launch
+  Launch();
+  ASSERT_EQ(scene->Name(), "Tutorial");
+  EXPECT_TRUE(record().Steps.empty());
+  EXPECT_EQ(Hints(), "H--") << "from the first step";
+  EXPECT_EQ(TutorialController::CurrentStep(), TutorialStepType::RotateRight);
+  auto& rotation = Wheel<RotationSteeringWheelUI>("Canvas/RotationWheel");
+  Turn(rotation, -180);
+  EXPECT_FLOAT_EQ(rotation.Value(), 0) << "the turning wheel is locked again";
+  Frames(60);
+  TouchFireButton();
+  EXPECT_EQ(Find("Cannon")->GetComponent<Cannon>()->LastShell(), nullptr) << "so is the fire button";
+  auto& distance = Wheel<DistanceSteeringWheelUI>("Canvas/DistanceWheel");
+  Turn(distance, 90);
+  EXPECT_GT(distance.Value(), -25) << "the elevation wheel takes its first step again";
+}
+
+TEST_F(TutorialScene, PlayedAgainAfterItWasCompletedTheControllerIsOffAndTheDisablersShow) {
+  GameSaver::Save().Tutorial.IsCompleted = true;
+  GameSaver::SaveChanged();
+  store.Restart();
+  // The level list gives the first level now; the tutorial scene itself is opened directly.
+  NewEngine();
+  engine->SetAllowScenesOutsideBuildList(true);
+  scene = &engine->LoadSceneNow("Tutorial");
+  Frames(3);
+  EXPECT_FALSE(Find("Tutorial")->ActiveSelf());
+  EXPECT_EQ(Hints(), "---");
+  engine::SceneObject* zoomButton = nullptr;  // in the game window, copied under the window manager
+  for (auto* t : scene->FindAll<engine::Transform>())
+    if (t->GetSceneObject().Name() == "Zoom") zoomButton = &t->GetSceneObject();
+  ASSERT_NE(zoomButton, nullptr);
+  EXPECT_TRUE(zoomButton->ActiveSelf()) << "the zoom button carries the disabler";
+  auto& rotation = Wheel<RotationSteeringWheelUI>("Canvas/RotationWheel");
+  Turn(rotation, 90);
+  EXPECT_GT(rotation.Value(), 1.5f) << "clockwise, which the tutorial forbids";
+  Turn(rotation, -90);
+  EXPECT_NEAR(rotation.Value(), 0, 0.3f) << "and back";
+}
+
+}  // namespace
