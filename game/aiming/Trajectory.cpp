@@ -11,7 +11,9 @@ const IAimView* FindAimView(engine::Injector& in, engine::Ref<engine::Component>
     life = dynamic_cast<engine::Component*>(view);
     return view;
   }
-  if (engine::Component* c = in.FindComponentByClassName("CameraController"))
+  // Only this scene's own rig: while a scene is built the scene before it is still open, and its
+  // controller is freed when that scene closes.
+  if (engine::Component* c = in.FindComponentByClassName("CameraController"); c && c->GetScene() == &in.GetScene())
     if (auto* view = dynamic_cast<IAimView*>(c)) {
       life = c;
       return view;
