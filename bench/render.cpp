@@ -109,6 +109,7 @@ BENCHMARK(RenderFrames)
       for (int quality : {1, 0}) b->Args({2, 540, 960, quality});
     })
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()  // the rasteriser's threads do the work: the main thread's time says little
     ->MinTime(2.0);
 
 int main(int argc, char** argv) {

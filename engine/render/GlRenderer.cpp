@@ -36,7 +36,7 @@ constexpr int kShadows = 1, kSoft = 2, kLinear = 4, kHemisphere = 8;
 
 Vector3 Linear(const Color& c, bool linear) {
   const Vector3 v(c.r, c.g, c.b);
-  return linear ? glm::pow(glm::max(v, Vector3(0.0f)), Vector3(2.2f)) : v;
+  return linear ? v * v : v;  // the shaders' gamma of 2
 }
 
 // The mesh vertex shader; the decal pass and the outline use it too, so all place every vertex
@@ -71,7 +71,7 @@ void main() {
   vNormal = r * (aNormal / vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2])));
   vec4 c = iColor * aColor;
 #ifdef LINEAR
-  c.rgb = pow(c.rgb, vec3(2.2));
+  c.rgb *= c.rgb;  // gamma 2: close to sRGB, and far cheaper for the software rasteriser than pow
 #endif
   vColor = c;
   vParams = iParams;
@@ -159,7 +159,7 @@ void main() {
     color = mix(color, uFogColor, f);
   }
 #ifdef LINEAR
-  color = pow(color, vec3(1.0 / 2.2));
+  color = sqrt(color);
 #endif
   frag = vec4(color, vColor.a);
 }
@@ -451,6 +451,7 @@ GlRenderer::~GlRenderer() {
   if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
   if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
   if (outColor_) glDeleteRenderbuffers(1, &outColor_);
+  if (outDepth_) glDeleteRenderbuffers(1, &outDepth_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   detail::SetCurrentGlContext(0);
@@ -521,6 +522,7 @@ void GlRenderer::EnsureTarget(int width, int height, int samples) {
       glGenRenderbuffers(1, &sceneColor_);
       glGenRenderbuffers(1, &sceneDepth_);
       glGenRenderbuffers(1, &outColor_);
+      glGenRenderbuffers(1, &outDepth_);
     }
     const GLsizei n = samples > 1 ? samples : 0;
     glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
@@ -534,8 +536,11 @@ void GlRenderer::EnsureTarget(int width, int height, int samples) {
       throw Error(fmt::format("Scene framebuffer of {}x{} with {} samples is not complete", width, height, samples));
     glBindRenderbuffer(GL_RENDERBUFFER, outColor_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, outDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, outColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, outDepth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       throw Error(fmt::format("Picture framebuffer of {}x{} is not complete", width, height));
     targetW_ = width;
@@ -545,8 +550,18 @@ void GlRenderer::EnsureTarget(int width, int height, int samples) {
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
 }
 
+void GlRenderer::ResolveInto(int width, int height, bool depth) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo_);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0),
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
+  resolved_ = true;
+}
+
 void GlRenderer::Resolve(int width, int height) {
   if (!sceneFbo_) return;
+  if (resolved_) return;  // particles and the overlay were drawn on the resolved picture
   glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo_);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -965,6 +980,7 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
 
   // Main pass.
   EnsureTarget(width, height, set.msaaSamples);
+  resolved_ = false;
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
@@ -1040,6 +1056,10 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
     glDisable(GL_BLEND);
   }
   DrawOutlines(rs, viewProj, width, height, stats);
+  // Particles and the overlay are soft or pixel-aligned and gain nothing from multisampling but
+  // would pay it for every sample they blend: they go onto the resolved picture, whose depth
+  // comes along for the particles' depth test.
+  ResolveInto(width, height, true);
   DrawParticles(rs, *camera, viewProj, stats);
   glBindVertexArray(0);
 }

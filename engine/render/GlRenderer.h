@@ -124,7 +124,9 @@ class GlRenderer {
 
   // The scene is drawn into sceneFbo_ (multisampled when asked), then resolved into outFbo_,
   // which screenshots read; the window copies outFbo_ to its own surface when it presents.
-  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, outFbo_ = 0, outColor_ = 0;
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, outFbo_ = 0, outColor_ = 0, outDepth_ = 0;
+  bool resolved_ = false;  // this frame's scene is already in outFbo_
+  void ResolveInto(int width, int height, bool depth);
   int targetW_ = 0, targetH_ = 0, targetSamples_ = -1, maxSamples_ = 1;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;

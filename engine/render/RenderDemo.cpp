@@ -91,7 +91,7 @@ void BuildRenderDemo(Scene& scene, const RenderDemoOptions& opt) {
     plume.looping = true;
     plume.prewarm = true;
     plume.duration = 3;
-    plume.rate = 18;
+    plume.rate = 10;
     plume.lifetimeMin = 3.5f;
     plume.lifetimeMax = 4.5f;
     plume.speedMin = 1.2f;
@@ -100,9 +100,9 @@ void BuildRenderDemo(Scene& scene, const RenderDemoOptions& opt) {
     plume.radius = 0.3f;
     plume.gravity = {0.35f, 0.4f, 0};  // rises and leans with the wind
     plume.drag = 0.4f;
-    plume.sizeMin = 1.0f;
-    plume.sizeMax = 1.5f;
-    plume.endSize = 3.5f;
+    plume.sizeMin = 0.9f;
+    plume.sizeMax = 1.3f;
+    plume.endSize = 3.0f;
     plume.startColor = Color(0.3f, 0.29f, 0.28f, 0.9f);
     plume.endColor = Color(0.75f, 0.75f, 0.76f, 0.0f);
     plume.seed = 11;
