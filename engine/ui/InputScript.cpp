@@ -310,8 +310,10 @@ void InputPlayback::OnInput() {
 
 void InputPlayback::Observe(const RawPointerInput& in) {
   if (!recording_) return;
+  // Input queued once this frame's pointer phase has passed (or between frames) is routed in
+  // the next frame; input queued before it (the window's, in the input phase) in this one.
   const std::uint64_t now = Frame();
-  std::uint64_t frame = afterPointer_ ? now + 1 : now;
+  std::uint64_t frame = pointerFrame_ == engine_.GetTime().frameCount ? now + 1 : now;
   if (in.dueFrame != 0 && in.dueFrame > base_) frame = std::max(frame, in.dueFrame - base_);
   InputEvent e;
   e.frame = std::max<std::uint64_t>(frame, 1);
@@ -327,7 +329,7 @@ void InputPlayback::Observe(const RawPointerInput& in) {
 }
 
 void InputPlayback::OnPointerEvents() {
-  afterPointer_ = true;
+  pointerFrame_ = engine_.GetTime().frameCount;
   if (!recording_) return;
   const std::uint64_t frame = Frame();
   const InputState& keys = engine_.GetInput();
@@ -361,7 +363,6 @@ void InputPlayback::OnPointerEvents() {
 }
 
 void InputPlayback::OnEndFrame() {
-  afterPointer_ = false;
   if (!counting_) return;
   // A recording played back follows its frame times (the window's clock is not repeatable).
   if (auto dt = RecordedFrameTime(Frame() + 1)) engine_.UseFixedFrameTime(*dt);

@@ -99,7 +99,7 @@ class InputPlayback : public Module {
   bool counting_ = false;
   bool recording_ = false;
   bool withFrameTimes_ = true;
-  bool afterPointer_ = false;  // this frame's pointer phase has passed
+  std::uint64_t pointerFrame_ = ~0ull;  // the engine frame whose pointer phase ran last
   InputScript recorded_;
 };
 

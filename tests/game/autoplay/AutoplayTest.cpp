@@ -8,7 +8,11 @@
 #include "engine/core/Random.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/InputScript.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/autoplay/StateHash.h"
+
+#include "persistence/GameSaver.h"
 
 #include <sstream>
 
@@ -23,7 +27,9 @@ class AutoplayLevels : public StoreTest {
   }
   ~AutoplayLevels() override { engine::Application::SetEditor(false); }
 
-  Autoplay::LevelResult Play(const std::string& level, std::string& printed) {
+  // With `replay`, the recording is played instead of the autoplay, for `replayFrames` frames.
+  Autoplay::LevelResult Play(const std::string& level, std::string& printed, std::uint64_t* hash = nullptr,
+                             engine::InputScript* record = nullptr, const engine::InputScript* replay = nullptr) {
     testing_support::TempDir data;
     Use(PlainSettings());
     engine::Application::SetPersistentDataPath(data.Path());
@@ -35,7 +41,17 @@ class AutoplayLevels : public StoreTest {
     engine::SceneFiles::LoadBuildList(eng);
     eng.SetAllowScenesOutsideBuildList(true);
     eng.GetModule<engine::Screen>().SetSize(540, 960);
+    auto& playback = engine::InputPlayback::Of(eng);
     eng.LoadSceneNow(level);
+    if (replay) {
+      // As after the tutorial, as the autoplay of one level counts it (in memory).
+      GameSaver::Save().Tutorial.IsCompleted = true;
+      playback.Play(*replay);
+      eng.RunFrames(static_cast<int>(replay->LastFrame()));
+      if (hash) *hash = StateHash::Of(eng);
+      return {};
+    }
+    if (record) playback.Record();
     std::ostringstream out;
     Autoplay::Options options;
     options.maxLevels = 1;
@@ -43,6 +59,8 @@ class AutoplayLevels : public StoreTest {
     Autoplay autoplay(eng, out, options);
     const int code = autoplay.Run();
     printed = out.str();
+    if (hash) *hash = StateHash::Of(eng);
+    if (record) *record = playback.Recording();
     EXPECT_EQ(code, autoplay.Results().size() == 1 && autoplay.Results()[0].won ? 0 : 1);
     return autoplay.Results().empty() ? Autoplay::LevelResult{} : autoplay.Results()[0];
   }
@@ -72,4 +90,17 @@ TEST_F(AutoplayLevels, ASceneWithoutACannonIsReportedAsLost) {
   EXPECT_FALSE(r.won);
   EXPECT_EQ(r.why, "the scene has no cannon");
   EXPECT_NE(printed.find("autoplay: FAILED at UiDemo"), std::string::npos) << printed;
+}
+
+TEST_F(AutoplayLevels, ALevelPlayedTwiceAndFromItsRecordingEndsInTheSameState) {
+  std::string printed;
+  std::uint64_t first = 0, second = 0, replayed = 0;
+  engine::InputScript recording;
+  ASSERT_TRUE(Play("Level1", printed, &first, &recording).won) << printed;
+  ASSERT_TRUE(Play("Level1", printed, &second).won) << printed;
+  EXPECT_EQ(StateHash::Text(first), StateHash::Text(second));
+  ASSERT_FALSE(recording.events.empty());
+  const engine::InputScript again = engine::InputScript::Parse(recording.Write());
+  Play("Level1", printed, &replayed, nullptr, &again);
+  EXPECT_EQ(StateHash::Text(replayed), StateHash::Text(first));
 }
