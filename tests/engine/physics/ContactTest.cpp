@@ -237,3 +237,41 @@ TEST_F(ContactTest, AShellDestroyedByAHandlerLeavesTheSimulationWithinTheFrame) 
   EXPECT_EQ(secondLog.entries.size(), 0u) << "a destroyed shell touches nothing in the frame's later steps";
   EXPECT_FALSE(shellObject);
 }
+
+TEST_F(ContactTest, ASweptShellBeginsOnceWithEachPieceWhereverItsStepsEnd) {
+  // A shell at 8..140 m/s (0.16..2.8 m a step) into a kinematic piece: steps that end inside a
+  // thick trigger, one just past a thin one, slow and fast, a trigger and a solid piece.
+  struct Case {
+    const char* name;
+    float depth, speed, start;  // piece depth along the flight (m), shell speed, start z
+    bool trigger;
+  };
+  const Case cases[] = {
+      {"thick trigger, steps end inside it", 10.0f, 80.0f, 0.0f, true},
+      {"thick trigger, fastest shell", 10.0f, 140.0f, 0.7f, true},
+      {"thick trigger, slow shell", 10.0f, 8.0f, 17.0f, true},
+      {"4 m trigger, a step ends on its near face", 4.0f, 100.0f, 6.0f, true},
+      {"thin trigger, crossed within one step", 0.25f, 80.0f, 0.0f, true},
+      {"thin trigger, a step ends just past it", 0.25f, 80.0f, 1.3f, true},
+      {"1 m trigger, medium shell", 1.0f, 40.0f, 0.45f, true},
+      {"thick solid piece", 10.0f, 80.0f, 0.0f, false},
+      {"thin solid piece, fast shell", 0.25f, 140.0f, 0.7f, false},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    x += 20;  // each case in its own lane
+    auto& piece = Box("Piece", {x, 0, 20 + c.depth / 2}, {4, 4, c.depth});
+    piece.SetIsTrigger(c.trigger);
+    Body(piece).SetIsKinematic(true);
+    auto& pieceLog = piece.GetSceneObject().AddComponent<Recorder>();
+    auto& shell = Shell({x, 0, c.start}, c.speed);
+    auto& shellLog = shell.GetSceneObject().AddComponent<Recorder>();
+    Steps(static_cast<int>(40.0f / (c.speed * 0.02f)) + 10);  // well past the piece
+    EXPECT_EQ(shellLog.Count(c.trigger, "Piece"), 1);
+    EXPECT_EQ(pieceLog.Count(c.trigger, "Shell"), 1);
+    EXPECT_EQ(shellLog.entries.size(), 1u);
+    engine->DestroyImmediate(shell.GetSceneObject());
+    engine->DestroyImmediate(piece.GetSceneObject());
+  }
+}

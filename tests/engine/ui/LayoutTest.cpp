@@ -46,6 +46,34 @@ TEST_F(UiTest, AnchorsResolveOnEveryScreenSize) {
   }
 }
 
+TEST_F(UiTest, StretchedAxesWithAnEdgePivotKeepTheirEdgesOnTheAnchors) {
+  // Stretched along one axis, pivot at 0 or 1 on it: the edges follow the anchors and the
+  // anchored position moves the element from the pivot's edge.
+  struct Case {
+    const char* name;
+    Vector2 anchorMin, anchorMax, position, sizeDelta, pivot;
+    Rect at1080;  // on the 1080 x 1920 screen (scale 1); half of it on 540 x 960
+  };
+  const Case cases[] = {
+      {"width, pivot at the left", {0, 0.5f}, {1, 0.5f}, {30, 0}, {-100, 200}, {0, 0.5f}, {30, 860, 980, 200}},
+      {"width, pivot at the right", {0, 0.5f}, {1, 0.5f}, {30, 0}, {-100, 200}, {1, 0.5f}, {130, 860, 980, 200}},
+      {"height, pivot at the bottom", {0.5f, 0}, {0.5f, 1}, {0, 40}, {300, -200}, {0.5f, 0}, {390, 40, 300, 1720}},
+      {"height, pivot at the top", {0.5f, 0}, {0.5f, 1}, {0, 40}, {300, -200}, {0.5f, 1}, {390, 240, 300, 1720}},
+      {"both, pivot in a corner", {0.25f, 0.25f}, {0.75f, 0.75f}, {10, 20}, {0, 0}, {1, 0}, {280, 500, 540, 960}},
+  };
+  std::vector<engine::RectTransform*> elements;
+  for (const Case& c : cases)
+    elements.push_back(&Element(c.name, c.anchorMin, c.anchorMax, c.position, c.sizeDelta, c.pivot));
+  for (float scale : {1.0f, 0.5f}) {
+    SetScreen({1080 * scale, 1920 * scale});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Rect& w = cases[i].at1080;
+      ExpectRect(elements[i]->ScreenRect(), {w.x * scale, w.y * scale, w.width * scale, w.height * scale},
+                 std::string(cases[i].name) + (scale < 1 ? " at 540x960" : " at 1080x1920"));
+    }
+  }
+}
+
 TEST_F(UiTest, CanvasScaleMatchesWidthHeightOrBlend) {
   struct Case {
     float match;
