@@ -7,6 +7,8 @@
 #include "engine/assets/SceneFiles.h"
 #include "engine/inject/Injector.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -135,27 +137,15 @@ BENCHMARK(BM_SceneFilesReadByPath)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopy);
 BENCHMARK(BM_InjectorCopy);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) times[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_support::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   auto ratio = [&](const std::string& ours, const std::string& raw) {
-    auto a = reporter.times.find(ours), b = reporter.times.find(raw);
-    if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-      std::printf("%s / %s = %.2fx\n", ours.c_str(), raw.c_str(), a->second / b->second);
+    reporter.PrintRatio((ours + " / " + raw).c_str(), ours, raw);
   };
   ratio("BM_SceneFilesRead/100", "BM_RawRead/100");
   ratio("BM_SceneFilesRead/1000", "BM_RawRead/1000");

@@ -37,15 +37,15 @@ bool ValidName(const std::string& name) {
   return !name.empty() && name.find("..") == std::string::npos && name.front() != '/';
 }
 
-std::string ReadText(const std::filesystem::path& file) {
+}  // namespace
+
+std::string Resources::ReadText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw Error(fmt::format("{}: cannot be read", file.string()));
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
 }
-
-}  // namespace
 
 void Resources::SetContentDir(const std::filesystem::path& dir) {
   S().content = dir;

@@ -20,6 +20,8 @@ namespace engine {
 class Resources {
  public:
   // The content folder (default: the project's content/ folder).
+  // A whole file as text; throws engine::Error ("<file>: cannot be read") when it cannot be.
+  static std::string ReadText(const std::filesystem::path& file);
   static void SetContentDir(const std::filesystem::path& dir);
   static const std::filesystem::path& ContentDir();
 

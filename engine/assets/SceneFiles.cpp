@@ -26,14 +26,6 @@ std::map<std::string, std::map<IdPath, IndexPath>>& PrefabIds() {
   return ids;
 }
 
-std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw Error(fmt::format("{}: cannot be read", file.string()));
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 Json Parse(const std::string& text, const std::string& file) {
   try {
     return Json::parse(text);
@@ -370,7 +362,7 @@ Prefab ReadPrefabFile(const std::filesystem::path& file, const std::string& name
   if (!engine) throw Error(fmt::format("{}: prefabs are read only while an engine exists", file.string()));
   engine->GetModule<ResourceLifetime>();
   const std::string label = file.string();
-  const Json doc = Parse(ReadText(file), label);
+  const Json doc = Parse(Resources::ReadText(file), label);
   if (!doc.is_object() || !doc.contains("root") || doc.size() != 1)
     throw Error(fmt::format("{}: a prefab file holds one object with one member, \"root\"", label));
   // Built in a scratch scene that never opens, then copied out detached.
@@ -466,7 +458,7 @@ std::unique_ptr<Scene> SceneFiles::ReadSceneFile(Engine& engine, const std::file
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec))
     throw Error(fmt::format("Scene '{}': {} does not exist", name, file.string()));
-  return ReadScene(engine, ReadText(file), name, buildIndex, file.string());
+  return ReadScene(engine, Resources::ReadText(file), name, buildIndex, file.string());
 }
 
 void SceneFiles::InstallSceneBuilder(Engine& engine) {
@@ -482,7 +474,7 @@ std::vector<std::string> SceneFiles::ReadBuildList(const std::filesystem::path& 
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) throw Error(fmt::format("{}: the build list does not exist", file.string()));
   const std::string label = file.string();
-  const Json doc = Parse(ReadText(file), label);
+  const Json doc = Parse(Resources::ReadText(file), label);
   if (!doc.is_object() || !doc.contains("scenes") || doc.size() != 1 || !doc["scenes"].is_array())
     throw Error(fmt::format("{}: a build list holds one object with one member, \"scenes\" (an array of names)", label));
   std::vector<std::string> names;
