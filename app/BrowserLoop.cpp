@@ -23,6 +23,7 @@ struct Loop {
   std::unique_ptr<engine::Engine> engine;
   engine::DisplayOptions display;
   long frames = 0;
+  double workMs = 0;  // time spent inside the game's frames, all frames together
   std::string scene;
   std::string pointers;
 };
@@ -49,8 +50,10 @@ void FollowCanvas(engine::Engine& eng) {
 void Frame() {
   Loop& loop = *g_loop;
   try {
+    const double start = emscripten_get_now();
     FollowCanvas(*loop.engine);
     loop.engine->RunFrame();
+    loop.workMs += emscripten_get_now() - start;
     if (++loop.frames == 1) EM_ASM({ if (Module.salvoFirstFrame) Module.salvoFirstFrame(); });
     // What the page (and its checks) may read: the frame count and the scene being played.
     const engine::Scene* scene = loop.engine->ActiveScene();
@@ -59,7 +62,7 @@ void Frame() {
       loop.scene = name;
       EM_ASM({ if (Module.salvoScene) Module.salvoScene(UTF8ToString($0)); }, name.c_str());
     }
-    EM_ASM({ if (Module.salvoFrame) Module.salvoFrame($0); }, static_cast<double>(loop.frames));
+    EM_ASM({ if (Module.salvoFrame) Module.salvoFrame($0, $1); }, static_cast<double>(loop.frames), loop.workMs);
     // The pointers the event system holds pressed, "id x y" each in screen pixels (y up), so the
     // page can show that each finger arrives as its own pointer.
     const engine::EventSystem& events = loop.engine->GetModule<engine::UiModule>().Events();

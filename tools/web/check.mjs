@@ -127,11 +127,15 @@ async function waitForFirstFrame(page, what) {
   return check(`${what}: the game draws its first frame`, !s.problem, s.problem || `${s.firstFrameMs.toFixed(0)} ms after navigation`);
 }
 
+// Frames per second of the page's loop (the browser paces it by its animation frames, 60 here),
+// and the time the game's own work takes per frame (what it could reach unpaced).
 async function framesPerSecond(page, seconds) {
-  const f0 = await page.evaluate(() => [window.salvo.frames, performance.now()]);
+  const read = () => page.evaluate(() => [window.salvo.frames, window.salvo.workMs, performance.now()]);
+  const a = await read();
   await page.waitForTimeout(seconds * 1000);
-  const f1 = await page.evaluate(() => [window.salvo.frames, performance.now()]);
-  return (f1[0] - f0[0]) / ((f1[1] - f0[1]) / 1000);
+  const b = await read();
+  const frames = b[0] - a[0];
+  return { fps: frames / ((b[2] - a[2]) / 1000), msPerFrame: frames > 0 ? (b[1] - a[1]) / frames : NaN };
 }
 
 const saveRecord = (page) => page.evaluate(() => UTF8ToString(Module._SalvoSaveRecord()));
@@ -343,8 +347,10 @@ async function main() {
     check('a reload keeps the save', reloaded === saved,
       reloaded === saved ? saved.split('\n').slice(1).join(' ').slice(0, 160) : `before: ${saved}\nafter: ${reloaded}`);
 
-    figures.tutorialFps = Number((await framesPerSecond(page, fpsSeconds)).toFixed(1));
-    console.log(`     tutorial: ${figures.tutorialFps} frames per second in headless Chromium (SwiftShader)`);
+    const rate = await framesPerSecond(page, fpsSeconds);
+    figures.tutorial = { fps: Number(rate.fps.toFixed(1)), msPerFrame: Number(rate.msPerFrame.toFixed(2)) };
+    console.log(`     tutorial: ${figures.tutorial.fps} frames per second in headless Chromium (SwiftShader), ` +
+                `${figures.tutorial.msPerFrame} ms of the game's work per frame`);
 
     // Landscape: the game letterboxed in portrait shape.
     await page.setViewportSize({ width: 640, height: 360 });
@@ -362,14 +368,16 @@ async function main() {
     await page.setViewportSize({ width: 360, height: 640 });
 
     for (const scene of fpsScenes) {
-      const p = await context.newPage();
+      const own = await browser.newContext(phone);  // its own storage: one game per browser profile
+      const p = await own.newPage();
       await p.goto(`${url}?scene=${encodeURIComponent(scene)}`);
       if (!(await waitForFirstFrame(p, `scene ${scene}`))) continue;
       await p.waitForTimeout(1000);
-      figures[`fps ${scene}`] = Number((await framesPerSecond(p, fpsSeconds)).toFixed(1));
-      console.log(`     ${scene}: ${figures[`fps ${scene}`]} frames per second`);
+      const r = await framesPerSecond(p, fpsSeconds);
+      figures[scene] = { fps: Number(r.fps.toFixed(1)), msPerFrame: Number(r.msPerFrame.toFixed(2)) };
+      console.log(`     ${scene}: ${figures[scene].fps} frames per second, ${figures[scene].msPerFrame} ms of work per frame`);
       fs.writeFileSync(path.join(out, `${scene}.png`), await p.locator('#canvas').screenshot());
-      await p.close();
+      await own.close();
     }
     check('no errors on the page', problems.length === 0, problems.slice(0, 5).join(' | '));
     if (argv.includes('--keep')) {
