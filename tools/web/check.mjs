@@ -197,23 +197,82 @@ function wheelsOnScreen(objects, css) {
 
 const rotation = (o) => (o && o.transform.rotation) || [0, 0, 0];
 
+const tutorialDone = (record) => {
+  try {
+    return JSON.parse(record.split('\n').slice(1).join('\n')).Tutorial.IsCompleted === true;
+  } catch {
+    return false;
+  }
+};
+
+// The tutorial played by touch, as its own input script (content/input/Tutorial.input) plays it:
+// each "arc" a finger turning round a wheel, each press and release a tap, at the script's
+// frames (60 a second) and in its screen's pixels, sent as the browser's touch events. The
+// wheels turn the cannon (read from the live scene) and the finished tutorial is saved.
+async function tutorialCheck(page, cdp, css) {
+  const objects = await sceneObjects(page);
+  if (wheelsOnScreen(objects, css).length < 2) {
+    skipped++;
+    console.log('skip the tutorial played by touch — the tutorial scene has no wheels yet');
+    return false;
+  }
+  const lines = fs.readFileSync(path.join(root, 'content/input/Tutorial.input'), 'utf8').split('\n')
+    .map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
+  let sw = 540, sh = 960;
+  const toCss = (x, y) => ({ x: (x / sw) * css.width, y: css.height - (y / sh) * css.height });
+  const barrel = Object.keys(objects).find((k) => /\/Barrel$/.test(k));
+  const turret = Object.keys(objects).find((k) => /\/Turret$/.test(k));
+  let frame = 0;
+  const until = async (f) => { if (f > frame) await page.waitForTimeout(((f - frame) * 1000) / 60); frame = Math.max(frame, f); };
+  for (const line of lines) {
+    const w = line.split(/\s+/);
+    if (w[0] === 'screen') { sw = Number(w[1]); sh = Number(w[2]); continue; }
+    const f = Number(w[0]);
+    if (w[1] === 'arc') {
+      await until(f);
+      const c = toCss(Number(w[3]), Number(w[4]));
+      const r = (Number(w[5]) / sw) * css.width;
+      await turnWheels(cdp, [{ x: c.x, y: c.y, r, id: Number(w[2]) + 1, from: Number(w[6]), to: Number(w[7]) }],
+                       Number(w[8]));
+      frame += Number(w[8]) + 2;
+    } else if (w[1] === 'press' || w[1] === 'release') {
+      if (w[1] === 'press') {
+        // The shot waits for the cannon to load and the level to be won: give each tap time.
+        await until(f);
+        await page.waitForTimeout(1500);
+      }
+      const p = toCss(Number(w[3]), Number(w[4]));
+      await cdp.send('Input.dispatchTouchEvent', w[1] === 'press'
+        ? { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y, id: Number(w[2]) + 1 }] }
+        : { type: 'touchEnd', touchPoints: [] });
+      if (w[1] === 'release' && !fs.existsSync(path.join(out, 'tutorial.png')))
+        fs.writeFileSync(path.join(out, 'tutorial.png'), await page.locator('#canvas').screenshot());
+    }
+    if (w[1] === 'arc' || w[1] === 'release') await page.waitForTimeout(100);
+  }
+  const after = await sceneObjects(page);
+  const moved = Math.abs(rotation(after[barrel])[0] - rotation(objects[barrel])[0]) > 1 ||
+    Math.abs(rotation(after[turret])[1] - rotation(objects[turret])[1]) > 1;
+  check('the tutorial by touch turns the cannon', Boolean(barrel && turret && after[barrel] && moved),
+    `barrel ${rotation(objects[barrel])[0].toFixed(1)}° → ${after[barrel] ? rotation(after[barrel])[0].toFixed(1) : '-'}°`);
+  const done = await page.waitForFunction(() => /"IsCompleted":true/.test(UTF8ToString(Module._SalvoSaveRecord())),
+    null, { timeout: 40000 }).then(() => true, () => false);
+  check('the tutorial played by touch is finished and saved', done, (await saveRecord(page)).split('\n')[1] || '');
+  return done;
+}
+
 // Two thumbs turn the two wheels at once through the browser's touch events; the cannon turns and
 // the barrel's elevation changes (read from the live scene), and the picture changes with them.
-async function wheelCheck(context, url, page, cdp, css) {
-  let target = page;
-  let where = 'the tutorial';
-  const objects0 = await sceneObjects(page);
-  if (wheelsOnScreen(objects0, css).length < 2) {
-    // The tutorial has no wheels yet: the aiming scene has the same cannon and wheels.
-    // Its own browser context: two tabs of the game would share (and race for) one save.
-    where = 'the aiming scene (the tutorial has no wheels yet)';
-    const own = await context.browser().newContext(phone);
-    target = await own.newPage();
-    await target.goto(`${url}?scene=AimingDemo`);
-    if (!(await waitForFirstFrame(target, 'aiming scene'))) return;
-    await target.waitForTimeout(1000);
-    cdp = await context.newCDPSession(target);
-  }
+// In the aiming scene (the tutorial unlocks one wheel at a time), in its own browser profile:
+// two tabs of the game would share one save.
+async function wheelCheck(browser, url, css) {
+  const where = 'the aiming scene';
+  const own = await browser.newContext(phone);
+  const target = await own.newPage();
+  await target.goto(`${url}?scene=AimingDemo`);
+  if (!(await waitForFirstFrame(target, 'aiming scene'))) return;
+  await target.waitForTimeout(1000);
+  const cdp = await own.newCDPSession(target);
   const before = await sceneObjects(target);
   const wheels = wheelsOnScreen(before, css);
   if (!check(`${where}: two wheels on screen`, wheels.length === 2, wheels.map((w) => w.name).join(', '))) return;
@@ -237,7 +296,7 @@ async function wheelCheck(context, url, page, cdp, css) {
     `turret ${yaw0.toFixed(1)}° → ${yaw1.toFixed(1)}°, barrel ${pitch0.toFixed(1)}° → ${pitch1.toFixed(1)}° in ${where}`);
   const moved = await difference(target, shotBefore, shotAfter);
   check('the picture shows the turned cannon', moved > 0.01, `${(moved * 100).toFixed(1)}% of pixels changed (build-web/check/wheels.png)`);
-  if (target !== page) await target.context().close();
+  await own.close();
 }
 
 // A phone: 360×640 CSS pixels at device pixel ratio 2, touch, portrait.
@@ -324,7 +383,9 @@ async function main() {
     check('sound plays once touched (the page\'s own audio context runs)', /"running"\]$/.test(soundAfter),
       `[user activation, audio] ${soundBefore} before the touch, ${soundAfter} after`);
 
-    await wheelCheck(context, url, page, cdp, { width: canvas.cssWidth, height: canvas.cssHeight });
+    const css = { width: canvas.cssWidth, height: canvas.cssHeight };
+    const finished = await tutorialCheck(page, cdp, css);
+    await wheelCheck(browser, url, css);
 
     // A second tab of the game waits and says why, and does not touch the save.
     const second = await context.newPage();
@@ -344,7 +405,11 @@ async function main() {
     await page.reload();
     if (!(await waitForFirstFrame(page, 'after a reload'))) return;
     const reloaded = await saveRecord(page);
-    check('a reload keeps the save', reloaded === saved,
+    if (finished) {
+      const scene = await page.evaluate(() => window.salvo.scene);
+      check('after the tutorial, a reload starts at the first level', scene !== 'Tutorial', `scene '${scene}'`);
+    }
+    check('a reload keeps the save (the tutorial reached)', reloaded === saved && (finished ? tutorialDone(reloaded) : true),
       reloaded === saved ? saved.split('\n').slice(1).join(' ').slice(0, 160) : `before: ${saved}\nafter: ${reloaded}`);
 
     const rate = await framesPerSecond(page, fpsSeconds);
