@@ -223,6 +223,7 @@ async function tutorialCheck(page, cdp, css) {
   const barrel = Object.keys(objects).find((k) => /\/Barrel$/.test(k));
   const turret = Object.keys(objects).find((k) => /\/Turret$/.test(k));
   let frame = 0;
+  let turned = objects;
   const until = async (f) => { if (f > frame) await page.waitForTimeout(((f - frame) * 1000) / 60); frame = Math.max(frame, f); };
   for (const line of lines) {
     const w = line.split(/\s+/);
@@ -235,6 +236,8 @@ async function tutorialCheck(page, cdp, css) {
       await turnWheels(cdp, [{ x: c.x, y: c.y, r, id: Number(w[2]) + 1, from: Number(w[6]), to: Number(w[7]) }],
                        Number(w[8]));
       frame += Number(w[8]) + 2;
+      await page.waitForTimeout(300);
+      turned = await sceneObjects(page);  // the cannon as the wheels left it (before the shot moves on)
     } else if (w[1] === 'press' || w[1] === 'release') {
       if (w[1] === 'press') {
         // The shot waits for the cannon to load and the level to be won: give each tap time.
@@ -250,7 +253,7 @@ async function tutorialCheck(page, cdp, css) {
     }
     if (w[1] === 'arc' || w[1] === 'release') await page.waitForTimeout(100);
   }
-  const after = await sceneObjects(page);
+  const after = turned;
   const moved = Math.abs(rotation(after[barrel])[0] - rotation(objects[barrel])[0]) > 1 ||
     Math.abs(rotation(after[turret])[1] - rotation(objects[turret])[1]) > 1;
   check('the tutorial by touch turns the cannon', Boolean(barrel && turret && after[barrel] && moved),
