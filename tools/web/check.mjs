@@ -416,9 +416,10 @@ async function main() {
       reloaded === saved ? saved.split('\n').slice(1).join(' ').slice(0, 160) : `before: ${saved}\nafter: ${reloaded}`);
 
     const rate = await framesPerSecond(page, fpsSeconds);
-    figures.tutorial = { fps: Number(rate.fps.toFixed(1)), msPerFrame: Number(rate.msPerFrame.toFixed(2)) };
-    console.log(`     tutorial: ${figures.tutorial.fps} frames per second in headless Chromium (SwiftShader), ` +
-                `${figures.tutorial.msPerFrame} ms of the game's work per frame`);
+    const playing = await page.evaluate(() => window.salvo.scene);
+    figures[playing] = { fps: Number(rate.fps.toFixed(1)), msPerFrame: Number(rate.msPerFrame.toFixed(2)) };
+    console.log(`     ${playing}: ${figures[playing].fps} frames per second in headless Chromium (SwiftShader), ` +
+                `${figures[playing].msPerFrame} ms of the game's work per frame`);
 
     // Landscape: the game letterboxed in portrait shape.
     await page.setViewportSize({ width: 640, height: 360 });
