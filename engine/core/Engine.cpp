@@ -55,8 +55,18 @@ Engine::~Engine() {
     kept_.reset();
   }
   routines_->StopAll();
-  while (!modules_.empty()) modules_.pop_back();
-  moduleIndex_.clear();
+  // Newest first; a module leaves the index before it goes, so one that looks up another in its
+  // destructor finds only those still alive.
+  while (!modules_.empty()) {
+    std::unique_ptr<Module> m = std::move(modules_.back());
+    modules_.pop_back();
+    for (auto it = moduleIndex_.begin(); it != moduleIndex_.end(); ++it)
+      if (it->second == m.get()) {
+        moduleIndex_.erase(it);
+        break;
+      }
+    m.reset();
+  }
   g_current = nullptr;
 }
 
