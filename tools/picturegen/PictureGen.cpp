@@ -3,17 +3,12 @@
 //   salvo-picturegen --check DIR   exits 1 unless the files in DIR are what it would write
 // Shapes are sampled 4 x 4 per pixel for smooth edges; the output is the same on every run.
 
-#include "engine/core/Error.h"
 #include "engine/render/Texture.h"
+#include "tools/PictureFiles.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -84,10 +79,7 @@ engine::Texture Spinner(int size, int frame) {
   });
 }
 
-struct Picture {
-  std::string name;
-  engine::Texture texture;
-};
+using tools::Picture;
 
 std::vector<Picture> All() {
   std::vector<Picture> out;
@@ -99,37 +91,6 @@ std::vector<Picture> All() {
   return out;
 }
 
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
-  if (!(argc == 2 || check)) {
-    std::fprintf(stderr, "usage: salvo-picturegen [--check] DIR\n");
-    return 2;
-  }
-  const std::filesystem::path dir = argv[argc - 1];
-  try {
-    int differing = 0;
-    for (const Picture& p : All()) {
-      const auto file = dir / p.name;
-      if (check) {
-        if (ReadFile(file) != p.texture.EncodeToPng()) {
-          std::fprintf(stderr, "%s differs from the generator's picture\n", file.string().c_str());
-          ++differing;
-        }
-      } else {
-        std::filesystem::create_directories(dir);
-        p.texture.SavePng(file);
-      }
-    }
-    return differing ? 1 : 0;
-  } catch (const engine::Error& e) {
-    std::fprintf(stderr, "salvo-picturegen: %s\n", e.what());
-    return 1;
-  }
-}
+int main(int argc, char** argv) { return tools::RunPictureGenerator("salvo-picturegen", argc, argv, All); }
