@@ -1,12 +1,18 @@
 #pragma once
 // Bullet-side state of bodies, colliders and the world; included by the physics sources only.
+// The world's own state (WorldState) is shared by its sources: PhysicsWorld.cpp (the step and
+// the pose sync), PhysicsBodies.cpp, PhysicsContacts.cpp, PhysicsQueries.cpp, PhysicsJoints.cpp.
 
+#include "engine/core/Object.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Collision.h"
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -22,6 +28,7 @@ inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+btTransform PoseOf(const Transform& t);
 
 // Kind of owner stored in btCollisionObject::getUserIndex().
 enum OwnerKind : int { kOwnerNone = 0, kOwnerBody = 1, kOwnerStatic = 2 };
@@ -97,6 +104,75 @@ struct ColliderState {
   std::uint64_t syncedVersion = 0;
   Vector3 syncedScale{1.0f};
 };
+
+struct WorldState {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  // Contact bookkeeping (see CollectContacts). Bullet reports when a manifold gets its first
+  // point and when it loses its last; only those changes are looked at after each step.
+  struct ManifoldInfo {
+    std::uint64_t key = 0;
+    bool counted = false;   // part of a touching pair
+    bool aIsBody0 = false;  // the key's older collider is on the manifold's body 0
+    std::size_t pendingIndex = 0;
+  };
+  struct ManifoldEvent {
+    const btPersistentManifold* manifold;
+    bool started;
+    std::uint64_t key;
+    bool aIsBody0;
+  };
+  struct Pair {
+    int count = 0;                // manifolds with points
+    std::uint64_t keepUntil = 0;  // a swept hit keeps the pair for one more step
+  };
+  std::unordered_map<const btPersistentManifold*, ManifoldInfo> manifolds;
+  std::vector<ManifoldEvent> events;
+  std::vector<const btPersistentManifold*> pending;  // with points, surfaces not met yet
+  std::unordered_map<std::uint64_t, Pair> pairs;    // touching pairs
+  std::vector<std::uint64_t> maybeEnded;
+  struct Swept {
+    std::uint64_t key;
+    Collider* a;
+    Collider* b;
+  };
+  std::vector<Swept> swept;
+  std::uint64_t stepIndex = 0;
+  struct Begin {
+    bool trigger;
+    Ref<Collider> a, b;
+    Ref<Rigidbody> bodyA, bodyB;
+    Vector3 velocityA{0.0f}, velocityB{0.0f};
+    std::vector<ContactPoint> points;  // as seen from a
+    Vector3 impulseOnA{0.0f};
+  };
+  std::vector<Begin> begins;
+  std::vector<Rigidbody*> fast;  // bodies that may sweep through triggers this step
+};
+
+// Removes item `i` by moving the last one into its place; `setIndex` tells the moved one.
+template <class T, class F>
+void SwapRemove(std::vector<T*>& v, std::size_t i, F&& setIndex) {
+  if (i + 1 != v.size()) {
+    v[i] = v.back();
+    setIndex(*v[i], i);
+  }
+  v.pop_back();
+}
+
+template <class T>
+void EraseValue(std::vector<T*>& v, T* p) {
+  auto it = std::find(v.begin(), v.end(), p);
+  if (it != v.end()) v.erase(it);
+}
+
+// Bullet's global contact and compound-pair hooks, pointed at one world (PhysicsContacts.cpp).
+void InstallContactHooks(PhysicsWorld& world, btDiscreteDynamicsWorld& bullet);
+void RemoveContactHooks(PhysicsWorld& world);
 
 }  // namespace detail
 }  // namespace engine

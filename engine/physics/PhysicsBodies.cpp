@@ -1,0 +1,311 @@
+// Bodies and colliders: entering and leaving the world, which body a collider belongs to,
+// recording flag changes, and rebuilding a body or a static collider's Bullet side.
+
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+using detail::BodyState;
+using detail::ColliderState;
+using detail::FromBt;
+using detail::ToBt;
+using detail::EraseValue;
+using detail::PoseOf;
+using detail::SwapRemove;
+
+namespace {
+
+float DampingFor(float drag, float dt) {
+  // Bullet scales velocity by (1 - b)^dt per step; we want 1 / (1 + drag * dt).
+  if (drag <= 0) return 0;
+  const float f = 1.0f / (1.0f + drag * dt);
+  return std::clamp(1.0f - std::pow(f, 1.0f / dt), 0.0f, 1.0f);
+}
+
+
+}  // namespace
+
+// --- registration ------------------------------------------------------------------------------
+
+void PhysicsWorld::Register(Rigidbody& b) {
+  if (b.state_) return;
+  b.state_ = std::make_unique<BodyState>();
+  BodyState& s = *b.state_;
+  s.owner = &b;
+  s.transform = &b.GetTransform();
+  s.motion.state = &s;
+  s.motion.pose = PoseOf(b.GetTransform());
+  btRigidBody::btRigidBodyConstructionInfo info(b.mass_, &s.motion, &s.empty, btVector3(1, 1, 1));
+  s.rb = std::make_unique<btRigidBody>(info);
+  s.rb->setUserPointer(&s);
+  s.rb->setUserIndex(detail::kOwnerBody);
+  s.index = bodies_.size();
+  bodies_.push_back(&b);
+  nestedDirty_ = true;
+  // Joints on its object that were waiting for it.
+  for (Joint* j : b.GetSceneObject().GetComponents<Joint>())
+    if (j->registered_) MarkJoint(*j);
+  // Colliders below that now belong to this body.
+  for (Collider* c : b.GetSceneObject().GetComponentsInChildren<Collider>(true))
+    if (c->state_) AttachCollider(*c);
+  MarkBody(b, true);
+}
+
+void PhysicsWorld::Unregister(Rigidbody& b) {
+  if (!b.state_) return;
+  MarkJointsOf(b, true);
+  std::unique_ptr<BodyState> s = std::move(b.state_);
+  if (s->inWorld) w_->world.removeRigidBody(s->rb.get());
+  SwapRemove(bodies_, s->index, [](Rigidbody& moved, std::size_t i) { moved.state_->index = i; });
+  if (s->dirty) EraseValue(dirtyBodies_, &b);
+  if (s->forced) EraseValue(forced_, &b);
+  if (s->nested) EraseValue(nested_, &b);
+  nestedDirty_ = true;
+  // Its colliders go to the next body up, or become static.
+  for (Collider* c : s->colliders) {
+    c->state_->body = nullptr;
+    AttachCollider(*c);
+  }
+  b.pendingForce_ = b.pendingAcceleration_ = b.pendingTorque_ = b.pendingAngularAcceleration_ = Vector3(0.0f);
+}
+
+void PhysicsWorld::Register(Collider& c) {
+  if (c.state_) return;
+  c.state_ = std::make_unique<ColliderState>();
+  c.state_->owner = &c;
+  c.state_->serial = nextSerial_++;
+  AttachCollider(c);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+  if (!c.state_) return;
+  ForgetIgnores(c);
+  DetachCollider(c);
+  if (c.state_->dirty) EraseValue(dirtyStatics_, &c);
+  c.state_.reset();
+}
+
+void PhysicsWorld::AttachCollider(Collider& c) {
+  ColliderState& cs = *c.state_;
+  Rigidbody* body = nullptr;
+  for (SceneObject* o = &c.GetSceneObject(); o && !body; o = o->Parent())
+    for (Rigidbody* r : o->GetComponents<Rigidbody>())
+      if (r->state_) {
+        body = r;
+        break;
+      }
+  const bool attachedStatic = cs.staticIndex >= 0;
+  if (cs.body == body && (body || attachedStatic)) return;
+  DetachCollider(c);
+  cs.body = body;
+  if (body) {
+    auto& list = body->state_->colliders;
+    list.insert(std::upper_bound(list.begin(), list.end(), &c,
+                                 [](Collider* x, Collider* y) { return x->state_->serial < y->state_->serial; }),
+                &c);
+    MarkBody(*body, true);
+  } else {
+    cs.staticIndex = static_cast<std::ptrdiff_t>(statics_.size());
+    statics_.push_back(&c);
+    MarkCollider(c, true);
+  }
+}
+
+void PhysicsWorld::DetachCollider(Collider& c) {
+  ColliderState& cs = *c.state_;
+  if (cs.body) {
+    BodyState& s = *cs.body->state_;
+    EraseValue(s.colliders, &c);
+    // The simulated shape may hold this collider's shape: take the body out now.
+    if (std::find(s.shapeColliders.begin(), s.shapeColliders.end(), &c) != s.shapeColliders.end()) {
+      if (s.inWorld) w_->world.removeRigidBody(s.rb.get());
+      s.inWorld = false;
+      s.rb->setCollisionShape(&s.empty);
+      s.rb->setUserIndex2(-1);
+      s.compound.reset();
+      s.shapeColliders.clear();
+    }
+    MarkBody(*cs.body, true);
+    cs.body = nullptr;
+  } else {
+    if (cs.inWorld) w_->world.removeCollisionObject(cs.object.get());
+    cs.inWorld = false;
+    if (cs.staticIndex >= 0)
+      SwapRemove(statics_, static_cast<std::size_t>(cs.staticIndex),
+                 [](Collider& moved, std::size_t i) { moved.state_->staticIndex = static_cast<std::ptrdiff_t>(i); });
+    cs.staticIndex = -1;
+  }
+}
+
+void PhysicsWorld::MarkBody(Rigidbody& b, bool rebuild) {
+  BodyState& s = *b.state_;
+  s.rebuild = s.rebuild || rebuild;
+  if (!s.dirty) {
+    s.dirty = true;
+    dirtyBodies_.push_back(&b);
+  }
+}
+
+void PhysicsWorld::QueueForces(Rigidbody& b) {
+  if (b.state_->forced) return;
+  b.state_->forced = true;
+  forced_.push_back(&b);
+}
+
+void PhysicsWorld::MarkCollider(Collider& c, bool rebuild) {
+  ColliderState& cs = *c.state_;
+  if (cs.body) {
+    MarkBody(*cs.body, rebuild);
+    return;
+  }
+  if (!cs.dirty) {
+    cs.dirty = true;
+    dirtyStatics_.push_back(&c);
+  }
+}
+
+void PhysicsWorld::RequeueAll() {
+  for (Rigidbody* b : bodies_) MarkBody(*b, true);
+  for (Collider* c : statics_) MarkCollider(*c, true);
+}
+
+void PhysicsWorld::RebuildStatic(Collider& c) {
+  ColliderState& cs = *c.state_;
+  cs.dirty = false;
+  if (cs.body) return;
+  if (cs.inWorld) w_->world.removeCollisionObject(cs.object.get());
+  cs.inWorld = false;
+  if (!cs.object) {
+    cs.object = std::make_unique<btCollisionObject>();
+    cs.object->setUserPointer(&cs);
+    cs.object->setUserIndex(detail::kOwnerStatic);
+    cs.object->setUserIndex2(static_cast<int>(cs.serial));
+  }
+  const Vector3 scale = glm::abs(c.GetTransform().LossyScale());
+  if (cs.shapeDirty || !cs.shape || scale != cs.syncedScale) {
+    cs.shape = c.MakeShape();
+    cs.shape->setUserPointer(&cs);
+    cs.shapeDirty = false;
+    cs.syncedScale = scale;
+  }
+  cs.object->setCollisionShape(cs.shape.get());
+  cs.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                               (c.trigger_ ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  cs.object->setWorldTransform(ToBt(c.ShapePosition(), c.ShapeRotation()));
+  cs.syncedVersion = c.GetTransform().Version();
+  const int group = c.trigger_ ? detail::kGroupStaticTrigger : detail::kGroupStatic;
+  w_->world.addCollisionObject(cs.object.get(), group, detail::MaskFor(group));
+  cs.object->setActivationState(ISLAND_SLEEPING);
+  cs.inWorld = true;
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody& b) {
+  BodyState& s = *b.state_;
+  btRigidBody& rb = *s.rb;
+  s.dirty = false;
+  const bool dynamic = !b.kinematic_;
+  if (s.rebuild) {
+    s.rebuild = false;
+    if (s.inWorld) w_->world.removeRigidBody(&rb);
+    s.inWorld = false;
+    const Transform& t = b.GetTransform();
+    const btTransform pose = PoseOf(t);
+    const Vector3 scale = glm::abs(t.LossyScale());
+    const bool rescaled = scale != s.syncedScale;
+    s.syncedScale = scale;
+    s.shapeColliders = s.colliders;
+    for (Collider* c : s.shapeColliders) {
+      ColliderState& cs = *c->state_;
+      if (cs.shapeDirty || !cs.shape || rescaled) {
+        cs.shape = c->MakeShape();
+        cs.shape->setUserPointer(&cs);
+        cs.shapeDirty = false;
+      }
+    }
+    s.compound.reset();
+    btCollisionShape* shape = &s.empty;
+    const std::size_t n = s.shapeColliders.size();
+    if (n == 1 && &s.shapeColliders[0]->GetSceneObject() == &b.GetSceneObject() &&
+        s.shapeColliders[0]->center_ == Vector3(0.0f)) {
+      shape = s.shapeColliders[0]->state_->shape.get();
+    } else if (n > 0) {
+      s.compound = std::make_unique<btCompoundShape>(n > 8, static_cast<int>(n));
+      const btTransform inv = pose.inverse();
+      for (Collider* c : s.shapeColliders)
+        s.compound->addChildShape(inv * ToBt(c->ShapePosition(), c->ShapeRotation()), c->state_->shape.get());
+      shape = s.compound.get();
+    }
+    rb.setCollisionShape(shape);
+    rb.setUserIndex2(shape != &s.empty && !s.compound ? static_cast<int>(s.shapeColliders[0]->state_->serial) : -1);
+    s.trigger = n > 0 && std::all_of(s.shapeColliders.begin(), s.shapeColliders.end(),
+                                     [](Collider* c) { return c->trigger_; });
+    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                           btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                           btCollisionObject::CF_STATIC_OBJECT);
+    if (!dynamic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    rb.setCollisionFlags(flags);
+    s.motion.pose = pose;
+    rb.setWorldTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+    s.syncedVersion = t.Version();
+    s.ccdRadius = 0;
+    if (dynamic && b.continuous_ && n == 1 && !s.compound && shape->isConvex())
+      s.ccdRadius = s.shapeColliders[0]->InnerRadius();
+    rb.setCcdMotionThreshold(s.ccdRadius);
+    rb.setCcdSweptSphereRadius(0.9f * s.ccdRadius);
+    if (s.dynamic && !dynamic) {
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    s.dynamic = dynamic;
+  }
+  // Properties that change in place.
+  if (dynamic) {
+    btVector3 inertia(0, 0, 0);
+    if (rb.getCollisionShape() == &s.empty)
+      inertia = btVector3(1, 1, 1) * (0.4f * b.mass_);
+    else
+      rb.getCollisionShape()->calculateLocalInertia(b.mass_, inertia);
+    rb.setMassProps(b.mass_, inertia);
+  } else {
+    rb.setMassProps(0, btVector3(0, 0, 0));
+  }
+  rb.updateInertiaTensor();
+  const std::uint32_t k = b.constraints_;
+  const btVector3 lin(k & FreezePositionX ? 0 : 1, k & FreezePositionY ? 0 : 1, k & FreezePositionZ ? 0 : 1);
+  const btVector3 ang(k & FreezeRotationX ? 0 : 1, k & FreezeRotationY ? 0 : 1, k & FreezeRotationZ ? 0 : 1);
+  rb.setLinearFactor(lin);
+  rb.setAngularFactor(ang);
+  rb.setLinearVelocity(rb.getLinearVelocity() * lin);
+  rb.setAngularVelocity(rb.getAngularVelocity() * ang);
+  rb.setDamping(DampingFor(b.drag_, fixedStep_), DampingFor(b.angularDrag_, fixedStep_));
+  if (dynamic && b.useGravity_) {
+    rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(ToBt(gravity_));
+  } else {
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(btVector3(0, 0, 0));
+  }
+  if (!s.inWorld) {
+    const int group = dynamic ? detail::kGroupDynamic
+                              : (s.trigger ? detail::kGroupKinematicTrigger : detail::kGroupKinematic);
+    w_->world.addRigidBody(&rb, group, detail::MaskFor(group));
+    s.inWorld = true;
+    MarkJointsOf(b, false);
+  }
+  rb.forceActivationState(ACTIVE_TAG);
+  rb.setDeactivationTime(0);
+}
+
+}  // namespace engine

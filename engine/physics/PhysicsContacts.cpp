@@ -1,0 +1,446 @@
+// Contacts: which colliders may meet (broadphase groups, the layer matrix, ignored pairs),
+// Bullet's manifold hooks, turning manifolds into contact begins, the trigger sweep of fast
+// bodies, and delivering the begins to the handlers.
+
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/HandlerError.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+
+namespace engine {
+
+using detail::BodyState;
+using detail::ColliderState;
+using detail::FromBt;
+using detail::ToBt;
+
+namespace {
+
+constexpr std::uint32_t kSerialBits = 31;
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b, bool trigger) {
+  if (a > b) std::swap(a, b);
+  return (std::uint64_t(a) << (kSerialBits + 2)) | (std::uint64_t(b) << 1) | (trigger ? 1u : 0u);
+}
+
+PhysicsWorld* g_world = nullptr;
+void ManifoldStartedHook(btPersistentManifold* const& m) {
+  if (g_world) g_world->ManifoldChanged(m, true);
+}
+void ManifoldEndedHook(btPersistentManifold* const& m) {
+  if (g_world) g_world->ManifoldChanged(m, false);
+}
+
+std::uint64_t SerialPair(std::uint32_t a, std::uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (std::uint64_t(a) << 32) | b;
+}
+
+// The collider of a collision object with one shape (null for a compound body or a probe).
+const Collider* SingleCollider(const btCollisionObject* o) {
+  switch (o->getUserIndex()) {
+    case detail::kOwnerBody: {
+      const auto* s = static_cast<const BodyState*>(o->getUserPointer());
+      return s->compound || s->shapeColliders.empty() ? nullptr : s->shapeColliders[0];
+    }
+    case detail::kOwnerStatic: return static_cast<const ColliderState*>(o->getUserPointer())->owner;
+    default: return nullptr;
+  }
+}
+
+// Pairs of objects: the broadphase groups first, then layers and ignored pairs where each
+// side is one collider. Compound bodies are sorted out child by child (below).
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    if (!g_world) return true;
+    const Collider* a = SingleCollider(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const Collider* b = SingleCollider(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    return !a || !b || g_world->MayTouch(*a, *b);
+  }
+};
+
+// Children of compound shapes: each of our shapes carries its collider's state.
+bool ChildPairHook(const btCollisionShape* s0, const btCollisionShape* s1) {
+  if (!g_world) return true;
+  const auto* a = static_cast<const ColliderState*>(s0->getUserPointer());
+  const auto* b = static_cast<const ColliderState*>(s1->getUserPointer());
+  return !a || !b || g_world->MayTouch(*a->owner, *b->owner);
+}
+}  // namespace
+
+namespace detail {
+
+void InstallContactHooks(PhysicsWorld& world, btDiscreteDynamicsWorld& bullet) {
+  g_world = &world;
+  gContactStartedCallback = &ManifoldStartedHook;
+  gContactEndedCallback = &ManifoldEndedHook;
+  gCompoundChildShapePairCallback = &ChildPairHook;
+  gCompoundCompoundChildShapePairCallback = &ChildPairHook;
+  static PairFilter filter;
+  bullet.getPairCache()->setOverlapFilterCallback(&filter);
+}
+
+void RemoveContactHooks(PhysicsWorld& world) {
+  if (g_world != &world) return;
+  g_world = nullptr;
+  gContactStartedCallback = nullptr;
+  gContactEndedCallback = nullptr;
+  gCompoundChildShapePairCallback = nullptr;
+  gCompoundCompoundChildShapePairCallback = nullptr;
+}
+
+}  // namespace detail
+
+// --- which colliders meet ---------------------------------------------------------------------
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  const std::uint32_t before = layerMatrix_[a];
+  if (ignore) {
+    layerMatrix_[a] &= ~LayerMask::Bit(b);
+    layerMatrix_[b] &= ~LayerMask::Bit(a);
+  } else {
+    layerMatrix_[a] |= LayerMask::Bit(b);
+    layerMatrix_[b] |= LayerMask::Bit(a);
+  }
+  if (layerMatrix_[a] != before) RequeueAll();
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  return !(CollisionMask(a) & LayerMask::Bit(b));
+}
+
+std::uint32_t PhysicsWorld::CollisionMask(int layer) const {
+  return layer >= 0 && layer < 32 ? layerMatrix_[layer] : 0u;
+}
+
+void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+  if (&a == &b || !a.state_ || !b.state_) return;  // only colliders in the simulation
+  ColliderState& sa = *a.state_;
+  ColliderState& sb = *b.state_;
+  const std::uint64_t key = SerialPair(sa.serial, sb.serial);
+  if (ignore) {
+    if (!ignoredPairs_.insert(key).second) return;
+    sa.ignored.push_back(sb.serial);
+    sb.ignored.push_back(sa.serial);
+  } else {
+    if (!ignoredPairs_.erase(key)) return;
+    std::erase(sa.ignored, sb.serial);
+    std::erase(sb.ignored, sa.serial);
+  }
+  // Back into the simulation, so that the pair is looked at again.
+  MarkCollider(a, true);
+  MarkCollider(b, true);
+}
+
+bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
+  return a.state_ && b.state_ && ignoredPairs_.count(SerialPair(a.state_->serial, b.state_->serial));
+}
+
+bool PhysicsWorld::MayTouch(const Collider& a, const Collider& b) const {
+  if (!(CollisionMask(a.Layer()) & LayerMask::Bit(b.Layer()))) return false;
+  return ignoredPairs_.empty() || !a.state_ || !b.state_ ||
+         !ignoredPairs_.count(SerialPair(a.state_->serial, b.state_->serial));
+}
+
+void PhysicsWorld::ForgetIgnores(Collider& c) {
+  ColliderState& cs = *c.state_;
+  for (std::uint32_t other : cs.ignored) ignoredPairs_.erase(SerialPair(cs.serial, other));
+  // The other sides keep a stale serial in their lists; serials are never reused.
+  cs.ignored.clear();
+}
+
+// --- contact begins ----------------------------------------------------------------------------
+
+Collider* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex) const {
+  switch (o->getUserIndex()) {
+    case detail::kOwnerBody: {
+      const auto* s = static_cast<const BodyState*>(o->getUserPointer());
+      if (s->compound)
+        return childIndex >= 0 && childIndex < static_cast<int>(s->shapeColliders.size())
+                   ? s->shapeColliders[static_cast<std::size_t>(childIndex)]
+                   : nullptr;
+      return s->shapeColliders.empty() ? nullptr : s->shapeColliders[0];
+    }
+    case detail::kOwnerStatic: return static_cast<const ColliderState*>(o->getUserPointer())->owner;
+    default: return nullptr;
+  }
+}
+
+void PhysicsWorld::ManifoldChanged(const btPersistentManifold* m, bool started) {
+  if (!started) {
+    w_->events.push_back({m, false, 0, false});
+    return;
+  }
+  const btCollisionObject* o0 = m->getBody0();
+  const btCollisionObject* o1 = m->getBody1();
+  const int k0 = o0->getUserIndex(), k1 = o1->getUserIndex();
+  if ((k0 != detail::kOwnerBody && k0 != detail::kOwnerStatic) || (k1 != detail::kOwnerBody && k1 != detail::kOwnerStatic))
+    return;  // a query's probe, or not ours
+  // A single-collider object carries its collider's serial in user index 2.
+  auto side = [this](const btCollisionObject* o, int index, std::uint32_t& serial, bool& trigger) {
+    const int cached = o->getUserIndex2();
+    if (cached > 0) {
+      serial = static_cast<std::uint32_t>(cached);
+      trigger = !o->hasContactResponse();
+      return true;
+    }
+    Collider* c = Resolve(o, index);
+    if (!c) return false;
+    serial = c->state_->serial;
+    trigger = c->trigger_;
+    return true;
+  };
+  const btManifoldPoint& first = m->getContactPoint(0);
+  std::uint32_t s0 = 0, s1 = 0;
+  bool t0 = false, t1 = false;
+  if (!side(o0, first.m_index0, s0, t0) || !side(o1, first.m_index1, s1, t1) || s0 == s1) return;
+  const bool trigger = t0 || t1;
+  const bool body0 = k0 == detail::kOwnerBody, body1 = k1 == detail::kOwnerBody;
+  // Collisions need a dynamic body, triggers any body.
+  if (trigger ? !(body0 || body1)
+              : !((body0 && !o0->isStaticOrKinematicObject()) || (body1 && !o1->isStaticOrKinematicObject())))
+    return;
+  w_->events.push_back({m, true, PairKey(s0, s1, trigger), s0 < s1});
+}
+
+void PhysicsWorld::CollectContacts() {
+  detail::WorldState& w = *w_;
+  const std::uint64_t step = ++w.stepIndex;
+  auto removePending = [&w](detail::WorldState::ManifoldInfo& info) {
+    const std::size_t i = info.pendingIndex;
+    w.pending[i] = w.pending.back();
+    w.manifolds[w.pending[i]].pendingIndex = i;
+    w.pending.pop_back();
+  };
+  // 1. Manifolds that got or lost their points, in the order it happened.
+  for (const auto& ev : w.events) {
+    if (ev.started) {
+      auto& info = w.manifolds[ev.manifold];
+      info = {ev.key, false, ev.aIsBody0, 0};
+      auto p = w.pairs.find(ev.key);
+      if (p != w.pairs.end()) {
+        ++p->second.count;  // another part of a pair that touches already
+        info.counted = true;
+      } else {
+        info.pendingIndex = w.pending.size();
+        w.pending.push_back(ev.manifold);
+      }
+    } else {
+      auto it = w.manifolds.find(ev.manifold);
+      if (it == w.manifolds.end()) continue;
+      if (it->second.counted) {
+        auto p = w.pairs.find(it->second.key);
+        if (p != w.pairs.end() && --p->second.count <= 0) w.maybeEnded.push_back(it->second.key);
+      } else {
+        removePending(it->second);
+      }
+      w.manifolds.erase(it);
+    }
+  }
+  w.events.clear();
+  // 2. Pending manifolds whose surfaces have met begin their pair.
+  struct NewPair {
+    std::uint64_t key;
+    const btPersistentManifold* manifold;  // null for a swept hit
+    bool aIsBody0;
+    Collider* a;
+    Collider* b;
+  };
+  std::vector<NewPair> fresh;
+  for (std::size_t i = 0; i < w.pending.size();) {
+    const btPersistentManifold* m = w.pending[i];
+    bool met = false;
+    for (int p = 0; p < m->getNumContacts() && !met; ++p) met = m->getContactPoint(p).getDistance() <= 0;
+    if (!met) {
+      ++i;
+      continue;
+    }
+    auto& info = w.manifolds[m];
+    removePending(info);
+    info.counted = true;
+    auto [p, isNew] = w.pairs.try_emplace(info.key);
+    ++p->second.count;
+    if (isNew) fresh.push_back({info.key, m, info.aIsBody0, nullptr, nullptr});
+  }
+  SweepTriggers();
+  for (const auto& sw : w.swept) {
+    auto [p, isNew] = w.pairs.try_emplace(sw.key);
+    p->second.keepUntil = std::max(p->second.keepUntil, step + 1);
+    w.maybeEnded.push_back(sw.key);
+    if (isNew) fresh.push_back({sw.key, nullptr, false, sw.a, sw.b});
+  }
+  w.swept.clear();
+  // 3. Pairs without points end (a swept one a step later, so that the overlap it runs into
+  //    right after does not begin again).
+  std::vector<std::uint64_t> keep;
+  for (std::uint64_t key : w.maybeEnded) {
+    auto p = w.pairs.find(key);
+    if (p == w.pairs.end() || p->second.count > 0) continue;
+    if (p->second.keepUntil >= step) {
+      keep.push_back(key);
+      continue;
+    }
+    w.pairs.erase(p);
+  }
+  w.maybeEnded.swap(keep);
+  // 4. The begins, ordered by the pair's colliders.
+  std::sort(fresh.begin(), fresh.end(), [](const NewPair& x, const NewPair& y) { return x.key < y.key; });
+  w.begins.clear();
+  for (const NewPair& np : fresh) {
+    detail::WorldState::Begin ev;
+    ev.trigger = np.key & 1u;
+    Collider* a = np.a;
+    Collider* b = np.b;
+    const btPersistentManifold* m = np.manifold;
+    if (m) {
+      const btManifoldPoint& first = m->getContactPoint(0);
+      a = Resolve(m->getBody0(), first.m_index0);
+      b = Resolve(m->getBody1(), first.m_index1);
+      if (!np.aIsBody0) std::swap(a, b);
+    }
+    if (!a || !b) continue;
+    ev.a = a;
+    ev.b = b;
+    ev.bodyA = a->state_->body;
+    ev.bodyB = b->state_->body;
+    auto velocity = [](Rigidbody* body) {
+      if (!body) return Vector3(0.0f);
+      const BodyState& bs = *body->state_;
+      return FromBt(bs.dynamic ? bs.prevVelocity : bs.rb->getLinearVelocity());
+    };
+    ev.velocityA = velocity(a->state_->body);
+    ev.velocityB = velocity(b->state_->body);
+    if (m) {
+      // m_normalWorldOnB points from body 1 toward body 0.
+      const float sign = np.aIsBody0 ? 1.0f : -1.0f;
+      for (int p = 0; p < m->getNumContacts(); ++p) {
+        const btManifoldPoint& mp = m->getContactPoint(p);
+        const Vector3 normal = FromBt(mp.m_normalWorldOnB) * sign;
+        ev.points.push_back(
+            {FromBt((mp.getPositionWorldOnA() + mp.getPositionWorldOnB()) * 0.5f), normal, mp.getDistance()});
+        ev.impulseOnA += normal * mp.getAppliedImpulse();
+      }
+    }
+    w.begins.push_back(std::move(ev));
+  }
+}
+
+void PhysicsWorld::SweepTriggers() {
+  // A fast body can cross a thin trigger within one step; the solver's sweep ignores triggers,
+  // so sweep its sphere along the step's path against them here.
+  struct Callback final : btCollisionWorld::ConvexResultCallback {
+    const PhysicsWorld* self;
+    const btCollisionObject* me;
+    bool meTrigger;
+    std::vector<std::pair<const btCollisionObject*, int>> hits;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      return o != me && (meTrigger || !o->hasContactResponse());
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+      hits.emplace_back(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+      return m_closestHitFraction;  // keep every hit
+    }
+  };
+  for (Rigidbody* b : w_->fast) {
+    BodyState& s = *b->state_;
+    const btTransform& now = s.rb->getWorldTransform();
+    if ((now.getOrigin() - s.prevPose.getOrigin()).length2() <= s.ccdRadius * s.ccdRadius) continue;
+    Collider* self = s.shapeColliders.empty() ? nullptr : s.shapeColliders[0];
+    if (!self) continue;
+    Callback cb;
+    cb.self = this;
+    cb.me = s.rb.get();
+    cb.meTrigger = s.trigger;
+    btSphereShape sphere(s.ccdRadius);
+    btTransform from(btQuaternion::getIdentity(), s.prevPose.getOrigin());
+    btTransform to(btQuaternion::getIdentity(), now.getOrigin());
+    w_->world.convexSweepTest(&sphere, from, to, cb);
+    for (const auto& [o, child] : cb.hits) {
+      Collider* other = Resolve(o, child);
+      if (!other || other == self || !MayTouch(*self, *other)) continue;
+      const std::uint32_t sa = self->state_->serial, sb = other->state_->serial;
+      const bool order = sa < sb;
+      w_->swept.push_back({PairKey(sa, sb, true), order ? self : other, order ? other : self});
+    }
+  }
+}
+
+namespace {
+// Calls `fn` on each live, enabled component of `object`; the list is taken first because
+// handlers may add or destroy components.
+template <class Fn>
+void ForEachReceiver(const Ref<SceneObject>& alive, Fn&& fn) {
+  SceneObject* object = alive.Get();
+  if (!object) return;
+  std::vector<Ref<Component>> list;
+  for (const auto& c : object->Components()) list.emplace_back(c.get());
+  for (auto& c : list) {
+    if (!alive || object->IsDestroyPending() || !object->ActiveInHierarchy()) return;
+    if (c && c->IsActiveAndEnabled()) fn(*c);
+  }
+}
+}  // namespace
+
+void PhysicsWorld::DeliverContacts() {
+  if (w_->begins.empty()) return;
+  auto begins = std::move(w_->begins);
+  w_->begins.clear();
+  delivering_ = true;
+  struct Guard {
+    bool& f;
+    ~Guard() { f = false; }
+  } guard{delivering_};
+  for (auto& ev : begins) {
+    for (int side = 0; side < 2; ++side) {
+      Collider* self = side == 0 ? ev.a.Get() : ev.b.Get();
+      Collider* other = side == 0 ? ev.b.Get() : ev.a.Get();
+      if (!self || !other) break;
+      Rigidbody* selfBody = side == 0 ? ev.bodyA.Get() : ev.bodyB.Get();
+      Rigidbody* otherBody = side == 0 ? ev.bodyB.Get() : ev.bodyA.Get();
+      Ref<SceneObject> first(&self->GetSceneObject());
+      Ref<SceneObject> second(selfBody && &selfBody->GetSceneObject() != first.Get() ? &selfBody->GetSceneObject()
+                                                                                   : nullptr);
+      Ref<Collider> otherRef(other);
+      if (ev.trigger) {
+        auto call = [&](Component& c) {
+          if (auto* h = dynamic_cast<TriggerHandler*>(&c))
+            if (Collider* o = otherRef.Get()) detail::Guarded(c, "OnTriggerBegin", [&] { h->OnTriggerBegin(*o); });
+        };
+        ForEachReceiver(first, call);
+        ForEachReceiver(second, call);
+      } else {
+        Collision col;
+        col.collider = other;
+        col.rigidbody = otherBody;
+        col.thisCollider = self;
+        col.relativeVelocity = side == 0 ? ev.velocityB - ev.velocityA : ev.velocityA - ev.velocityB;
+        col.impulse = side == 0 ? ev.impulseOnA : -ev.impulseOnA;
+        col.contacts = ev.points;
+        if (side == 1)
+          for (auto& p : col.contacts) p.normal = -p.normal;
+        auto call = [&](Component& c) {
+          if (auto* h = dynamic_cast<CollisionHandler*>(&c))
+            if (otherRef) detail::Guarded(c, "OnCollisionBegin", [&] { h->OnCollisionBegin(col); });
+        };
+        ForEachReceiver(first, call);
+        ForEachReceiver(second, call);
+      }
+    }
+  }
+}
+
+}  // namespace engine
