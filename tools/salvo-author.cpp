@@ -2,7 +2,8 @@
 //   salvo-author fracture --kind house --size 6 4 5 --seed 3 [--pieces N] --out FILE
 //       breaks a box building into convex pieces and writes it as a prefab file
 //   salvo-author levels [--content DIR] [--check]
-//       makes every level scene (content/scenes/NAME.json) from its source (content/levels/NAME.json);
+//       makes every level scene (content/scenes/NAME.json) from its source (content/levels/NAME.json)
+//       and every world prefab (content/prefabs/NAME.json) from content/levels/worlds/NAME.json;
 //       --check writes nothing and exits 1 when a committed scene differs from its source
 //   salvo-author models [--content DIR] [--check]
 //       writes the models (people, machines, scenery: prefabs and their animations)
@@ -112,10 +113,15 @@ int main(int argc, char** argv) {
     }
     engine::Resources::SetContentDir(content);
     int differ = 0;
-    const auto files = author::LevelFiles(content);
+    auto files = author::LevelFiles(content);
     if (files.empty()) throw engine::Error(content + "/levels: no level sources");
-    for (const auto& f : files) {
-      const std::string text = author::GenerateLevel(eng, ReadFile(f.source), f.source.string());
+    const std::size_t levelCount = files.size();
+    for (auto& w : author::WorldFiles(content)) files.push_back(std::move(w));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const auto& f = files[i];
+      const std::string text =
+          i < levelCount ? author::GenerateLevel(eng, ReadFile(f.source), f.source.string())
+                         : author::GenerateWorld(eng, ReadFile(f.source), f.source.string(), f.scene.stem().string());
       std::error_code ec;
       const bool same = std::filesystem::exists(f.scene, ec) && ReadFile(f.scene) == text;
       if (check) {
@@ -129,7 +135,7 @@ int main(int argc, char** argv) {
         std::printf("salvo-author: wrote %s\n", f.scene.string().c_str());
       }
     }
-    if (check) std::printf("salvo-author: %zu levels checked, %d differ\n", files.size(), differ);
+    if (check) std::printf("salvo-author: %zu levels and worlds checked, %d differ\n", files.size(), differ);
     return differ ? 1 : 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "salvo-author: error: %s\n", e.what());

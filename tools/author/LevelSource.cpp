@@ -194,7 +194,11 @@ std::string GenerateBuilding(engine::Engine& eng, const Json& building, const st
   return JsonText(prefab);
 }
 
-std::string GenerateLevel(engine::Engine& eng, const std::string& text, const std::string& file) {
+namespace {
+
+// A level's objects from its source; `worldOnly` leaves out what every level shares (sky, services,
+// cannon, interface) and keeps the ground, buildings, targets, increasers and scenery.
+Json LevelObjects(engine::Engine& eng, const std::string& text, const std::string& file, bool worldOnly) {
   Json doc;
   try {
     doc = Json::parse(text);
@@ -231,12 +235,12 @@ std::string GenerateLevel(engine::Engine& eng, const std::string& text, const st
     o["name"] = name;
     return o;
   };
-  {
+  if (!worldOnly) {
     Json o = fixed(1, "Environment");
     o["prefab"] = "LevelEnvironment";
     objects.push_back(o);
   }
-  {
+  if (!worldOnly) {
     Json o = fixed(2, "Setup");
     o["components"] = Json::array(
         {Json{{"type", "LevelLocationInstaller"}, {"fields", Json{{"_levelLocation", 3}}}},
@@ -244,7 +248,7 @@ std::string GenerateLevel(engine::Engine& eng, const std::string& text, const st
          Json{{"type", "FinderInstaller"}, {"fields", Json{{"classNames", Json::array({"AudioManager"})}}}}});
     objects.push_back(o);
   }
-  {
+  if (!worldOnly) {
     Json o = fixed(3, "Level");
     o["components"] = Json::array(
         {Json{{"type", "LevelLocation"}, {"fields", Json{{"_humansParent", 6}, {"_mechanismsParent", 7}}}},
@@ -252,7 +256,7 @@ std::string GenerateLevel(engine::Engine& eng, const std::string& text, const st
          Json{{"type", "ShotBudget"}, {"fields", Json{{"_shots", level.Int("shots", 5, 1, 100)}}}}});
     objects.push_back(o);
   }
-  {
+  if (!worldOnly) {
     Json o = fixed(4, "Audio");
     o["components"] = Json::array(
         {Json{{"type", "AudioSource"}},
@@ -260,13 +264,13 @@ std::string GenerateLevel(engine::Engine& eng, const std::string& text, const st
               {"fields", Json{{"_source", 4}, {"_tapSound", Json{{"Clip", "TapSound"}, {"Volume", 0.8}}}}}}});
     objects.push_back(o);
   }
-  {
+  if (!worldOnly) {
     Json o = fixed(5, "Cannon Rig");
     o["prefab"] = "CannonRig";
     o["transform"] = Transform(cannonAt, cannonYaw);
     objects.push_back(o);
   }
-  {
+  if (!worldOnly) {
     Json o = fixed(8, "Level Canvas");
     o["prefab"] = "LevelCanvas";
     objects.push_back(o);
@@ -347,10 +351,28 @@ std::string GenerateLevel(engine::Engine& eng, const std::string& text, const st
   }
   if (index) objects.push_back(scenery);
 
+  return objects;
+}
+
+}  // namespace
+
+std::string GenerateLevel(engine::Engine& eng, const std::string& text, const std::string& file) {
   Json scene = Json::object();
-  scene["objects"] = objects;
+  scene["objects"] = LevelObjects(eng, text, file, false);
   RoundNumbers(scene);
   return JsonText(scene);
+}
+
+std::string GenerateWorld(engine::Engine& eng, const std::string& text, const std::string& file,
+                          const std::string& name) {
+  Json root = Json::object();
+  root["id"] = 1;
+  root["name"] = name;
+  root["children"] = LevelObjects(eng, text, file, true);
+  Json prefab = Json::object();
+  prefab["root"] = root;
+  RoundNumbers(prefab);
+  return JsonText(prefab);
 }
 
 std::vector<LevelFile> LevelFiles(const std::filesystem::path& content) {
@@ -359,6 +381,16 @@ std::vector<LevelFile> LevelFiles(const std::filesystem::path& content) {
   for (const auto& e : std::filesystem::directory_iterator(content / "levels", ec))
     if (e.path().extension() == ".json")
       out.push_back({e.path(), content / "scenes" / e.path().filename()});
+  std::sort(out.begin(), out.end(), [](const LevelFile& a, const LevelFile& b) { return a.source < b.source; });
+  return out;
+}
+
+std::vector<LevelFile> WorldFiles(const std::filesystem::path& content) {
+  std::vector<LevelFile> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(content / "levels" / "worlds", ec))
+    if (e.path().extension() == ".json")
+      out.push_back({e.path(), content / "prefabs" / e.path().filename()});
   std::sort(out.begin(), out.end(), [](const LevelFile& a, const LevelFile& b) { return a.source < b.source; });
   return out;
 }

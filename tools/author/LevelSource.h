@@ -20,6 +20,12 @@ namespace author {
 // throws engine::Error naming the file and the member on a source that is not right.
 std::string GenerateLevel(engine::Engine& engine, const std::string& sourceText, const std::string& file);
 
+// A prefab file's text holding a level's world alone (ground, buildings, targets, increasers,
+// scenery) under a root named `name`, for a scene that brings its own cannon and interface (the
+// tutorial). The targets' parents keep the level's ids: "Humans" 6, "Mechanisms" 7.
+std::string GenerateWorld(engine::Engine& engine, const std::string& sourceText, const std::string& file,
+                          const std::string& name);
+
 // A prefab file's text holding one broken building, from the same description a level
 // source's "buildings" entry gives.
 std::string GenerateBuilding(engine::Engine& engine, const engine::Json& building, const std::string& file);
@@ -29,5 +35,7 @@ struct LevelFile {
 };
 // Every source in `content`/levels and the scene it makes (`content`/scenes/NAME.json).
 std::vector<LevelFile> LevelFiles(const std::filesystem::path& content);
+// Every world source in `content`/levels/worlds and the prefab it makes (`content`/prefabs/NAME.json).
+std::vector<LevelFile> WorldFiles(const std::filesystem::path& content);
 
 }  // namespace author

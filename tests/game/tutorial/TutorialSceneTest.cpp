@@ -72,7 +72,7 @@ class TutorialScene : public testing_support::EngineTest {
   }
   void TouchFireButton() {
     const engine::Vector3 p =
-        engine::Camera::Main()->WorldToScreenPoint(Find("Cannon/FireButton")->GetTransform().Position());
+        engine::Camera::Main()->WorldToScreenPoint(Find("Cannon Rig/Cannon/FireButton")->GetTransform().Position());
     engine::PointerScript s(*engine);
     s.Press({p.x, p.y}).Release();
     Frames(s.Frames());
@@ -110,7 +110,7 @@ TEST_F(TutorialScene, AFirstStartTeachesTheThreeStepsInOrderAndWritesTheSaveOnce
 
   Frames(60);  // the cannon has loaded
   TouchFireButton();
-  ASSERT_NE(Find("Cannon")->GetComponent<Cannon>()->LastShell(), nullptr) << "the touch fired";
+  ASSERT_NE(Find("Cannon Rig/Cannon")->GetComponent<Cannon>()->LastShell(), nullptr) << "the touch fired";
   Frames(1);
   EXPECT_EQ(Hints(), "---");
   EXPECT_TRUE(record().IsCompleted);
@@ -137,7 +137,7 @@ TEST_F(TutorialScene, AQuitAfterTheFirstStepStartsOverWithTheWheelsLocked) {
   EXPECT_FLOAT_EQ(rotation.Value(), 0) << "the turning wheel is locked again";
   Frames(60);
   TouchFireButton();
-  EXPECT_EQ(Find("Cannon")->GetComponent<Cannon>()->LastShell(), nullptr) << "so is the fire button";
+  EXPECT_EQ(Find("Cannon Rig/Cannon")->GetComponent<Cannon>()->LastShell(), nullptr) << "so is the fire button";
   auto& distance = Wheel<DistanceSteeringWheelUI>("Canvas/DistanceWheel");
   Turn(distance, 90);
   EXPECT_GT(distance.Value(), -25) << "the elevation wheel takes its first step again";
