@@ -5,6 +5,7 @@
 
 #include "bench/RatioReporter.h"
 #include "engine/assets/Application.h"
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/inject/Injector.h"
 #include "engine/physics/BoxCollider.h"

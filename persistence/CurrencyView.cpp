@@ -1,5 +1,6 @@
 #include "persistence/CurrencyView.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "persistence/Currency.h"
 #include "toolkit/services/CompositeFormat.h"

@@ -17,7 +17,7 @@
 // time of the last key unless "length" sets it.
 
 #include "engine/assets/Asset.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/math/Math.h"
 
 #include <string>

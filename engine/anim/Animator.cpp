@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"

@@ -6,7 +6,7 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/ClipBinding.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 
 #include <set>

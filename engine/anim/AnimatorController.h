@@ -20,7 +20,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/assets/Asset.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 
 #include <string>
 #include <vector>

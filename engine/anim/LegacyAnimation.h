@@ -5,7 +5,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/ClipBinding.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 //
 // Registering a type — one block next to the class, in its .cpp, in the namespace of the class:
 //
-//   // Cannon.h
+//   // Cannon.h (includes engine/assets/Reflect.h, not this header)
 //   class Cannon : public engine::Component {
 //     SALVO_REFLECT(Cannon);   // lets the registration block reach private fields
 //     float _reloadDelay = 1.0f;
@@ -16,7 +16,7 @@
 //     void Shoot();
 //   };
 //
-//   // Cannon.cpp
+//   // Cannon.cpp (includes this header)
 //   SALVO_COMPONENT(Cannon) {
 //     t.Field("_reloadDelay", &Cannon::_reloadDelay);
 //     t.Field("_shootPoint", &Cannon::_shootPoint).Required();
@@ -41,6 +41,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/EventList.h"
 #include "engine/assets/Prefab.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/EnumRange.h"
 #include "engine/core/SceneObject.h"
@@ -530,9 +531,6 @@ std::unique_ptr<TypeInfo> MakeType(std::string name, TypeKind kind, D describe) 
 }  // namespace detail
 
 }  // namespace engine
-
-// Inside a class whose registration block must reach its private fields.
-#define SALVO_REFLECT(Class) friend void SalvoDescribe(::engine::TypeBuilder<Class>& t)
 
 #define SALVO_DETAIL_CAT2(a, b) a##b
 #define SALVO_DETAIL_CAT(a, b) SALVO_DETAIL_CAT2(a, b)

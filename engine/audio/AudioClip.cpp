@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"

@@ -8,7 +8,7 @@
 // clip stays silent; Preload() reports it as an engine::Error instead.
 
 #include "engine/assets/Asset.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/audio/WavFile.h"
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSource.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // clips at a volume scale that overlap whatever it is playing. Disabling or destroying the
 // source stops all of its sounds.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Component.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A box collider: `Size()` along the local axes, around `Center()`.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 // Rigidbody on its object or its parents; without one it is static. Sizes scale with the
 // object's transform.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/NotCopied.h"
 #include "engine/math/Math.h"

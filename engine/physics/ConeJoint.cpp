@@ -1,5 +1,6 @@
 #include "engine/physics/ConeJoint.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace engine {

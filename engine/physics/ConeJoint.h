@@ -2,7 +2,7 @@
 // A ball joint whose swing is held inside a cone about the joint's axis and whose twist about
 // that axis is limited (all limits in degrees, half angles: a twist limit of 20 allows -20..20).
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/physics/Joint.h"
 
 namespace engine {

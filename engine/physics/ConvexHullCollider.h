@@ -4,7 +4,7 @@
 // than four points that are not all in one plane make no volume, so the collider then stands
 // for a tiny box at its centre and says so in the log.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/physics/Collider.h"
 
 #include <memory>

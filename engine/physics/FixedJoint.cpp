@@ -1,5 +1,6 @@
 #include "engine/physics/FixedJoint.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/physics/PhysicsInternal.h"
 
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Holds the two bodies in the relative pose they had when the joint was made.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/physics/Joint.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 // with a collider, a body, a mesh renderer and one of these; authoring (BrokenPiecesSettings)
 // may remove it once the pieces are set up.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 

@@ -2,7 +2,7 @@
 // A hinge: the bodies turn against each other about the joint's axis only, optionally within
 // limits (degrees, the angle being 0 where the joint was made).
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/physics/Joint.h"
 
 namespace engine {

@@ -1,5 +1,6 @@
 #include "engine/physics/Joint.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsInternal.h"

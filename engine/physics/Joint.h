@@ -5,7 +5,7 @@
 // only while at least one of its bodies is dynamic, so kinematic ragdolls hold their pose and
 // come apart into joined limbs as soon as they are switched to dynamic.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/NotCopied.h"
 #include "engine/core/Object.h"

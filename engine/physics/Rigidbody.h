@@ -6,7 +6,7 @@
 // any query, or when a method here needs the simulated state. That makes flag changes cheap in
 // bulk and safe from inside contact handlers.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/NotCopied.h"
 #include "engine/math/Math.h"

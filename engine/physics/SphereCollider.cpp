@@ -1,5 +1,6 @@
 #include "engine/physics/SphereCollider.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/physics/PhysicsInternal.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // A sphere collider; the radius scales with the largest axis of the object's scale.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {

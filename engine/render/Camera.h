@@ -6,7 +6,7 @@
 // Screen points are in pixels from the bottom-left corner of the screen; their z is the depth
 // of the point in front of the camera (along its forward axis), in world units.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/math/Ray.h"

@@ -10,7 +10,7 @@
 // pose, so it never builds up and never leaks into a blend. A shake component sets it every
 // frame while it shakes (from OnFrame, a routine or OnAfterFrame) and clears it at the end.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"

@@ -1,5 +1,6 @@
 #include "engine/render/CustomMesh.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"

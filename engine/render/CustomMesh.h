@@ -8,7 +8,7 @@
 // carry their shapes this way. Normals are the area-weighted mean of the faces at a corner
 // (the renderer's flat shading gives the faceted look).
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/render/Mesh.h"
 

@@ -4,7 +4,7 @@
 // projector. Turned to look down (Euler angles (90, 0, 0)) it lays the picture on the ground
 // below it; the picture's top points along the projector's up axis. Shown while enabled.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/render/Texture.h"

@@ -4,7 +4,7 @@
 // of it (mesh renderers, lines) goes from startColor to endColor. Explosion flashes, smoke
 // puffs and muzzle flashes are templates carrying one.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 

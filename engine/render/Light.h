@@ -2,7 +2,7 @@
 // The directional light: parallel light travelling along its transform's forward axis, with a
 // shadow map that reaches the render pipeline's shadow distance from the camera.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 

@@ -2,7 +2,7 @@
 // A line through a list of world points, drawn as a flat band of constant width that faces
 // the camera. Shown while the component is enabled.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Colored.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"

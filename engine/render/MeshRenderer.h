@@ -2,7 +2,7 @@
 // Draws a mesh at its object's transform in one colour, lit by the directional light.
 // Renderers of the same mesh are drawn together in one instanced call.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Colored.h"
 #include "engine/core/Component.h"
 #include "engine/render/Mesh.h"

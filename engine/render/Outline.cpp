@@ -1,5 +1,6 @@
 #include "engine/render/Outline.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSystem.h"
 

@@ -4,7 +4,7 @@
 // offscreen pictures. The component's enabled flag is the switch: disabling it removes the
 // outline, enabling it brings it back. Targets carry one while they are alive.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 

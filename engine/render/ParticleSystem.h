@@ -6,9 +6,10 @@
 // `removeWhenDone` is set, so effects are plain copies of a template that clean up after
 // themselves. The fields are documented with their defaults in docs/render.md.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Colored.h"
 #include "engine/core/Component.h"
+#include "engine/core/EnumRange.h"
 #include "engine/core/Random.h"
 #include "engine/math/Math.h"
 

@@ -2,7 +2,7 @@
 // A scene's look: sky colour, ambient light, fog and shadow distance. Placed once in a scene,
 // it sets the render system's settings when it becomes enabled.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 

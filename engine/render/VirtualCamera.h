@@ -10,7 +10,7 @@
 // A virtual camera whose targets are cleared stays where it is.
 // Damping is the time (seconds) in which about 63% of the remaining way is made; 0 is instant.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"

@@ -1,3 +1,4 @@
+#include "engine/assets/Registry.h"
 #include "engine/ui/Button.h"
 
 namespace engine {

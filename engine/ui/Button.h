@@ -1,7 +1,8 @@
 #pragma once
 // A button: a click (press and release over it) raises `onClick` while it is interactable.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/EventList.h"
+#include "engine/assets/Reflect.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 // Children are laid out in canvas units; their world positions come out in screen pixels.
 // Canvases are drawn in order of their sorting order (higher on top), then of creation.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Engine.h"

@@ -3,7 +3,7 @@
 // touch-target flag. A touch target takes presses inside its rectangle even when it is fully
 // transparent; a disabled graphic is neither drawn nor touched.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Colored.h"
 #include "engine/core/Component.h"
 #include "engine/ui/LayoutElement.h"

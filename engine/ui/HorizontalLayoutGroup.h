@@ -6,7 +6,7 @@
 // The interface module arranges every group before routing and drawing; LayoutRebuilder
 // arranges a part of the tree at once.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/TextAnchor.h"

@@ -1,5 +1,6 @@
 #include "engine/ui/Image.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"

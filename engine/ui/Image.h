@@ -3,7 +3,7 @@
 // Scene files name the sprite's picture by its path under the content folder ("sprite":
 // "pictures/crosshair.png"); it is loaded when the image is created.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 

@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 

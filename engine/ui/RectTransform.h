@@ -14,7 +14,7 @@
 // Transform (by a component that lays the element over a 3D point, say) becomes the new
 // anchored position.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Graphic.h"
 

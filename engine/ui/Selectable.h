@@ -4,7 +4,7 @@
 // A control that is not interactable still takes presses (nothing behind it gets them) but
 // does not react.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/ui/Graphic.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"

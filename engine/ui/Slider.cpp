@@ -1,5 +1,6 @@
 #include "engine/ui/Slider.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 

@@ -4,7 +4,8 @@
 // every change of the value (not a value set to what it already was). The optional fill
 // rectangle is stretched from the left to the value, the optional handle sits at the value.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/EventList.h"
+#include "engine/assets/Reflect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/RectTransform.h"

@@ -2,7 +2,7 @@
 // A text label in the interface font. Its pixels are made again only when the text, the
 // size it is drawn at or the line alignment changes; the colour is applied when drawing.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextAnchor.h"

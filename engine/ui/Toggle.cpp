@@ -1,5 +1,6 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {

@@ -2,7 +2,8 @@
 // A toggle: each click flips its state; `onValueChanged` reports every change with the new
 // state. Its check graphic (optional) is shown while it is on.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/EventList.h"
+#include "engine/assets/Reflect.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {

@@ -1,5 +1,6 @@
 #include "game/aiming/AbstractCannonSettingsView.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 #include "game/aiming/NumberText.h"
 #include "toolkit/services/HapticsManager.h"

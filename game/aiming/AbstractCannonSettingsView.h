@@ -3,7 +3,7 @@
 // settings change of the cannon, the text shows the value; when the value rounded to `_round`
 // decimals changes, the readout ticks with a sound and a light haptic pulse.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/inject/Injectable.h"
 #include "game/aiming/Cannon.h"
 #include "toolkit/services/AudioClipVolumePair.h"

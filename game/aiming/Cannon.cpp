@@ -1,5 +1,6 @@
 #include "game/aiming/Cannon.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/inject/Injector.h"

@@ -13,7 +13,7 @@
 // faces world +z.
 
 #include "engine/assets/Prefab.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"

@@ -1,3 +1,4 @@
+#include "engine/assets/Registry.h"
 #include "game/aiming/CannonAnimator.h"
 
 void CannonAnimator::OnCreate() {

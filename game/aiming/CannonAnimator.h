@@ -3,7 +3,7 @@
 // cannon's object beside the Cannon and an Animator (an Animator is added when missing).
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "game/aiming/Cannon.h"
 

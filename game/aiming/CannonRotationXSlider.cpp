@@ -1,3 +1,4 @@
+#include "engine/assets/Registry.h"
 #include "game/aiming/CannonRotationXSlider.h"
 
 void CannonRotationXSlider::OnFirstFrame() {

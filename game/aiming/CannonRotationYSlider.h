@@ -1,7 +1,7 @@
 #pragma once
 // Passes the value of the slider on its own object to the cannon's SetAngleY, unclamped.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Slider.h"
 #include "game/aiming/Cannon.h"

@@ -1,5 +1,6 @@
 #include "game/aiming/Crosshair.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 
 void Crosshair::Inject(engine::Injector& in) {

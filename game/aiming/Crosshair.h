@@ -2,7 +2,7 @@
 // Marks the predicted impact point with a decal projected from 100 units above it, shown
 // outside the aim view (always, in a scene without a camera rig).
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Injectable.h"
 #include "engine/render/DecalProjector.h"

@@ -1,5 +1,6 @@
 #include "game/aiming/DistanceSteeringWheelModel.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 
 void DistanceSteeringWheelModel::Inject(engine::Injector& in) { Construct(in.Get<DistanceSteeringWheelUI>()); }

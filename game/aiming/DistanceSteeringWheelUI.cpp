@@ -1,5 +1,6 @@
 #include "game/aiming/DistanceSteeringWheelUI.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 
 #include <algorithm>

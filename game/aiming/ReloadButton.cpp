@@ -1,5 +1,6 @@
 #include "game/aiming/ReloadButton.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 
 namespace Korvane {

@@ -2,7 +2,7 @@
 // A 3D button that starts one extra reload routine of the cannon when its collider is touched;
 // usable once at the level's start and again after each shot.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Injectable.h"
 #include "engine/ui/PointerHandlers.h"

@@ -1,5 +1,6 @@
 #include "game/aiming/RotationSteeringWheelModel.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 
 void RotationSteeringWheelModel::Inject(engine::Injector& in) { Construct(in.Get<RotationSteeringWheelUI>()); }

@@ -4,7 +4,7 @@
 // last step.
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Injectable.h"
 #include "engine/ui/PointerHandlers.h"

@@ -1,5 +1,6 @@
 #include "game/aiming/SteeringWheelKeys.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "game/aiming/DistanceSteeringWheelUI.h"

@@ -4,7 +4,7 @@
 // wheel model turning). Left and right turn the turning wheel (right turns the cannon right),
 // up and down the elevation wheel (up raises the barrel).
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "game/aiming/SteeringWheelUI.h"
 

@@ -1,3 +1,4 @@
+#include "engine/assets/Registry.h"
 #include "game/aiming/SteeringWheelModel.h"
 
 void SteeringWheelModel::Init(SteeringWheelUI& steeringWheelUI) {

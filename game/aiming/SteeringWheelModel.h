@@ -2,7 +2,7 @@
 // The 3D steering-wheel model: turns about its own up axis by every angle its wheel reports.
 // The two subclasses receive the scene's wheel of their type through injection.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "game/aiming/SteeringWheelUI.h"
 

@@ -1,5 +1,6 @@
 #include "game/aiming/SteeringWheelUI.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/inject/Injector.h"
 #include "engine/render/Camera.h"

@@ -9,7 +9,7 @@
 // Every pointer id drives the wheel it pressed, so two fingers turn both wheels at once.
 // TurnByKeys runs a keyboard step through the same rules as a drag.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/inject/Installer.h"

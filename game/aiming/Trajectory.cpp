@@ -1,5 +1,6 @@
 #include "game/aiming/Trajectory.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 #include "engine/physics/Physics.h"
 

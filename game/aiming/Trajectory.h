@@ -5,7 +5,7 @@
 // curve's second half runs into, else the curve's end on the ground plane. Rebuilt only when
 // the cannon's angles change; the line shows in the aim view while the cannon is loaded.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/inject/Injectable.h"

@@ -1,5 +1,6 @@
 #include "game/aiming/WheelSound.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 
 void WheelSound::Play(float direction) {

@@ -2,7 +2,7 @@
 // The turning sound of a wheel: fades one of two sources in (Play) and out (Stop). Meant for
 // the editor's event bindings; nothing in the game calls it by itself.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 

@@ -1,5 +1,6 @@
 #include "game/cameras/BulletCamera.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/inject/Injector.h"

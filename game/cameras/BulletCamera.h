@@ -9,7 +9,7 @@
 // The camera's object must not be this component's own (the component deactivates it).
 
 #include "engine/assets/Asset.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/inject/Injectable.h"

@@ -1,5 +1,6 @@
 #include "game/cameras/CameraController.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 #include "engine/render/RenderSystem.h"
 #include "game/cameras/BulletCamera.h"

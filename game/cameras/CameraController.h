@@ -5,7 +5,7 @@
 // while it follows a final shot. One per level scene; it binds itself in the scene's container.
 
 #include "engine/assets/Asset.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Installer.h"
 #include "engine/math/Math.h"

@@ -1,5 +1,6 @@
 #include "game/cameras/CameraShake.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

@@ -7,7 +7,7 @@
 // the latest shot. One routine runs at a time (a second routine on the same timer would count
 // each frame twice and end early).
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/inject/Injectable.h"

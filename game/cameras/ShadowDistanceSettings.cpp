@@ -1,3 +1,4 @@
+#include "engine/assets/Registry.h"
 #include "game/cameras/ShadowDistanceSettings.h"
 
 SALVO_ASSET(ShadowDistanceSettings) {

@@ -3,7 +3,7 @@
 // A configuration asset (content/assets/ShadowDistanceSettings.json); the game only reads it.
 
 #include "engine/assets/Asset.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 
 class ShadowDistanceSettings : public engine::Asset {
   SALVO_REFLECT(ShadowDistanceSettings);

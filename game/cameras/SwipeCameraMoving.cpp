@@ -1,5 +1,6 @@
 #include "game/cameras/SwipeCameraMoving.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/inject/Injector.h"
 #include "game/cameras/CameraController.h"

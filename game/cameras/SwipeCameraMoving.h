@@ -4,7 +4,7 @@
 // up world +z), whatever the length of the movement. The zoom camera moves also while it is
 // not live; entering the zoom view puts it back at its start.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Injectable.h"
 #include "engine/ui/PointerHandlers.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The button that toggles the zoom view.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/inject/Injectable.h"
 #include "toolkit/ui/AbstractButton.h"
 

@@ -1,5 +1,6 @@
 #include "game/cameras/ZoomCamera.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 

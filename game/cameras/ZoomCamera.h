@@ -2,7 +2,7 @@
 // Moves its scene object sideways along its own right direction; a control of the scene may
 // be bound to Move. No game code calls it.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 
 namespace Korvane {

@@ -1,5 +1,6 @@
 #include "game/combat/AnimationDamagable.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/physics/Collider.h"
 #include "game/combat/ActiveChildren.h"
 

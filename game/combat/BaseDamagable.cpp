@@ -1,5 +1,6 @@
 #include "game/combat/BaseDamagable.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Outline.h"
 #include "toolkit/services/EditorCommands.h"

@@ -8,7 +8,7 @@
 // Other code finds a target from any of its colliders by searching the collider's object and
 // its parents (FindFrom), so every collider of a target lies at or below its object.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 

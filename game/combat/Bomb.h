@@ -8,7 +8,7 @@
 // FindColliders is public: the final-shot camera calls it with the predicted impact point
 // while the shell is still at the muzzle.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"

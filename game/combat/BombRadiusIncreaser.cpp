@@ -1,3 +1,4 @@
+#include "engine/assets/Registry.h"
 #include "game/combat/BombRadiusIncreaser.h"
 
 #include <algorithm>

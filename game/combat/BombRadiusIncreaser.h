@@ -3,7 +3,7 @@
 // shell whose first blast search reaches it searches again with `_radius` instead of its own
 // radius — the largest of the increasers reached, even when smaller than the bomb's.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 
 #include <vector>

@@ -1,5 +1,6 @@
 #include "game/combat/BrokenPiecesSettings.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/FractureChunk.h"
 #include "engine/render/MeshRenderer.h"

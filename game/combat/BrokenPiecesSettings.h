@@ -6,7 +6,7 @@
 // without gravity on layer 7, holding the building's shape until a shell's blast frees them.
 // The game never calls it at run time.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"

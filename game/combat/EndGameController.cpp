@@ -1,5 +1,6 @@
 #include "game/combat/EndGameController.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 #include "persistence/AnalyticsEventSender.h"
 #include "persistence/GameSaver.h"

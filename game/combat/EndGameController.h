@@ -5,7 +5,7 @@
 // win window, closing the window that is open.
 
 #include "engine/assets/Asset.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/inject/Injectable.h"

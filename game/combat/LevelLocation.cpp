@@ -1,5 +1,6 @@
 #include "game/combat/LevelLocation.h"
 
+#include "engine/assets/Registry.h"
 #include "game/combat/ActiveChildren.h"
 
 SALVO_COMPONENT(LevelLocation) {

@@ -4,7 +4,7 @@
 // every change of the counts and the moment the last target has died. One per level scene,
 // bound in the scene's injection container (LevelLocationInstaller).
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Transform.h"

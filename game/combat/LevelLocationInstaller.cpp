@@ -1,5 +1,6 @@
 #include "game/combat/LevelLocationInstaller.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Error.h"
 #include "engine/inject/Injector.h"
 

@@ -3,7 +3,7 @@
 // for the components that receive it (count labels, the end-of-game controller, the bullet
 // camera).
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Installer.h"
 #include "game/combat/LevelLocation.h"

@@ -1,5 +1,6 @@
 #include "game/combat/LevelView.h"
 
+#include "engine/assets/Registry.h"
 #include "persistence/GameSaver.h"
 #include "toolkit/services/CompositeFormat.h"
 

@@ -1,5 +1,6 @@
 #include "game/combat/LevelsContainer.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Error.h"
 #include "persistence/GameSaver.h"
 

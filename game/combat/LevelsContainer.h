@@ -3,7 +3,7 @@
 // in playing order.
 
 #include "engine/assets/Asset.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "persistence/scene/SceneField.h"
 
 #include <vector>

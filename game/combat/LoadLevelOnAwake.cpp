@@ -2,6 +2,7 @@
 
 #include "engine/assets/Application.h"
 #include "engine/assets/Preferences.h"
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 
 SALVO_COMPONENT(LoadLevelOnAwake) { t.Field("_container", &LoadLevelOnAwake::_container).Required(); }

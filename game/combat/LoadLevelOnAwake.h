@@ -4,7 +4,7 @@
 // preference LOAD_KEY is not 0, so that a developer can play whichever scene is open.
 
 #include "engine/assets/Asset.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "game/combat/LevelsContainer.h"
 

@@ -1,5 +1,6 @@
 #include "game/combat/LoadSceneButton.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 
 SALVO_COMPONENT(LoadSceneButton) {

@@ -1,5 +1,6 @@
 #include "game/combat/NextLevelButton.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 
 SALVO_COMPONENT(NextLevelButton) {

@@ -1,5 +1,6 @@
 #include "game/combat/Projectile.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"

@@ -5,7 +5,7 @@
 // bomb still reports the explosion and the shell is removed.
 
 #include "engine/assets/Prefab.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"

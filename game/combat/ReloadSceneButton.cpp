@@ -1,5 +1,6 @@
 #include "game/combat/ReloadSceneButton.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 
 SALVO_COMPONENT(ReloadSceneButton) { t.Base<Brassworks::UserInterfaceManager::AbstractButton>(); }

@@ -1,5 +1,6 @@
 #include "game/combat/ScriptedShot.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/inject/Injector.h"
 #include "game/combat/Projectile.h"

@@ -6,7 +6,7 @@
 // "Fire" fires at once.
 
 #include "engine/assets/Prefab.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/inject/Injectable.h"

@@ -1,5 +1,6 @@
 #include "game/combat/TargetsCountView.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 #include "toolkit/services/CompositeFormat.h"
 

@@ -2,7 +2,7 @@
 // How many shots a level is meant to take at most (from the level's source, default 5). The
 // game itself lets the player fire on; the autoplay and the level tests hold a level to it.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 
 class ShotBudget : public engine::Component {

@@ -1,5 +1,6 @@
 #include "game/tutorial/BaseTutorialStep.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "persistence/GameSaver.h"
 

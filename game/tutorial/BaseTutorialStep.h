@@ -5,7 +5,7 @@
 // hint and waits: the control it teaches records the step in the save record, and the
 // tutorial controller then deactivates the object, which ends the routine.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "persistence/TutorialStepType.h"

@@ -8,7 +8,7 @@
 // set back to RotateRight where a new tutorial run starts, so a reloaded tutorial scene (or a
 // second run in the same process) does not report a step from the run before.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "game/tutorial/BaseTutorialStep.h"

@@ -3,7 +3,7 @@
 // active exactly when the tutorial is completed. The object must start active (an inactive
 // object gets no first frame).
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 
 class TutorialDisabler : public engine::Component {

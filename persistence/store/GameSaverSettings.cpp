@@ -1,5 +1,6 @@
 #include "persistence/store/GameSaverSettings.h"
 
+#include "engine/assets/Registry.h"
 #include "persistence/store/StoreEnvironment.h"
 
 namespace Plinth::GameSaver {

@@ -3,7 +3,7 @@
 // below apply when the application ships none).
 
 #include "engine/assets/Asset.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "persistence/store/ProfileOverride.h"
 #include "persistence/store/ScriptableSaveDataBase.h"
 

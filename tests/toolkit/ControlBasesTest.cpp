@@ -2,6 +2,7 @@
 // event system.
 
 #include "ToolkitUiSupport.h"
+#include "engine/assets/Registry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"

@@ -1,6 +1,7 @@
 // Authoring commands offered in editor mode: the tweens' Execute and Reverse Execute.
 
 #include "engine/assets/Application.h"
+#include "engine/assets/Registry.h"
 #include "engine/core/Error.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/services/EditorCommands.h"

@@ -1,5 +1,6 @@
 // Binding scene components by class name, and an object kept across scene loads.
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/services/FinderInstaller.h"

@@ -1,6 +1,7 @@
 // The object pool: first-in first-out reuse per kind, copies through the container, placing,
 // returning, and the example spawner on the frame loop.
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/inject/Injector.h"
 #include "tests/support/TestSupport.h"

@@ -2,6 +2,7 @@
 // file, and the coin label.
 
 #include "SaveFixture.h"
+#include "engine/assets/Registry.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"

@@ -2,6 +2,7 @@
 // the tween button, driven through the frame loop and the event system.
 
 #include "ToolkitUiSupport.h"
+#include "engine/assets/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"

@@ -2,6 +2,7 @@
 // animation, a button that guards against double clicks, going back and closing.
 
 #include "ToolkitUiSupport.h"
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 #include "engine/ui/Button.h"
 #include "toolkit/ui/MoveAnchoredTween.h"

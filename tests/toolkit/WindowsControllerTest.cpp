@@ -3,6 +3,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/inject/Injector.h"

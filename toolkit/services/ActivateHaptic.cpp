@@ -1,3 +1,4 @@
+#include "engine/assets/Registry.h"
 #include "toolkit/services/ActivateHaptic.h"
 
 void ActivateHaptic::Activate() { HapticsManager::Activate(_hapticType); }

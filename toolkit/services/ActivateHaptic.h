@@ -1,7 +1,7 @@
 #pragma once
 // Pulse operations to wire to a control's or an animation's event list.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "toolkit/services/HapticsManager.h"
 

@@ -1,5 +1,6 @@
 #include "toolkit/services/AudioManager.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/audio/AudioListener.h"
 #include "persistence/GameSaver.h"
 

@@ -2,7 +2,7 @@
 // The scene's sound player: short sounds through one audio source, and the master volume
 // that follows the saved sound switch (Settings.SoundsOn), read at every call.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "toolkit/services/AudioClipVolumePair.h"

@@ -1,5 +1,6 @@
 #include "toolkit/services/ExampleObjectRemover.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 
 namespace Brassworks::ObjectPool {

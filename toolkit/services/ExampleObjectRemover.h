@@ -1,7 +1,7 @@
 #pragma once
 // Gives its own object back to the pool `delay` seconds of game time after each enabling.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Injectable.h"
 #include "toolkit/services/ObjectPoolController.h"

@@ -1,5 +1,6 @@
 #include "toolkit/services/ExampleObjectsSpawner.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/inject/Injector.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Takes one object of each kind from the pool at its place every spawnDelay seconds of game time.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Injectable.h"
 #include "toolkit/services/ObjectPoolController.h"

@@ -1,6 +1,7 @@
 #include "toolkit/services/FPSLocker.h"
 
 #include "engine/assets/Application.h"
+#include "engine/assets/Registry.h"
 
 namespace Brassworks::Utilities {
 

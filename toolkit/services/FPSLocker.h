@@ -2,7 +2,7 @@
 // Caps the frame rate: on the first frame it asks the application for _targetFPS frames per
 // second, except inside the editor unless _enableInEditor.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 
 namespace Brassworks::Utilities {

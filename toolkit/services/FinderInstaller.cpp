@@ -1,5 +1,6 @@
 #include "toolkit/services/FinderInstaller.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 #include "toolkit/services/IInitializable.h"
 

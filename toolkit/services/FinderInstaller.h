@@ -4,7 +4,7 @@
 // when it is IInitializable, bound in the container and queued for injection. Names without
 // a type or without an object are skipped.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Installer.h"
 

@@ -1,3 +1,4 @@
+#include "engine/assets/Registry.h"
 #include "toolkit/services/HapticButton.h"
 
 SALVO_COMPONENT(HapticButton) {

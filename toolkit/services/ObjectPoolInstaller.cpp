@@ -1,5 +1,6 @@
 #include "toolkit/services/ObjectPoolInstaller.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 #include "toolkit/services/ObjectPoolController.h"
 

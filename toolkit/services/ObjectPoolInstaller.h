@@ -1,7 +1,6 @@
 #pragma once
 // Binds the scene's object pool: one ObjectPoolController, made by the container on first need.
 
-#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Installer.h"
 

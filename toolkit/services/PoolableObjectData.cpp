@@ -1,5 +1,6 @@
 #include "toolkit/services/PoolableObjectData.h"
 
+#include "engine/assets/Registry.h"
 #include "toolkit/services/PoolableObjectInfo.h"
 
 namespace Brassworks::ObjectPool {

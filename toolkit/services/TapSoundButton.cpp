@@ -1,5 +1,6 @@
 #include "toolkit/services/TapSoundButton.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 
 void TapSoundButton::Inject(engine::Injector& in) { in.Into(_audioManager); }

@@ -6,7 +6,6 @@
 // reaction), so enable/disable cycles never leave more than one subscription. A subclass that
 // overrides a handler calls the base handler first.
 
-#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Button.h"
 

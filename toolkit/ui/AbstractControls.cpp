@@ -1,5 +1,6 @@
 // The four control bases: find (or add) the control, subscribe while enabled.
 
+#include "engine/assets/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "toolkit/ui/AbstractButton.h"
 #include "toolkit/ui/AbstractSlider.h"

@@ -1,7 +1,6 @@
 #pragma once
 // Base of the text readouts: holds the text label of its own scene object.
 
-#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Text.h"
 

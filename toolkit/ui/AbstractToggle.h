@@ -1,7 +1,6 @@
 #pragma once
 // Base of components that react to the toggle on their own scene object (see AbstractButton.h).
 
-#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Toggle.h"
 

@@ -1,5 +1,6 @@
 #include "toolkit/ui/AbstractTween.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "toolkit/services/EditorCommands.h"
 

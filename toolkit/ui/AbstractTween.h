@@ -10,7 +10,7 @@
 // Only a completed run sets IsCompleted back to true and raises onComplete.
 
 #include "engine/assets/EventList.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Ease.h"

@@ -1,5 +1,6 @@
 #include "toolkit/ui/AlphaTween.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"

@@ -4,7 +4,7 @@
 // real time later.
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "toolkit/ui/IWindowAnimation.h"
 

@@ -1,5 +1,6 @@
 #include "toolkit/ui/AudioSettingButton.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 #include "persistence/GameSaver.h"
 

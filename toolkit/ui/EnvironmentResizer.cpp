@@ -1,5 +1,6 @@
 #include "toolkit/ui/EnvironmentResizer.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/render/Screen.h"
 
 namespace Brassworks::Utilities {

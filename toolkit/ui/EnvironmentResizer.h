@@ -2,7 +2,7 @@
 // Shows the one object, among alternatives, whose screen shape is nearest to the screen's
 // proportions, on the first frame; the others are deactivated.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "toolkit/ui/ScreenSize.h"
 

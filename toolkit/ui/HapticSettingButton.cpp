@@ -1,5 +1,6 @@
 #include "toolkit/ui/HapticSettingButton.h"
 
+#include "engine/assets/Registry.h"
 #include "persistence/GameSaver.h"
 
 namespace Brassworks::UserInterfaceManager {

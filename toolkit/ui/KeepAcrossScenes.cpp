@@ -1,5 +1,6 @@
 #include "toolkit/ui/KeepAcrossScenes.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 
 namespace Brassworks::Utilities {

@@ -1,7 +1,6 @@
 #pragma once
 // Keeps its scene object (a root) alive when other scenes are loaded.
 
-#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 
 namespace Brassworks::Utilities {

@@ -1,5 +1,6 @@
 #include "toolkit/ui/MoveAnchoredTween.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Error.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/Tweens.h"

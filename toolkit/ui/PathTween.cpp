@@ -1,5 +1,6 @@
 #include "toolkit/ui/PathTween.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/tween/Tweens.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "toolkit/ui/QuaternionRotationTween.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/tween/Tweens.h"
 
 namespace Brassworks::Tweens {

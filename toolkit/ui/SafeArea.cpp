@@ -1,5 +1,6 @@
 #include "toolkit/ui/SafeArea.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Screen.h"
 

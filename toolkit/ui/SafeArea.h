@@ -1,7 +1,6 @@
 #pragma once
 // Fits its panel's layout rectangle into the screen's safe area, once, on creation.
 
-#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/ui/RectTransform.h"
 

@@ -1,5 +1,6 @@
 #include "toolkit/ui/ScaleTween.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/tween/Tweens.h"
 
 namespace Brassworks::Tweens {

@@ -2,7 +2,7 @@
 // Screen shapes by width-to-height ratio, and an entry that pairs a shape with the object to
 // show on it (EnvironmentResizer).
 
-#include "engine/assets/Registry.h"
+#include "engine/core/EnumRange.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 

@@ -1,5 +1,6 @@
 #include "toolkit/ui/SettingButton.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "toolkit/ui/Pictures.h"
 

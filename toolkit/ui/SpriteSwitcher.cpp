@@ -1,5 +1,6 @@
 #include "toolkit/ui/SpriteSwitcher.h"
 
+#include "engine/assets/Registry.h"
 #include "toolkit/ui/Pictures.h"
 
 void SpriteSwitcher::OnCreate() {

@@ -3,7 +3,7 @@
 // duration (game time, or real time with _ignoreTimeScale); the list is played _loopsCount
 // times (0 or less: without end) and the last sprite stays shown.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Sprite.h"

@@ -1,5 +1,6 @@
 #include "toolkit/ui/TimeScaleEnabler.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Time.h"
 
 namespace Brassworks::Utilities {

@@ -2,7 +2,7 @@
 // Sets the game's time scale when enabled (default 0: game time stands still while its object
 // is active) and when disabled (default 1). It does not hold the scale in between.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 
 namespace Brassworks::Utilities {

@@ -1,5 +1,6 @@
 #include "toolkit/ui/TransformTween.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Error.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/Tweens.h"

@@ -1,3 +1,4 @@
+#include "engine/assets/Registry.h"
 #include "toolkit/ui/TweenAnimationWindow.h"
 
 namespace Brassworks::UserInterfaceManager {

@@ -2,7 +2,7 @@
 // A window animation made of tween components: forward when the window opens, in reverse
 // when it closes; closing finishes once every tween has completed (checked once per frame).
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "toolkit/ui/AbstractTween.h"
 #include "toolkit/ui/IWindowAnimation.h"

@@ -1,5 +1,6 @@
 #include "toolkit/ui/TweensButton.h"
 
+#include "engine/assets/Registry.h"
 #include "toolkit/services/Utilities.h"
 
 namespace Brassworks::Tweens {

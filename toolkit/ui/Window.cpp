@@ -1,5 +1,6 @@
 #include "toolkit/ui/Window.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/SceneObject.h"
 
 namespace Brassworks::UserInterfaceManager {

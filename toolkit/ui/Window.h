@@ -3,7 +3,7 @@
 // component of its object that implements IWindowAnimation) and plays it on closing.
 
 #include "engine/assets/Asset.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "toolkit/ui/IWindowAnimation.h"
 #include "toolkit/ui/WindowData.h"

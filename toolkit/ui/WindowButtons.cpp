@@ -1,5 +1,6 @@
 #include "toolkit/ui/WindowButtons.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 
 namespace Brassworks::UserInterfaceManager {

@@ -4,7 +4,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/Prefab.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "toolkit/ui/WindowsController.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"

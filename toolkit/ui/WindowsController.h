@@ -12,7 +12,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/Prefab.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Injectable.h"
 #include "toolkit/ui/Window.h"

@@ -3,7 +3,7 @@
 // in the injection container for every field that asks for it, and initialises it.
 
 #include "engine/assets/Prefab.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Installer.h"
 #include "toolkit/ui/WindowsController.h"

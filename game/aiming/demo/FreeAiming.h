@@ -3,7 +3,7 @@
 // counting the tutorial as completed in the save record held in memory. Nothing is written;
 // the next start of the game still begins with the tutorial unless it was played.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 
 class FreeAiming : public engine::Component {

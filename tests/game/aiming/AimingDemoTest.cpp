@@ -5,6 +5,7 @@
 #include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
+#include "engine/core/Transform.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/device/RecordingDevice.h"
 #include "engine/render/Camera.h"

@@ -6,6 +6,7 @@
 // line, the fire and reload buttons as 3D boxes, the two readouts, and a fresh save store.
 
 #include "../../toolkit/SaveFixture.h"
+#include "engine/assets/Registry.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/device/RecordingDevice.h"
 #include "engine/inject/Injector.h"

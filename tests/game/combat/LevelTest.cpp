@@ -3,6 +3,7 @@
 
 #include "CombatTestSupport.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/ui/Text.h"
 #include "game/combat/LevelLocation.h"
 #include "game/combat/LevelLocationInstaller.h"

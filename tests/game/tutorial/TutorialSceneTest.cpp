@@ -5,6 +5,7 @@
 #include "../cameras/SaveStoreFixture.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
+#include "engine/core/Transform.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"

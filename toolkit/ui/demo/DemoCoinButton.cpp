@@ -1,5 +1,6 @@
 #include "toolkit/ui/demo/DemoCoinButton.h"
 
+#include "engine/assets/Registry.h"
 #include "persistence/Currency.h"
 
 namespace Brassworks::Demo {

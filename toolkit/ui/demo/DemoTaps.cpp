@@ -1,5 +1,6 @@
 #include "toolkit/ui/demo/DemoTaps.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"

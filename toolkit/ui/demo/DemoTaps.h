@@ -3,7 +3,7 @@
 // is enabled; points as fractions of the screen from the lower-left corner), through the event
 // system like a finger would.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
