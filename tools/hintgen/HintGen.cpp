@@ -1,5 +1,6 @@
 // Draws the tutorial's hint pictures and writes them as PNG files:
-//   salvo-hintgen DIR           writes the turning arrows (clockwise, counter-clockwise) and the tap mark
+//   salvo-hintgen DIR           writes the turning arrows (clockwise, counter-clockwise), the tap mark
+//                               and the pointing hand that acts the gestures out
 //   salvo-hintgen --check DIR   exits 1 unless the files in DIR are what it would write
 // Shapes are sampled 4 x 4 per pixel for smooth edges; the output is the same on every run.
 
@@ -94,6 +95,55 @@ engine::Texture TapMark(int size) {
   });
 }
 
+double Segment(double px, double py, double ax, double ay, double bx, double by) {
+  const double vx = bx - ax, vy = by - ay;
+  const double t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+  return std::hypot(px - ax - t * vx, py - ay - t * vy);
+}
+
+// Signed distance to a box of half size (hx, hy) about (cx, cy) with corners rounded by r.
+double RoundBox(double px, double py, double cx, double cy, double hx, double hy, double r) {
+  const double qx = std::abs(px - cx) - hx + r, qy = std::abs(py - cy) - hy + r;
+  return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+}
+
+// A gloved hand pointing up with its index finger, the way a finger lies on a touch screen: a
+// white glove with a dark outline (it reads on sky and on grass), a line between each folded
+// finger and a blue cuff. The fingertip is at (0.36, 0.05) of the picture (x from the left,
+// y from the top), which is where a hint puts its pivot.
+engine::Texture PointingHand(int size) {
+  const double k = size / 256.0, line = 7 * k;
+  const Color glove(0.99f, 0.98f, 0.95f), shade(0.86f, 0.84f, 0.8f), cuff(0.18f, 0.42f, 0.85f);
+  struct Part {
+    double ax, ay, bx, by, r;
+  };
+  // Index finger, then the folded middle, ring and little fingers, then the thumb.
+  const Part fingers[] = {{92, 34, 92, 140, 22},  {136, 112, 136, 150, 21}, {175, 122, 175, 156, 19},
+                          {208, 136, 208, 162, 16}, {72, 182, 38, 142, 19}};
+  const auto finger = [&](int i, double x, double y) {
+    const Part& f = fingers[i];
+    return Segment(x, y, f.ax * k, f.ay * k, f.bx * k, f.by * k) - f.r * k;
+  };
+  const auto palm = [&](double x, double y) { return RoundBox(x, y, 144 * k, 180 * k, 72 * k, 46 * k, 30 * k); };
+  const auto wrist = [&](double x, double y) { return RoundBox(x, y, 148 * k, 232 * k, 54 * k, 20 * k, 8 * k); };
+  return Draw(size, [=](double x, double y) {
+    double hand = palm(x, y);
+    for (int i = 0; i < 5; ++i) hand = std::min(hand, finger(i, x, y));
+    const double all = std::min(hand, wrist(x, y));
+    if (all > line) return kNone;
+    if (all > 0) return kRim;
+    if (wrist(x, y) <= 0) return wrist(x, y) > -line * 0.8 ? kRim : cuff;
+    // The folded fingers' tips stand out of the palm: outline each where it lies above the palm.
+    for (int i = 1; i < 4; ++i)
+      if (std::abs(finger(i, x, y)) < line * 0.45 && y < fingers[i].by * k + 4 * k) return kRim;
+    // The index finger's edge down the palm, the thumb's edge across it.
+    if (std::abs(finger(0, x, y)) < line * 0.45 && y < 150 * k) return kRim;
+    if (std::abs(finger(4, x, y)) < line * 0.45 && palm(x, y) < 0 && x < 96 * k) return kRim;
+    // A shade along the palm's lower edge gives the glove some roundness.
+    return palm(x, y) > -14 * k && y > 180 * k ? shade : glove;
+  });
+}
+
 using tools::Picture;
 
 std::vector<Picture> All() {
@@ -101,6 +151,7 @@ std::vector<Picture> All() {
   out.push_back({"turn_clockwise.png", TurnArrow(256, false)});
   out.push_back({"turn_counterclockwise.png", TurnArrow(256, true)});
   out.push_back({"tap.png", TapMark(192)});
+  out.push_back({"hand.png", PointingHand(256)});
   return out;
 }
 

@@ -1,5 +1,6 @@
-// Draws the toolkit demo's pictures and writes them as PNG files:
-//   salvo-picturegen DIR           writes the switch backgrounds and knobs and the spinner frames
+// Draws the interface's pictures and writes them as PNG files:
+//   salvo-picturegen DIR           writes the switch backgrounds and knobs, the spinner frames and
+//                                  the zoom button's two magnifiers
 //   salvo-picturegen --check DIR   exits 1 unless the files in DIR are what it would write
 // Shapes are sampled 4 x 4 per pixel for smooth edges; the output is the same on every run.
 
@@ -79,6 +80,34 @@ engine::Texture Spinner(int size, int frame) {
   });
 }
 
+// A magnifying glass, white with a dark rim, a plus (zoom in) or a minus (zoom out) in its lens.
+engine::Texture Magnifier(int size, bool plus) {
+  const double s = size, cx = s * 0.42, cy = s * 0.42, lens = s * 0.27, ring = s * 0.075, rim = s * 0.03;
+  const double hx0 = cx + (lens + ring * 0.5) * 0.7071, hy0 = cy + (lens + ring * 0.5) * 0.7071;
+  const double hx1 = s * 0.86, hy1 = s * 0.86, handle = s * 0.075;
+  const auto segment = [](double px, double py, double ax, double ay, double bx, double by) {
+    const double vx = bx - ax, vy = by - ay;
+    const double t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+    return std::hypot(px - ax - t * vx, py - ay - t * vy);
+  };
+  // Signed distance to the white parts: the ring, the handle and the sign in the lens.
+  const auto shape = [=](double x, double y) {
+    double d = std::abs(std::hypot(x - cx, y - cy) - lens) - ring * 0.5;
+    d = std::min(d, segment(x, y, hx0, hy0, hx1, hy1) - handle);
+    const double arm = lens * 0.55, bar = s * 0.035;
+    d = std::min(d, std::max(std::abs(x - cx) - arm, std::abs(y - cy) - bar));
+    if (plus) d = std::min(d, std::max(std::abs(y - cy) - arm, std::abs(x - cx) - bar));
+    return d;
+  };
+  return Draw(size, size, [=](double x, double y) {
+    const double d = shape(x, y);
+    if (d <= 0) return Color(1, 1, 1);
+    if (d <= rim) return Color(0.1f, 0.12f, 0.16f);
+    if (std::hypot(x - cx, y - cy) < lens - ring * 0.5) return Color(0.55f, 0.78f, 0.95f, 0.35f);  // the glass
+    return Color(0, 0, 0, 0);
+  });
+}
+
 using tools::Picture;
 
 std::vector<Picture> All() {
@@ -88,6 +117,8 @@ std::vector<Picture> All() {
   out.push_back({"switch_knob_on.png", Disc(56, Color(1, 1, 1), Color(0.85f, 0.95f, 0.85f))});
   out.push_back({"switch_knob_off.png", Disc(56, Color(0.80f, 0.80f, 0.82f), Color(0.6f, 0.6f, 0.62f))});
   for (int i = 0; i < 8; ++i) out.push_back({"spinner_" + std::to_string(i) + ".png", Spinner(96, i)});
+  out.push_back({"zoom_in.png", Magnifier(128, true)});
+  out.push_back({"zoom_out.png", Magnifier(128, false)});
   return out;
 }
 
