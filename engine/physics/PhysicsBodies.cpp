@@ -64,6 +64,7 @@ void PhysicsWorld::Register(Rigidbody& b) {
 void PhysicsWorld::Unregister(Rigidbody& b) {
   if (!b.state_) return;
   MarkJointsOf(b, true);
+  UnlistAwake(b);
   std::unique_ptr<BodyState> s = std::move(b.state_);
   if (s->inWorld) w_->world.removeRigidBody(s->rb.get());
   SwapRemove(bodies_, s->index, [](Rigidbody& moved, std::size_t i) { moved.state_->index = i; });
@@ -207,6 +208,7 @@ void PhysicsWorld::RebuildStatic(Collider& c) {
   w_->world.addCollisionObject(cs.object.get(), group, detail::MaskFor(group));
   cs.object->setActivationState(ISLAND_SLEEPING);
   cs.inWorld = true;
+  cs.changedStep = w_->stepSerial;
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody& b) {
@@ -306,6 +308,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   }
   rb.forceActivationState(ACTIVE_TAG);
   rb.setDeactivationTime(0);
+  s.changedStep = w_->stepSerial;
+  ListAwake(b);
 }
 
 }  // namespace engine

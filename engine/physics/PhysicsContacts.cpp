@@ -82,6 +82,25 @@ bool ChildPairHook(const btCollisionShape* s0, const btCollisionShape* s1) {
 
 namespace detail {
 
+namespace {
+std::uint64_t ChangedStep(const btCollisionObject* o) {
+  return o->getUserIndex() == kOwnerBody ? static_cast<const BodyState*>(o->getUserPointer())->changedStep
+                                         : static_cast<const ColliderState*>(o->getUserPointer())->changedStep;
+}
+bool Ours(const btCollisionObject* o) {
+  const int k = o->getUserIndex();
+  return k == kOwnerBody || k == kOwnerStatic;
+}
+}  // namespace
+
+bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+  if (!step || !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject() || !Ours(a) || !Ours(b))
+    return btCollisionDispatcher::needsCollision(a, b);
+  // Two held objects: looked at when either changed for this step, whether they sleep or not.
+  if (ChangedStep(a) != *step && ChangedStep(b) != *step) return false;
+  return a->checkCollideWith(b) && b->checkCollideWith(a);
+}
+
 void InstallContactHooks(PhysicsWorld& world, btDiscreteDynamicsWorld& bullet) {
   g_world = &world;
   gContactStartedCallback = &ManifoldStartedHook;

@@ -83,6 +83,9 @@ struct BodyState {
   int depth = 0;
   bool dynamic = false;  // as simulated now
   bool trigger = false;  // every collider is a trigger
+  bool awakeHeld = false;  // kinematic and listed among the awake ones (see PhysicsWorld::SettleHeld)
+  std::size_t awakeIndex = 0;
+  std::uint64_t changedStep = 0;  // the step for which it last entered the simulation or took a pose
   float ccdRadius = 0;
   std::uint64_t syncedVersion = 0;
   Vector3 syncedScale{1.0f};
@@ -101,13 +104,25 @@ struct ColliderState {
   bool inWorld = false;
   bool dirty = false;
   bool shapeDirty = true;
+  std::uint64_t changedStep = 0;  // the step for which it last entered the simulation or took a pose
   std::uint64_t syncedVersion = 0;
   Vector3 syncedScale{1.0f};
 };
 
+// Bullet looks at every pair of touching objects each step unless both sleep. A pair of held
+// objects (static or kinematic) that did not change since it was last looked at has the same
+// contact points as then, so it is passed over; it is looked at in the step after either side
+// entered the simulation or took a new pose, asleep or not. Pairs with a dynamic body go by
+// Bullet's own rule.
+struct Dispatcher final : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  const std::uint64_t* step = nullptr;  // the step being simulated
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
 struct WorldState {
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -152,6 +167,12 @@ struct WorldState {
   };
   std::vector<Begin> begins;
   std::vector<Rigidbody*> fast;  // bodies that may sweep through triggers this step
+  // The step that the next stepSimulation runs; what changes before it (or during the previous
+  // step's contact delivery) is stamped with it.
+  std::uint64_t stepSerial = 1;
+  std::vector<Rigidbody*> awakeHeld;  // kinematic bodies Bullet still moves (see SettleHeld)
+
+  WorldState() { dispatcher.step = &stepSerial; }
 };
 
 // Removes item `i` by moving the last one into its place; `setIndex` tells the moved one.

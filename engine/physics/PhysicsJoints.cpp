@@ -105,7 +105,11 @@ void PhysicsWorld::RebuildJoint(Joint& j) {
   j.builtA_ = a;
   j.builtB_ = b;
   a->state_->rb->activate(true);
-  if (b) b->state_->rb->activate(true);
+  ListAwake(*a);
+  if (b) {
+    b->state_->rb->activate(true);
+    ListAwake(*b);
+  }
 }
 
 }  // namespace engine

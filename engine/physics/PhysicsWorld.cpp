@@ -113,6 +113,8 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
   Flush();
   PreStep();
   w_->world.stepSimulation(dt, 0, dt);
+  SettleHeld();
+  ++w_->stepSerial;  // whatever changes from here on is for the next step
   WriteBack();
   seenVersion_ = Transform::LatestVersion();
   CollectContacts();
@@ -135,6 +137,7 @@ void PhysicsWorld::PreStep() {
       cs.object->setWorldTransform(ToBt(c->ShapePosition(), c->ShapeRotation()));
       if (cs.inWorld) w_->world.updateSingleAabb(cs.object.get());
       cs.syncedVersion = t.Version();
+      cs.changedStep = w_->stepSerial;
     }
     bool rescaled = false;
     for (Rigidbody* b : bodies_) {
@@ -153,6 +156,8 @@ void PhysicsWorld::PreStep() {
       if (s.dynamic) rb.setInterpolationWorldTransform(pose);
       rb.activate(true);
       s.syncedVersion = t.Version();
+      s.changedStep = w_->stepSerial;
+      if (!s.dynamic) ListAwake(*b);
     }
     if (rescaled) Flush();
   }
@@ -181,6 +186,43 @@ void PhysicsWorld::PreStep() {
       s.prevPose = rb.getWorldTransform();
       w_->fast.push_back(b);
     }
+  }
+}
+
+void PhysicsWorld::ListAwake(Rigidbody& b) {
+  BodyState& s = *b.state_;
+  if (s.awakeHeld || s.dynamic) return;
+  s.awakeHeld = true;
+  s.awakeIndex = w_->awakeHeld.size();
+  w_->awakeHeld.push_back(&b);
+}
+
+void PhysicsWorld::UnlistAwake(Rigidbody& b) {
+  BodyState& s = *b.state_;
+  if (!s.awakeHeld) return;
+  s.awakeHeld = false;
+  detail::SwapRemove(w_->awakeHeld, s.awakeIndex, [](Rigidbody& moved, std::size_t i) { moved.state_->awakeIndex = i; });
+}
+
+void PhysicsWorld::SettleHeld() {
+  // A kinematic body that took no new pose for this step has now been simulated standing still
+  // (Bullet found it no velocity): it sleeps, so Bullet neither moves it nor looks at its pairs
+  // with other held objects, until its transform changes or it is rebuilt or woken.
+  auto& list = w_->awakeHeld;
+  for (std::size_t i = 0; i < list.size();) {
+    Rigidbody& b = *list[i];
+    BodyState& s = *b.state_;
+    if (s.inWorld && !s.dynamic && s.changedStep == w_->stepSerial) {
+      ++i;
+      continue;
+    }
+    if (s.inWorld && !s.dynamic) {
+      btRigidBody& rb = *s.rb;
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+      rb.setActivationState(ISLAND_SLEEPING);
+    }
+    UnlistAwake(b);  // the last entry moves to i
   }
 }
 

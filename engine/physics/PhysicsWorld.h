@@ -119,6 +119,11 @@ class PhysicsWorld final : public Module {
   void DestroyConstraint(Joint& j);
   void PreStep();
   void WriteBack();
+  // Kinematic bodies that Bullet moves each step (they took a pose, entered the simulation or
+  // were woken) are listed; one that stood still through a whole step is put to sleep.
+  void ListAwake(Rigidbody& body);
+  void UnlistAwake(Rigidbody& body);
+  void SettleHeld();
   void CollectContacts();
   void SweepTriggers();
   void DeliverContacts();

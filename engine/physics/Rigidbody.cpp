@@ -186,6 +186,7 @@ void Rigidbody::WakeUp() {
   if (!state_) return;
   world_->Refresh(*this);
   state_->rb->activate(true);
+  world_->ListAwake(*this);
 }
 
 }  // namespace engine

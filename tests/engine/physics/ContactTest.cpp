@@ -275,3 +275,51 @@ TEST_F(ContactTest, ASweptShellBeginsOnceWithEachPieceWhereverItsStepsEnd) {
     engine->DestroyImmediate(piece.GetSceneObject());
   }
 }
+
+// Held bodies (kinematic, standing still) sleep; Bullet then neither moves them nor looks again
+// at their pairs with other held objects. What they touch must still be found when either side
+// moves, and a held body moved by its transform must still push.
+TEST_F(ContactTest, HeldBodiesSleepYetPushAndMeetWhatMovesIntoThem) {
+  Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  auto& paddle = Box("Paddle", {-2, 0.5f, 0}, {1, 1, 2});
+  Rigidbody& paddleBody = Body(paddle);
+  paddleBody.SetIsKinematic(true);
+  auto& paddleLog = paddle.GetSceneObject().AddComponent<Recorder>();
+  auto& piece = Box("Piece", {6, 0.6f, 0}, {1, 1, 1});  // clear of the ground
+  piece.SetIsTrigger(true);
+  Rigidbody& pieceBody = Body(piece);
+  pieceBody.SetIsKinematic(true);
+  auto& pieceLog = piece.GetSceneObject().AddComponent<Recorder>();
+  auto& crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+  Body(crate, 1.0f);
+  auto& post = Box("Post", {-8, 0.5f, 5}, {0.5f, 1, 0.5f});  // static, moved below
+  Steps(50);
+  EXPECT_TRUE(paddleBody.IsSleeping());
+  EXPECT_TRUE(pieceBody.IsSleeping());
+  EXPECT_TRUE(pieceLog.entries.empty());
+  const float crateX = crate.GetTransform().Position().x;
+
+  // The paddle slides 4 m along +x by its transform: it shoves the crate ahead of it.
+  for (int i = 1; i <= 40; ++i) {
+    paddle.GetTransform().SetPosition({-2 + 0.1f * static_cast<float>(i), 0.5f, 0});
+    Steps(1);
+  }
+  EXPECT_GT(crate.GetTransform().Position().x, crateX + 1.5f);
+  EXPECT_EQ(paddleLog.Count(false, "Crate"), 1);
+  Steps(5);
+  EXPECT_TRUE(paddleBody.IsSleeping());
+  EXPECT_NEAR(glm::length(paddleBody.Velocity()), 0.0f, 1e-6f);
+
+  // Into the sleeping trigger piece: one begin on each side, and none again while both rest.
+  paddle.GetTransform().SetPosition({5.6f, 0.5f, 0});
+  Steps(20);
+  EXPECT_EQ(pieceLog.Count(true, "Paddle"), 1);
+  EXPECT_EQ(paddleLog.Count(true, "Piece"), 1);
+
+  // A static collider moved into the sleeping piece is met too.
+  post.GetTransform().SetPosition({6.6f, 0.5f, 0.4f});
+  Steps(3);
+  EXPECT_EQ(pieceLog.Count(true, "Post"), 1);
+  Steps(20);
+  EXPECT_EQ(pieceLog.entries.size(), 2u);
+}
