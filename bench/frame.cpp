@@ -3,7 +3,7 @@
 //   physics  the physics module's step alone (bodies synced, stepped, contacts sent)
 //   frame    a whole frame headless with the null renderer (logic + physics)
 //   draw     a whole frame drawn offscreen at 540 x 960 (the renderer's drawing time is its part)
-//   raw      btDiscreteDynamicsWorld::stepSimulation on the same shapes, masses and poses
+//   raw      btDiscreteDynamicsWorld::stepSimulation on copies of the engine's own Bullet bodies
 // Every frame is one 0.02 s step. Prints physics / raw and logic / physics.
 
 #include "RatioReporter.h"
@@ -14,16 +14,15 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/ConvexHullCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 
 #include <benchmark/benchmark.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
@@ -110,69 +109,81 @@ void Frame(benchmark::State& state, bool collapse, int what) {  // 0 physics, 1 
   }
 }
 
-// The same bodies in a bare Bullet world: kinematic ones as static objects (they do not move),
-// freed ones dynamic with their mass, pose and velocity.
-void Raw(benchmark::State& state, bool collapse) {
+// The same bodies in a bare Bullet world, copied from the engine's own Bullet objects after the
+// level is set up: the same shape objects, poses, masses, inertia, damping, gravity, velocities,
+// freeze factors and continuous-collision settings, on Bullet's default filters. Held (kinematic)
+// bodies and static colliders go in as static objects (they do not move), triggers without
+// contact response. With `ccd` false the dynamic bodies are stepped without the swept tests.
+void Raw(benchmark::State& state, bool collapse, bool ccd) {
   double total = 0;
   std::int64_t frames = 0;
+  std::int64_t dynamicCount = 0, staticCount = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Level l = Open(collapse, false);
+    PhysicsWorld& ours = l.eng->GetModule<PhysicsWorld>();
+    ours.Flush();
     auto config = std::make_unique<btDefaultCollisionConfiguration>();
     auto dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     auto broadphase = std::make_unique<btDbvtBroadphase>();
     auto solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     auto w = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
-    w->setGravity(btVector3(0, -9.81f, 0));
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    w->setGravity(ours.BulletWorld().getGravity());
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::vector<std::unique_ptr<btDefaultMotionState>> motions;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    for (Collider* c : l.scene->FindAll<Collider>(false)) {
-      if (!c->Enabled() || !c->GetSceneObject().ActiveInHierarchy()) continue;
-      const Vector3 s = glm::abs(c->GetTransform().LossyScale());
-      std::unique_ptr<btCollisionShape> shape;
-      if (auto* h = dynamic_cast<ConvexHullCollider*>(c)) {
-        auto hull = std::make_unique<btConvexHullShape>();
-        for (const Vector3& p : h->Points()) hull->addPoint(btVector3(p.x * s.x, p.y * s.y, p.z * s.z), false);
-        hull->recalcLocalAabb();
-        hull->setMargin(0.005f);
-        shape = std::move(hull);
-      } else if (auto* b = dynamic_cast<BoxCollider*>(c)) {
-        const Vector3 e = b->Size() * s * 0.5f;
-        shape = std::make_unique<btBoxShape>(btVector3(e.x, e.y, e.z));
-      } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
-        shape = std::make_unique<btCapsuleShape>(cap->Radius() * s.x, std::max(0.01f, (cap->Height() - 2 * cap->Radius()) * s.y));
-      } else if (auto* sp = dynamic_cast<SphereCollider*>(c)) {
-        shape = std::make_unique<btSphereShape>(sp->Radius() * std::max({s.x, s.y, s.z}));
-      } else {
-        continue;
-      }
-      const Vector3 p = c->ShapePosition();
-      const Quaternion q = c->ShapeRotation();
-      const btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
-      Rigidbody* body = c->AttachedRigidbody();
-      if (body && !body->IsKinematic()) {
+    const btCollisionObjectArray& objects = ours.BulletWorld().getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      const btCollisionObject* o = objects[i];
+      const btRigidBody* rb = btRigidBody::upcast(o);
+      btCollisionShape* shape = const_cast<btCollisionShape*>(o->getCollisionShape());
+      if (rb && !rb->isStaticOrKinematicObject()) {
+        const btScalar mass = rb->getInvMass() > 0 ? 1 / rb->getInvMass() : 0;
         btVector3 inertia(0, 0, 0);
-        shape->calculateLocalInertia(body->Mass(), inertia);
-        motions.push_back(std::make_unique<btDefaultMotionState>(pose));
-        btRigidBody::btRigidBodyConstructionInfo info(body->Mass(), motions.back().get(), shape.get(), inertia);
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        const Vector3 v = body->Velocity();
-        bodies.back()->setLinearVelocity(btVector3(v.x, v.y, v.z));
-        bodies.back()->setDamping(0, 0.05f);
-        w->addRigidBody(bodies.back().get());
+        shape->calculateLocalInertia(mass, inertia);
+        motions.push_back(std::make_unique<btDefaultMotionState>(rb->getWorldTransform()));
+        btRigidBody::btRigidBodyConstructionInfo info(mass, motions.back().get(), shape, inertia);
+        info.m_linearDamping = rb->getLinearDamping();
+        info.m_angularDamping = rb->getAngularDamping();
+        info.m_friction = rb->getFriction();
+        info.m_restitution = rb->getRestitution();
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setLinearFactor(rb->getLinearFactor());
+        body->setAngularFactor(rb->getAngularFactor());
+        body->setLinearVelocity(rb->getLinearVelocity());
+        body->setAngularVelocity(rb->getAngularVelocity());
+        if (ccd) {
+          body->setCcdMotionThreshold(rb->getCcdMotionThreshold());
+          body->setCcdSweptSphereRadius(rb->getCcdSweptSphereRadius());
+        }
+        if (!o->hasContactResponse()) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        w->addRigidBody(body.get());
+        body->setFlags(rb->getFlags());
+        body->setGravity(rb->getGravity());
+        bodies.push_back(std::move(body));
       } else {
-        statics.push_back(std::make_unique<btCollisionObject>());
-        statics.back()->setCollisionShape(shape.get());
-        statics.back()->setWorldTransform(pose);
-        statics.back()->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                          (c->IsTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-        w->addCollisionObject(statics.back().get(), btBroadphaseProxy::StaticFilter,
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(shape);
+        object->setWorldTransform(o->getWorldTransform());
+        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                  (o->hasContactResponse() ? 0 : btCollisionObject::CF_NO_CONTACT_RESPONSE));
+        w->addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        statics.push_back(std::move(object));
       }
-      shapes.push_back(std::move(shape));
     }
+    dynamicCount = static_cast<std::int64_t>(bodies.size());
+    staticCount = static_cast<std::int64_t>(statics.size());
+    // Bullet's contact and compound hooks are global and point at the engine's world: off
+    // while the bare world steps, so that it does none of the engine's bookkeeping.
+    const auto started = gContactStartedCallback;
+    const auto ended = gContactEndedCallback;
+    const auto childPair = gCompoundChildShapePairCallback;
+    const auto compoundPair = gCompoundCompoundChildShapePairCallback;
+    gContactStartedCallback = nullptr;
+    gContactEndedCallback = nullptr;
+    gCompoundChildShapePairCallback = nullptr;
+    gCompoundCompoundChildShapePairCallback = nullptr;
     state.ResumeTiming();
     for (int i = 0; i < kFrames; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
@@ -181,12 +192,27 @@ void Raw(benchmark::State& state, bool collapse) {
       ++frames;
     }
     state.PauseTiming();
+    gContactStartedCallback = started;
+    gContactEndedCallback = ended;
+    gCompoundChildShapePairCallback = childPair;
+    gCompoundCompoundChildShapePairCallback = compoundPair;
     for (auto& b : bodies) w->removeRigidBody(b.get());
     for (auto& o : statics) w->removeCollisionObject(o.get());
+    // Everything goes while the clock is stopped (the bare world first: it shares the shapes).
+    bodies.clear();
+    statics.clear();
+    motions.clear();
+    w.reset();
+    solver.reset();
+    broadphase.reset();
+    dispatcher.reset();
+    config.reset();
+    l.eng.reset();
     state.ResumeTiming();
   }
   state.counters["ms_per_frame"] = total / frames * 1000;
-  state.counters["bodies"] = 0;
+  state.counters["dynamic"] = static_cast<double>(dynamicCount);
+  state.counters["static"] = static_cast<double>(staticCount);
 }
 
 void Register() {
@@ -194,7 +220,9 @@ void Register() {
     const std::string m = collapse ? "collapse" : "intact";
     benchmark::RegisterBenchmark(("Physics/" + m).c_str(), [=](benchmark::State& s) { Frame(s, collapse, 0); })
         ->Iterations(5)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Raw/" + m).c_str(), [=](benchmark::State& s) { Raw(s, collapse); })
+    benchmark::RegisterBenchmark(("Raw/" + m).c_str(), [=](benchmark::State& s) { Raw(s, collapse, true); })
+        ->Iterations(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("RawWithoutSweeps/" + m).c_str(), [=](benchmark::State& s) { Raw(s, collapse, false); })
         ->Iterations(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Frame/" + m).c_str(), [=](benchmark::State& s) { Frame(s, collapse, 1); })
         ->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -213,6 +241,7 @@ int main(int argc, char** argv) {
   for (const char* m : {"intact", "collapse"}) {
     const std::string five = std::string("/") + m + "/iterations:5", three = std::string("/") + m + "/iterations:3";
     const double phys = reporter.Time("Physics" + five), raw = reporter.Time("Raw" + five);
+    const double rawNoSweeps = reporter.Time("RawWithoutSweeps" + five);
     const double frame = reporter.Time("Frame" + five), draw = reporter.Time("Draw540x960" + three);
     if (phys <= 0 || raw <= 0 || frame <= 0) continue;
     std::printf("Level12 %s, per frame of %d: physics %.2f ms, raw Bullet %.2f ms, logic %.2f ms, offscreen 540x960 frame %.2f ms (%.0f fps)\n",
@@ -220,6 +249,9 @@ int main(int argc, char** argv) {
                 draw / kFrames * 1000, draw > 0 ? kFrames / draw : 0.0);
     std::printf("physics / raw Bullet (%s) = %.2fx   logic / physics (%s) = %.2f\n", m, phys / raw, m,
                 (frame - phys) / phys);
+    if (rawNoSweeps > 0)
+      std::printf("  raw Bullet without the bodies' swept (continuous) tests (%s): %.2f ms; physics / that = %.2fx\n", m,
+                  rawNoSweeps / kFrames * 1000, phys / rawNoSweeps);
   }
   benchmark::Shutdown();
   return 0;
