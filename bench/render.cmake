@@ -1,1 +1,1 @@
-salvo_bench(bench_render SOURCES render.cpp LAYERS engine_render)
+salvo_bench(bench_render SOURCES render.cpp LAYERS game)

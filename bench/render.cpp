@@ -1,11 +1,24 @@
-// Frames per second of the renderer, drawn offscreen: the render demo (fog, smoke plume, burst),
-// and a crowd of 3000 boxed pieces with 6 particle systems of 500 particles, at the phone's
-// 540 x 960 and at 1280 x 720, each with the picture's finish on (4x multisampling, soft shadows,
-// sky and ground ambient, linear lighting) and off. The frame time is split into the scene update
-// and the drawing; draw calls, meshes and shadow casters drawn per frame are counted, and the
-// processor time of all threads (the software rasteriser's too) per frame. Scene 2 is the crowd
-// alone, the scene the batching and culling work was first measured on.
+// Frames per second of the renderer, drawn offscreen:
+//   scene 0  the render demo (fog, smoke plume, burst)
+//   scene 1  3000 boxed pieces with 6 particle systems of 500 particles
+//   scene 2  the 3000 pieces alone (the scene the batching and culling work was first measured on)
+//   scene 3  the heaviest level, Level12, intact (as it opens, the camera on its buildings)
+//   scene 4  Level12 mid-collapse: 300 of its pieces freed and thrown, an explosion among them
+// at the phone's 540 x 960 (and the first two at 1280 x 720), each at the quality levels the
+// game picks from (RenderQuality: 3 full finish ... 0 plain). The frame time is split into the
+// scene update and the drawing; draw calls, meshes and shadow casters drawn per frame are
+// counted, and the processor time of all threads (the software rasteriser's too) per frame.
+// After the table, one run per scene with every pass finished and timed on its own (which makes
+// the frame slower: the passes stop overlapping) says where a frame's drawing goes.
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneFiles.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
@@ -15,7 +28,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -26,76 +41,178 @@ namespace {
 
 struct Result {
   double fps = 0, updateMs = 0, drawMs = 0;
-  int drawCalls = 0, instances = 0, casters = 0;
+  int drawCalls = 0, instances = 0, casters = 0, triangles = 0;
   double workMs = 0;  // processor time of all the process's threads per frame (the rasteriser's too)
+  double mainMs = 0;  // processor time of the main thread per frame (the game, the driver's vertex work)
 };
 
-double ProcessCpuSeconds() {
+double CpuSeconds(int who) {
   rusage u{};
-  getrusage(RUSAGE_SELF, &u);
+  getrusage(who, &u);
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
-// (scene, width, height, quality) -> result
+// (scene, width, height, quality level) -> result
 std::map<std::tuple<int, int, int, int>, Result> g_results;
+std::string g_gpu;
 
 const char* SceneName(int scene) {
-  return scene == 0 ? "render demo" : scene == 1 ? "3000 pieces + 6 x 500 particles" : "3000 pieces (no effects)";
+  switch (scene) {
+    case 0: return "render demo";
+    case 1: return "3000 pieces + 6 x 500 particles";
+    case 2: return "3000 pieces (no effects)";
+    case 3: return "Level12 intact";
+    default: return "Level12 mid-collapse";
+  }
 }
+
+constexpr int kFreed = 300;
+
+// A scene ready to draw; Level12 is opened as the game opens it.
+std::unique_ptr<Engine> Open(int sceneKind, int width, int height, int quality) {
+  auto eng = std::make_unique<Engine>();
+  eng->UseFixedFrameTime(1.0f / 60.0f);
+  eng->GetModule<Screen>().SetSize(width, height);
+  RenderSystem& rs = eng->GetModule<RenderSystem>();
+  rs.UseOffscreenRenderer();
+  if (sceneKind >= 3) {
+    Resources::SetContentDir(std::filesystem::path(SALVO_SOURCE_DIR) / "content");
+    SceneFiles::InstallSceneBuilder(*eng);
+    SceneFiles::LoadBuildList(*eng);
+    Scene& scene = eng->LoadSceneNow("Level12");
+    eng->RunFrames(3);
+    if (sceneKind == 4) {
+      int n = 0;
+      Vector3 centre(0.0f);
+      for (Rigidbody* b : scene.Find("Buildings")->GetComponentsInChildren<Rigidbody>()) {
+        if (n == kFreed) break;
+        for (Collider* c : b->GetSceneObject().GetComponents<Collider>()) c->SetIsTrigger(false);
+        b->SetIsKinematic(false);
+        b->SetUseGravity(true);
+        const float k = static_cast<float>(n % 17) / 17.0f;
+        b->SetVelocity({(k - 0.5f) * 8.0f, 4.0f + 6.0f * k, 3.0f * (0.5f - k)});
+        centre += b->GetTransform().Position();
+        ++n;
+      }
+      if (n > 0) {
+        CopyParams at;
+        at.position = centre / static_cast<float>(n);
+        Resources::LoadPrefabOrThrow("Explosion").Instantiate(at);
+      }
+      eng->RunFrames(6);  // the blast under way: pieces in the air, smoke and dust out
+    }
+  } else {
+    Scene& scene = eng->CreateScene("RenderDemo");
+    RenderDemoOptions opt;
+    if (sceneKind == 1) {
+      opt.boxes = 3000;
+      opt.extraSystems = 6;
+      opt.particlesPerSystem = 500;
+    } else if (sceneKind == 2) {
+      opt.boxes = 3000;
+      opt.effects = false;
+    }
+    BuildRenderDemo(scene, opt);
+    eng->RunFrames(1);
+  }
+  rs.Settings().SetQualityLevel(quality);  // after the scene's own settings
+  eng->RunFrames(2);
+  g_gpu = rs.GpuName();
+  return eng;
+}
+
+// Level12 changes as it runs (pieces fall and come to rest, the blast fades), so every
+// iteration is a fresh level and its next kFrames frames.
+constexpr int kFrames = 40;
 
 void RenderFrames(benchmark::State& state) {
   const int sceneKind = static_cast<int>(state.range(0));
   const int width = static_cast<int>(state.range(1)), height = static_cast<int>(state.range(2));
-  const bool quality = state.range(3) != 0;
-  Engine eng;
-  eng.UseFixedFrameTime(1.0f / 60.0f);
-  eng.GetModule<Screen>().SetSize(width, height);
-  RenderSystem& rs = eng.GetModule<RenderSystem>();
-  rs.UseOffscreenRenderer();
-  Scene& scene = eng.CreateScene("RenderDemo");
-  RenderDemoOptions opt;
-  if (sceneKind == 1) {
-    opt.boxes = 3000;
-    opt.extraSystems = 6;
-    opt.particlesPerSystem = 500;
-  } else if (sceneKind == 2) {  // the crowd as it was measured before the batching work
-    opt.boxes = 3000;
-    opt.effects = false;
-  }
-  BuildRenderDemo(scene, opt);
-  eng.RunFrames(1);
-  rs.Settings().SetQuality(quality);  // after the scene's own settings
-  eng.RunFrames(2);
+  const int quality = static_cast<int>(state.range(3));
+  const bool fresh = sceneKind >= 3;
+  std::unique_ptr<Engine> eng = fresh ? nullptr : Open(sceneKind, width, height, quality);
 
-  double total = 0, draw = 0;
+  double total = 0, draw = 0, cpu = 0, mainCpu = 0;
   std::int64_t frames = 0;
-  int drawCalls = 0, instances = 0, casters = 0;
-  const double cpu0 = ProcessCpuSeconds();
+  int drawCalls = 0, instances = 0, casters = 0, triangles = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    eng.RunFrame();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    draw += rs.LastFrameStats().drawSeconds;
-    drawCalls = rs.LastFrameStats().drawCalls;
-    instances = rs.LastFrameStats().instances;
-    casters = rs.LastFrameStats().shadowCasters;
-    ++frames;
+    if (fresh) {
+      state.PauseTiming();
+      eng.reset();
+      eng = Open(sceneKind, width, height, quality);
+      state.ResumeTiming();
+    }
+    RenderSystem& rs = eng->GetModule<RenderSystem>();
+    const double cpu0 = CpuSeconds(RUSAGE_SELF), main0 = CpuSeconds(RUSAGE_THREAD);
+    for (int i = 0; i < (fresh ? kFrames : 1); ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      eng->RunFrame();
+      total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      draw += rs.LastFrameStats().drawSeconds;
+      drawCalls = rs.LastFrameStats().drawCalls;
+      instances = rs.LastFrameStats().instances;
+      casters = rs.LastFrameStats().shadowCasters;
+      triangles = rs.LastFrameStats().triangles;
+      ++frames;
+    }
+    cpu += CpuSeconds(RUSAGE_SELF) - cpu0;
+    mainCpu += CpuSeconds(RUSAGE_THREAD) - main0;
   }
   Result r;
   r.fps = frames / total;
   r.drawMs = draw / frames * 1000;
   r.updateMs = (total - draw) / frames * 1000;
-  r.workMs = (ProcessCpuSeconds() - cpu0) / frames * 1000;
+  r.workMs = cpu / frames * 1000;
+  r.mainMs = mainCpu / frames * 1000;
   r.drawCalls = drawCalls;
   r.instances = instances;
   r.casters = casters;
+  r.triangles = triangles;
   state.counters["fps"] = r.fps;
   state.counters["update_ms"] = r.updateMs;
   state.counters["draw_ms"] = r.drawMs;
   state.counters["draw_calls"] = drawCalls;
   state.counters["work_ms"] = r.workMs;
+  state.counters["main_ms"] = r.mainMs;
   state.counters["meshes_drawn"] = instances;
   state.counters["shadow_casters"] = casters;
-  g_results[{sceneKind, width, height, quality ? 1 : 0}] = r;
+  state.counters["triangles"] = triangles;
+  g_results[{sceneKind, width, height, quality}] = r;
+}
+
+// Where the drawing goes: every pass finished and timed on its own.
+void PrintPasses(int sceneKind, int quality) {
+  std::unique_ptr<Engine> eng = Open(sceneKind, 540, 960, quality);
+  RenderSystem& rs = eng->GetModule<RenderSystem>();
+  rs.Settings().timePasses = true;
+  RenderSystem::FrameStats::Passes sum;
+  double drawn = 0;
+  const int n = 30;
+  for (int i = 0; i < n; ++i) {
+    eng->RunFrame();
+    const auto& p = rs.LastFrameStats().passes;
+    double* out = &sum.prepare;
+    const double* in = &p.prepare;
+    for (std::size_t k = 0; k < sizeof(sum) / sizeof(double); ++k) out[k] += in[k];
+    drawn += rs.LastFrameStats().drawSeconds;
+  }
+  auto ms = [&](double s) { return s / n * 1000; };
+  std::printf("%s, 540x960, quality %d, passes timed one by one (ms per frame): prepare %.2f, shadow map %.2f, opaque %.2f, "
+              "decals %.2f, lines %.2f, see-through %.2f, outlines %.2f, resolve %.2f, particles %.2f, overlay %.2f, "
+              "read-back %.2f, present %.2f; all %.2f\n",
+              SceneName(sceneKind), quality, ms(sum.prepare), ms(sum.shadow), ms(sum.opaque), ms(sum.decals), ms(sum.lines),
+              ms(sum.seeThrough), ms(sum.outlines), ms(sum.resolve), ms(sum.particles), ms(sum.overlay),
+              ms(sum.readBack), ms(sum.present), ms(drawn));
+}
+
+// SALVO_BENCH_SHOTS=DIR: the pictures the benchmark draws, to compare one build with another.
+void SavePictures(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  for (int scene : {3, 4, 0})
+    for (int quality : {RenderSettings::kFullQuality, 0}) {
+      std::unique_ptr<Engine> eng = Open(scene, 540, 960, quality);
+      const char* names[] = {"demo", "crowd", "pieces", "level12", "level12-collapse"};
+      eng->GetModule<RenderSystem>().Capture().SavePng(dir / (std::string(names[scene]) + "-q" + std::to_string(quality) + ".png"));
+    }
 }
 
 }  // namespace
@@ -103,10 +220,12 @@ void RenderFrames(benchmark::State& state) {
 BENCHMARK(RenderFrames)
     ->ArgNames({"scene", "w", "h", "quality"})
     ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int scene : {3, 4})
+        for (int quality = RenderSettings::kFullQuality; quality >= 0; --quality) b->Args({scene, 540, 960, quality});
       for (int scene : {0, 1})
         for (auto [w, h] : {std::pair{540, 960}, std::pair{1280, 720}})
-          for (int quality : {1, 0}) b->Args({scene, w, h, quality});
-      for (int quality : {1, 0}) b->Args({2, 540, 960, quality});
+          for (int quality : {RenderSettings::kFullQuality, 0}) b->Args({scene, w, h, quality});
+      for (int quality : {RenderSettings::kFullQuality, 0}) b->Args({2, 540, 960, quality});
     })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()  // the rasteriser's threads do the work: the main thread's time says little
@@ -117,20 +236,25 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::printf("GL: %s\n", g_gpu.c_str());
   for (const auto& [key, r] : g_results) {
     const auto& [scene, w, h, q] = key;
-    std::printf("%s, %dx%d offscreen, finish %s: %.1f fps (frame %.2f ms = update %.2f ms + drawing %.2f ms; "
-                "%.1f ms of processor time on all threads), %d draw calls, %d meshes drawn, %d shadow casters\n",
-                SceneName(scene), w, h, q ? "on " : "off", r.fps, r.updateMs + r.drawMs, r.updateMs, r.drawMs,
-                r.workMs, r.drawCalls, r.instances, r.casters);
+    std::printf("%s, %dx%d offscreen, quality %d: %.1f fps (frame %.2f ms = update %.2f ms + drawing %.2f ms; "
+                "%.1f ms of processor time on all threads, %.1f ms on the main thread), %d draw calls, %d meshes drawn, %d shadow casters, %d triangles\n",
+                SceneName(scene), w, h, q, r.fps, r.updateMs + r.drawMs, r.updateMs, r.drawMs, r.workMs, r.mainMs, r.drawCalls,
+                r.instances, r.casters, r.triangles);
   }
   for (const auto& [key, r] : g_results) {
     const auto& [scene, w, h, q] = key;
-    if (!q) continue;
+    if (q != RenderSettings::kFullQuality) continue;
     auto off = g_results.find({scene, w, h, 0});
     if (off != g_results.end() && off->second.fps > 0)
-      std::printf("cost of the finish, %s at %dx%d: finish on / off = %.2fx the frames per second\n", SceneName(scene), w,
-                  h, r.fps / off->second.fps);
+      std::printf("cost of the finish, %s at %dx%d: quality %d / quality 0 = %.2fx the frames per second\n",
+                  SceneName(scene), w, h, q, r.fps / off->second.fps);
   }
+  if (const char* dir = std::getenv("SALVO_BENCH_SHOTS")) SavePictures(dir);
+  if (!std::getenv("SALVO_BENCH_NO_PASSES"))
+    for (int scene : {3, 4, 0})
+      for (int quality : {RenderSettings::kFullQuality, 0}) PrintPasses(scene, quality);
   return 0;
 }

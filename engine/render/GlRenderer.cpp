@@ -22,8 +22,10 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <tuple>
 
@@ -182,35 +184,47 @@ precision mediump float;
 out vec4 frag;
 void main() { frag = vec4(1.0); }
 )";
+// Up to four outlines share the mask, one to each channel; each rim is a quad over its
+// outline's box that reads its own channel.
 const char* kRimVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aRim;  // channel, width in pixels
+flat out vec4 vColor;
+flat out vec4 vChannel;
+flat out float vWidth;
 void main() {
-  // One triangle over the whole target; the scissor keeps it to the outline's box.
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  gl_Position = vec4(p, 0.0, 1.0);
+  vColor = aColor;
+  vChannel = vec4(equal(vec4(aRim.x), vec4(0.0, 1.0, 2.0, 3.0)));
+  vWidth = aRim.y;
+  gl_Position = vec4(aPos, 0.0, 1.0);
 }
 )";
 const char* kRimFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uMask;
-uniform vec4 uColor;
-uniform vec3 uRim;  // width in pixels, target width and height
+uniform vec2 uSize;  // target width and height
+flat in vec4 vColor;
+flat in vec4 vChannel;
+flat in float vWidth;
 out vec4 frag;
 float maskAt(vec2 p) {
-  ivec2 q = clamp(ivec2(p), ivec2(0), ivec2(uRim.yz) - 1);
-  return texelFetch(uMask, q, 0).r;
+  ivec2 q = clamp(ivec2(p), ivec2(0), ivec2(uSize) - 1);
+  return dot(texelFetch(uMask, q, 0), vChannel);
 }
 void main() {
   vec2 p = gl_FragCoord.xy;
   if (maskAt(p) > 0.5) discard;
+  // Twelve directions, 30 degrees apart, at the rim's full and half width.
+  const vec2 d[6] = vec2[6](vec2(1.0, 0.0), vec2(0.8660254, 0.5), vec2(0.5, 0.8660254), vec2(0.0, 1.0),
+                            vec2(-0.5, 0.8660254), vec2(-0.8660254, 0.5));
   float hit = 0.0;
-  for (int i = 0; i < 12; ++i) {
-    float a = float(i) * 0.5235988;
-    vec2 d = vec2(cos(a), sin(a));
-    hit = max(hit, maskAt(p + d * uRim.x));
-    hit = max(hit, maskAt(p + d * uRim.x * 0.5));
+  for (int i = 0; i < 6; ++i) {
+    vec2 f = d[i] * vWidth, h = f * 0.5;
+    hit = max(hit, max(max(maskAt(p + f), maskAt(p - f)), max(maskAt(p + h), maskAt(p - h))));
   }
   if (hit < 0.5) discard;
-  frag = uColor;
+  frag = vColor;
 }
 )";
 
@@ -316,6 +330,41 @@ void main() {
 }
 )";
 
+// Vertex attributes of interleaved float buffers: each attribute's location and its number of
+// floats, in the order they lie in a buffer's records.
+struct Attribute {
+  GLuint location;
+  int floats;
+};
+using Layout = std::initializer_list<Attribute>;
+
+// MeshVertex: position, normal, uv, colour; an instance: the model matrix's four columns,
+// colour, parameters (the shaders' locations).
+constexpr Layout kVertexLayout = {{0, 3}, {1, 3}, {2, 2}, {9, 4}};
+constexpr Layout kInstanceLayout = {{3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}};
+static_assert(sizeof(MeshVertex) == 12 * sizeof(float), "MeshVertex as kVertexLayout reads it");
+
+// Points the layout's attributes at the buffer bound to GL_ARRAY_BUFFER, its records starting
+// `base` bytes in.
+void PointAttributes(Layout layout, std::size_t base) {
+  GLsizei stride = 0;
+  for (const Attribute& a : layout) stride += a.floats * static_cast<GLsizei>(sizeof(float));
+  std::size_t offset = base;
+  for (const Attribute& a : layout) {
+    glVertexAttribPointer(a.location, a.floats, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    offset += static_cast<std::size_t>(a.floats) * sizeof(float);
+  }
+}
+
+// Enables and points them; a divisor of 1 advances them once per instance.
+void EnableAttributes(Layout layout, GLuint divisor) {
+  for (const Attribute& a : layout) {
+    glEnableVertexAttribArray(a.location);
+    glVertexAttribDivisor(a.location, divisor);
+  }
+  PointAttributes(layout, 0);
+}
+
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 GLint U(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
@@ -363,6 +412,13 @@ GlRenderer::GlRenderer(bool window, const WindowOptions& options, int width, int
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
   }
 
+  auto glText = [](GLenum what) {
+    const auto* t = reinterpret_cast<const char*>(glGetString(what));
+    return std::string(t ? t : "?");
+  };
+  name_ = glText(GL_RENDERER) + ", " + glText(GL_VERSION);
+  Log::Info(fmt::format("GL {}: {}", window ? "window" : "offscreen", name_));
+
   const std::string version = "#version 300 es\n";
   decalProgram_ = detail::CompileProgram("decal", version + kMeshVertex, version + kDecalFragment);
   depthProgram_ = detail::CompileProgram("shadow depth", kDepthVertex, kDepthFragment);
@@ -372,9 +428,13 @@ GlRenderer::GlRenderer(bool window, const WindowOptions& options, int width, int
   maskViewProjU_ = U(maskProgram_, "uViewProj");
   rimProgram_ = detail::CompileProgram("outline rim", kRimVertex, kRimFragment);
   rimU_.mask = U(rimProgram_, "uMask");
-  rimU_.color = U(rimProgram_, "uColor");
-  rimU_.rim = U(rimProgram_, "uRim");
-  glGenVertexArrays(1, &emptyVao_);
+  rimU_.size = U(rimProgram_, "uSize");
+  glGenVertexArrays(1, &rimVao_);
+  glGenBuffers(1, &rimVbo_);
+  glBindVertexArray(rimVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, rimVbo_);
+  EnableAttributes({{0, 2}, {1, 4}, {2, 2}}, 0);
+  glBindVertexArray(0);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   decalU_.viewProj = U(decalProgram_, "uViewProj");
   decalU_.lightViewProj = U(decalProgram_, "uLightViewProj");
@@ -396,12 +456,7 @@ GlRenderer::GlRenderer(bool window, const WindowOptions& options, int width, int
   glGenBuffers(1, &particleIbo_);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(5 * sizeof(float)));
+  EnableAttributes({{0, 3}, {1, 2}, {2, 4}}, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
   glBindVertexArray(0);
   glGenBuffers(1, &instanceVbo_);
@@ -409,10 +464,7 @@ GlRenderer::GlRenderer(bool window, const WindowOptions& options, int width, int
   glGenBuffers(1, &lineVbo_);
   glBindVertexArray(lineVao_);
   glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  EnableAttributes({{0, 3}, {1, 4}}, 0);
   glBindVertexArray(0);
   whiteTex_ = detail::MakeWhiteTexture();
   quads_ = std::make_unique<QuadBatch>();
@@ -428,7 +480,8 @@ GlRenderer::~GlRenderer() {
   for (auto& [features, prog] : meshPrograms_) glDeleteProgram(prog.program);
   glDeleteProgram(maskProgram_);
   glDeleteProgram(rimProgram_);
-  glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteVertexArrays(1, &rimVao_);
+  glDeleteBuffers(1, &rimVbo_);
   if (maskFbo_) glDeleteFramebuffers(1, &maskFbo_);
   if (maskTex_) glDeleteTextures(1, &maskTex_);
   glDeleteProgram(decalProgram_);
@@ -460,6 +513,19 @@ GlRenderer::~GlRenderer() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void GlRenderer::StartPasses(bool on) {
+  timing_ = on;
+  if (on) passMark_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void GlRenderer::EndPass(double& slot) {
+  if (!timing_) return;
+  glFinish();
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  slot += now - passMark_;
+  passMark_ = now;
+}
+
 void GlRenderer::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 
 GlRenderer::GpuMesh& GlRenderer::Gpu(const std::shared_ptr<const Mesh>& mesh) {
@@ -486,29 +552,12 @@ GlRenderer::GpuMesh& GlRenderer::Gpu(const std::shared_ptr<const Mesh>& mesh) {
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Vertices().size() * sizeof(MeshVertex)),
                mesh->Vertices().data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-  glEnableVertexAttribArray(9);
-  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  EnableAttributes(kVertexLayout, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint32_t)),
                mesh->Indices().data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  for (int i = 0; i < 4; ++i) {
-    glEnableVertexAttribArray(3 + i);
-    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 4 * i));
-    glVertexAttribDivisor(3 + i, 1);
-  }
-  glEnableVertexAttribArray(7);
-  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, color)));
-  glVertexAttribDivisor(7, 1);
-  glEnableVertexAttribArray(8);
-  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, params)));
-  glVertexAttribDivisor(8, 1);
+  EnableAttributes(kInstanceLayout, 1);
   glBindVertexArray(0);
   return meshes_.emplace(mesh->Id(), g).first->second;
 }
@@ -594,6 +643,7 @@ void GlRenderer::EnsureShadowMap(int size) {
 
 void GlRenderer::DrawInstances(GpuMesh& m, const std::vector<Instance>& inst, RenderSystem::FrameStats* stats) {
   if (inst.empty()) return;
+  triangles_ += static_cast<int>(inst.size()) * (m.count / 3);
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   if (!instancing_) {
@@ -649,19 +699,16 @@ const GlRenderer::MeshProgram& GlRenderer::Program(int features) {
 
 void GlRenderer::PointInstances(unsigned vbo, std::size_t first) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  const std::size_t base = first * sizeof(Instance);
-  for (int i = 0; i < 4; ++i)
-    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + sizeof(float) * 4 * i));
-  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
-  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, params)));
+  PointAttributes(kInstanceLayout, first * sizeof(Instance));
 }
 
-void GlRenderer::DrawBatch(GpuMesh& m, unsigned vbo, int count, RenderSystem::FrameStats* stats) {
+void GlRenderer::DrawBatch(GpuMesh& m, unsigned vbo, int first, int count, RenderSystem::FrameStats* stats) {
   if (count <= 0) return;
+  triangles_ += count * (m.count / 3);
   glBindVertexArray(m.vao);
   if (!instancing_) {
     for (int i = 0; i < count; ++i) {
-      PointInstances(vbo, static_cast<std::size_t>(i));
+      PointInstances(vbo, static_cast<std::size_t>(first + i));
       glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, 1);
     }
     PointInstances(instanceVbo_, 0);
@@ -671,13 +718,38 @@ void GlRenderer::DrawBatch(GpuMesh& m, unsigned vbo, int count, RenderSystem::Fr
     }
     return;
   }
-  PointInstances(vbo, 0);
+  PointInstances(vbo, static_cast<std::size_t>(first));
   glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, count);
   PointInstances(instanceVbo_, 0);
   if (stats) {
     stats->drawCalls++;
     stats->instances += count;
   }
+}
+
+void GlRenderer::DrawRuns(const Batch& b, unsigned vbo, const std::vector<Run>& runs, RenderSystem::FrameStats* stats) {
+  for (const Run& r : runs) DrawBatch(Gpu(DetailMesh(b.mesh, r.detail)), vbo, r.first, r.count, stats);
+}
+
+const std::shared_ptr<const Mesh>& GlRenderer::DetailMesh(const std::shared_ptr<const Mesh>& mesh, int detail) {
+  return detail <= 0 ? mesh : mesh->Coarser()[static_cast<std::size_t>(detail - 1)].mesh;
+}
+
+int GlRenderer::DetailFor(const Mesh& mesh, float across, float pixelsPerUnit) {
+  const float pixels = across * pixelsPerUnit;
+  int detail = 0;
+  const auto& coarser = mesh.Coarser();
+  while (detail < static_cast<int>(coarser.size()) && pixels < coarser[static_cast<std::size_t>(detail)].belowPixels)
+    ++detail;
+  return detail;
+}
+
+int GlRenderer::ViewDetail(const Mesh& mesh, const Vector3& lo, const Vector3& hi) const {
+  if (!details_ || mesh.Coarser().empty()) return 0;
+  const float across = glm::length(hi - lo);
+  // The box's nearest possible point: it is never drawn smaller than it may be.
+  const float d = std::max(glm::distance(viewPos_, (lo + hi) * 0.5f) - 0.5f * across, 1e-3f);
+  return DetailFor(mesh, across, viewScale_ / d);
 }
 
 namespace {
@@ -865,30 +937,47 @@ bool GlRenderer::RefreshItems(bool& anyChanged) {
 }
 
 void GlRenderer::Cull(const Matrix4& viewProj, const Vector3& camPos, bool shadows, const Matrix4& lightViewProj,
-                      const Matrix4& shadowedView, const Vector3& lightSweep) {
+                      const Matrix4& shadowedView, const Vector3& lightSweep, float shadowTexel) {
   // A caster counts when it lies in the shadow map and its shadow, swept along the light, can
   // reach the part of the view within the shadow distance.
   const Frustum view(viewProj), light(lightViewProj), shadowed(shadowedView);
-  std::vector<std::pair<float, std::size_t>> order;
+  std::vector<std::tuple<int, float, std::size_t>> order;  // level of detail, distance, item
+  std::vector<std::pair<int, std::size_t>> cast;
+  auto addTo = [](std::vector<Run>& runs, int detail, int index) {
+    if (runs.empty() || runs.back().detail != detail) runs.push_back({detail, index, 0});
+    ++runs.back().count;
+  };
   for (Batch& b : batches_) {
     order.clear();
-    b.casters.clear();
+    cast.clear();
+    const bool details = details_ && !b.mesh->Coarser().empty();
     for (std::size_t i = 0; i < b.items.size(); ++i) {
       const Item& it = b.items[i];
-      if (view.Meets(it.lo, it.hi)) order.push_back({glm::distance(camPos, (it.lo + it.hi) * 0.5f), i});
+      if (view.Meets(it.lo, it.hi))
+        order.push_back({details ? ViewDetail(*b.mesh, it.lo, it.hi) : 0, glm::distance(camPos, (it.lo + it.hi) * 0.5f), i});
       if (shadows && it.caster && light.Meets(it.lo, it.hi) &&
           shadowed.Meets(glm::min(it.lo, it.lo + lightSweep), glm::max(it.hi, it.hi + lightSweep)))
-        b.casters.push_back(it.inst);
+        cast.push_back({details ? DetailFor(*b.mesh, glm::length(it.hi - it.lo), 1.0f / shadowTexel) : 0, i});
     }
-    // Nearest first, so hidden surfaces fail the depth test before they are shaded.
+    // By level of detail, each nearest first, so hidden surfaces fail the depth test before
+    // they are shaded.
     std::sort(order.begin(), order.end());
+    std::stable_sort(cast.begin(), cast.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
     b.visible.clear();
     b.visibleLo.clear();
     b.visibleHi.clear();
-    for (const auto& [d, i] : order) {
+    b.visibleRuns.clear();
+    for (const auto& [detail, d, i] : order) {
+      addTo(b.visibleRuns, detail, static_cast<int>(b.visible.size()));
       b.visible.push_back(b.items[i].inst);
       b.visibleLo.push_back(b.items[i].lo);
       b.visibleHi.push_back(b.items[i].hi);
+    }
+    b.casters.clear();
+    b.casterRuns.clear();
+    for (const auto& [detail, i] : cast) {
+      addTo(b.casterRuns, detail, static_cast<int>(b.casters.size()));
+      b.casters.push_back(b.items[i].inst);
     }
     glBindBuffer(GL_ARRAY_BUFFER, b.visibleVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.visible.size() * sizeof(Instance)), b.visible.data(),
@@ -906,6 +995,9 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
                            RenderSystem::FrameStats& stats) {
   const RenderSettings& set = rs.Settings();
   instancing_ = set.instancing;
+  if (details_ != set.detailLevels) culledViewProj_ = Matrix4(0.0f);  // cull again
+  details_ = set.detailLevels;
+  triangles_ = 0;
 
   bool moved = false;
   if (rs.MeshSetVersion() != builtMeshSet_ || !RefreshItems(moved)) {
@@ -930,6 +1022,11 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   const bool shadows = camera && light && light->Shadows() && shadowDistance > 0;
   const Vector3 lightDir = light ? math::Normalized(light->GetTransform().Forward()) : Vector3(0, -1, 0);
   const int shadowSize = std::clamp(set.shadowMapSize, 256, 4096);
+  float shadowTexel = 1;
+  if (camera) {
+    viewPos_ = camPos;
+    viewScale_ = float(height) / (2.0f * std::tan(camera->FieldOfView() * 0.5f * Deg2Rad));
+  }
   if (shadows) {
     const float tanV = std::tan(camera->FieldOfView() * 0.5f * Deg2Rad);
     const float tanH = tanV * camera->Aspect();
@@ -939,6 +1036,7 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
     const Matrix4 view = glm::lookAt(Vector3(0.0f), lightDir, up);
     Vector3 c = Vector3(view * Vector4(center, 1.0f));
     const float texel = 2.0f * radius / float(shadowSize);
+    shadowTexel = texel;
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     const float back = 200.0f;  // casters between the light and the view
@@ -954,7 +1052,8 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   const Matrix4 viewProj = camera ? camera->ProjectionMatrix() * camera->ViewMatrix() : Matrix4(1.0f);
   if (camera && (moved || viewProj != culledViewProj_ || shadows != culledShadows_ ||
                  (shadows && lightViewProj != culledLightViewProj_)))
-    Cull(viewProj, camPos, shadows, lightViewProj, shadowedView, lightSweep);
+    Cull(viewProj, camPos, shadows, lightViewProj, shadowedView, lightSweep, shadowTexel);
+  EndPass(stats.passes.prepare);
 
   if (shadows) {
     EnsureShadowMap(shadowSize);
@@ -971,11 +1070,12 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
     glUseProgram(depthProgram_);
     glUniformMatrix4fv(depthViewProjU_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     for (Batch& b : batches_) {
-      DrawBatch(Gpu(b.mesh), b.casterVbo, static_cast<int>(b.casters.size()), nullptr);
+      DrawRuns(b, b.casterVbo, b.casterRuns, nullptr);
       stats.shadowCasters += static_cast<int>(b.casters.size());
-      if (!b.casters.empty()) stats.drawCalls += instancing_ ? 1 : static_cast<int>(b.casters.size());
+      stats.drawCalls += instancing_ ? static_cast<int>(b.casterRuns.size()) : static_cast<int>(b.casters.size());
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    EndPass(stats.passes.shadow);
   }
 
   // Main pass.
@@ -1032,10 +1132,13 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   const Vector3 fogColor = Linear(set.FogColor(), linear);
   glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
 
-  for (Batch& b : batches_) DrawBatch(Gpu(b.mesh), b.visibleVbo, static_cast<int>(b.visible.size()), &stats);
+  for (Batch& b : batches_) DrawRuns(b, b.visibleVbo, b.visibleRuns, &stats);
+  EndPass(stats.passes.opaque);
 
   DrawDecals(rs, *camera, viewProj, width, height, stats);
+  EndPass(stats.passes.decals);
   DrawLines(rs, *camera, viewProj, stats);
+  EndPass(stats.passes.lines);
 
   if (!clearItems_.empty()) {
     const Frustum view(viewProj);
@@ -1050,38 +1153,53 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
     std::vector<Instance> one(1);
     for (const auto& [d, it] : clear) {
       one[0] = it->inst;
-      DrawInstances(Gpu(it->renderer->GetMesh()), one, &stats);
+      const auto& mesh = it->renderer->GetMesh();
+      DrawInstances(Gpu(DetailMesh(mesh, ViewDetail(*mesh, it->lo, it->hi))), one, &stats);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  EndPass(stats.passes.seeThrough);
   DrawOutlines(rs, viewProj, width, height, stats);
+  EndPass(stats.passes.outlines);
   // Particles and the overlay are soft or pixel-aligned and gain nothing from multisampling but
   // would pay it for every sample they blend: they go onto the resolved picture, whose depth
   // comes along for the particles' depth test.
   ResolveInto(width, height, true);
+  EndPass(stats.passes.resolve);
   DrawParticles(rs, *camera, viewProj, stats);
+  EndPass(stats.passes.particles);
   glBindVertexArray(0);
+  stats.triangles = triangles_;
 }
 
 void GlRenderer::DrawOutlines(const RenderSystem& rs, const Matrix4& viewProj, int width, int height,
                               RenderSystem::FrameStats& stats) {
   if (rs.Outlines().empty()) return;
-  std::vector<Instance> one(1);
-  bool ready = false;
+  // Every outline's parts and its place on screen, grown by the rim.
+  struct Shown {
+    const Outline* outline;
+    std::vector<MeshRenderer*> parts;
+    std::vector<Instance> inst;
+    std::vector<int> detail;
+    int x0, y0, x1, y1;
+  };
+  std::vector<Shown> shown;
   for (const Outline* o : rs.Outlines()) {
     if (!o->IsShown() || o->Width() <= 0) continue;
-    std::vector<MeshRenderer*> parts;
+    Shown s{o, {}, {}, {}, 0, 0, 0, 0};
     for (MeshRenderer* r : o->GetSceneObject().GetComponentsInChildren<MeshRenderer>())
-      if (r->IsActiveAndEnabled() && r->GetMesh() && !r->GetMesh()->Indices().empty()) parts.push_back(r);
-    if (parts.empty()) continue;
-    // The parts' place on screen, grown by the rim.
-    std::vector<Instance> inst(parts.size());
+      if (r->IsActiveAndEnabled() && r->GetMesh() && !r->GetMesh()->Indices().empty()) s.parts.push_back(r);
+    if (s.parts.empty()) continue;
+    s.inst.resize(s.parts.size());
+    s.detail.resize(s.parts.size());
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     bool behind = false;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
+    for (std::size_t i = 0; i < s.parts.size(); ++i) {
       Vector3 lo, hi;
-      Fill(*parts[i], parts[i]->GetTransform().LocalToWorld(), inst[i].model, inst[i].color, inst[i].params, lo, hi);
+      Fill(*s.parts[i], s.parts[i]->GetTransform().LocalToWorld(), s.inst[i].model, s.inst[i].color, s.inst[i].params,
+           lo, hi);
+      s.detail[i] = ViewDetail(*s.parts[i]->GetMesh(), lo, hi);  // the silhouette as the scene drew it
       for (int k = 0; k < 8; ++k) {
         const Vector3 c((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
         const Vector4 clip = viewProj * Vector4(c, 1.0f);
@@ -1102,51 +1220,81 @@ void GlRenderer::DrawOutlines(const RenderSystem& rs, const Matrix4& viewProj, i
       x1 = float(width);
       y1 = float(height);
     }
-    const int sx0 = std::clamp(static_cast<int>(std::floor(x0 - grow)), 0, width);
-    const int sy0 = std::clamp(static_cast<int>(std::floor(y0 - grow)), 0, height);
-    const int sx1 = std::clamp(static_cast<int>(std::ceil(x1 + grow)), 0, width);
-    const int sy1 = std::clamp(static_cast<int>(std::ceil(y1 + grow)), 0, height);
-    if (sx1 <= sx0 || sy1 <= sy0) continue;
-    if (!ready) {
-      EnsureMask(width, height);
-      glDisable(GL_DEPTH_TEST);
-      glDepthMask(GL_FALSE);
-      glDisable(GL_CULL_FACE);
-      glEnable(GL_SCISSOR_TEST);
-      ready = true;
+    s.x0 = std::clamp(static_cast<int>(std::floor(x0 - grow)), 0, width);
+    s.y0 = std::clamp(static_cast<int>(std::floor(y0 - grow)), 0, height);
+    s.x1 = std::clamp(static_cast<int>(std::ceil(x1 + grow)), 0, width);
+    s.y1 = std::clamp(static_cast<int>(std::ceil(y1 + grow)), 0, height);
+    if (s.x1 <= s.x0 || s.y1 <= s.y0) continue;
+    shown.push_back(std::move(s));
+  }
+  if (shown.empty()) return;
+
+  EnsureMask(width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_SCISSOR_TEST);
+  std::vector<Instance> one(1);
+  std::vector<float> quads;
+  // Four outlines at a time, one to each channel of the mask: one switch to the mask and back
+  // per four (each switch makes the driver finish what was drawn before it).
+  for (std::size_t first = 0; first < shown.size(); first += 4) {
+    const std::size_t last = std::min(first + 4, shown.size());
+    // Clear where the rims will read: their boxes grown once more by the rim's reach.
+    int cx0 = width, cy0 = height, cx1 = 0, cy1 = 0;
+    for (std::size_t k = first; k < last; ++k) {
+      const int reach = static_cast<int>(std::ceil(shown[k].outline->Width())) + 1;
+      cx0 = std::min(cx0, std::max(0, shown[k].x0 - reach));
+      cy0 = std::min(cy0, std::max(0, shown[k].y0 - reach));
+      cx1 = std::max(cx1, std::min(width, shown[k].x1 + reach));
+      cy1 = std::max(cy1, std::min(height, shown[k].y1 + reach));
     }
-    glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
-    // The silhouette into the mask.
     glBindFramebuffer(GL_FRAMEBUFFER, maskFbo_);
+    glScissor(cx0, cy0, cx1 - cx0, cy1 - cy0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_BLEND);
     glUseProgram(maskProgram_);
     glUniformMatrix4fv(maskViewProjU_, 1, GL_FALSE, glm::value_ptr(viewProj));
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      one[0] = inst[i];
-      DrawInstances(Gpu(parts[i]->GetMesh()), one, nullptr);
-      stats.drawCalls++;
+    quads.clear();
+    for (std::size_t k = first; k < last; ++k) {
+      const Shown& s = shown[k];
+      const int channel = static_cast<int>(k - first);
+      glColorMask(channel == 0, channel == 1, channel == 2, channel == 3);
+      glScissor(s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0);
+      for (std::size_t i = 0; i < s.parts.size(); ++i) {
+        one[0] = s.inst[i];
+        DrawInstances(Gpu(DetailMesh(s.parts[i]->GetMesh(), s.detail[i])), one, nullptr);
+        stats.drawCalls++;
+      }
+      // The rim's quad over the outline's box: corners in clip space, colour, channel, width.
+      const Color c = s.outline->GetColor();
+      const float nx0 = 2.0f * float(s.x0) / float(width) - 1, nx1 = 2.0f * float(s.x1) / float(width) - 1;
+      const float ny0 = 2.0f * float(s.y0) / float(height) - 1, ny1 = 2.0f * float(s.y1) / float(height) - 1;
+      const float corner[6][2] = {{nx0, ny0}, {nx1, ny0}, {nx1, ny1}, {nx0, ny0}, {nx1, ny1}, {nx0, ny1}};
+      for (const auto& q : corner)
+        quads.insert(quads.end(), {q[0], q[1], c.r, c.g, c.b, c.a, float(channel), s.outline->Width()});
     }
-    // The rim round it, on the scene.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The rims round them, on the scene, in the outlines' order.
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    const Color c = o->GetColor();
-    if (c.a < 0.999f) {
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(rimProgram_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, maskTex_);
     glUniform1i(rimU_.mask, 0);
-    glUniform4f(rimU_.color, c.r, c.g, c.b, c.a);
-    glUniform3f(rimU_.rim, o->Width(), float(width), float(height));
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUniform2f(rimU_.size, float(width), float(height));
+    glBindVertexArray(rimVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, rimVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 8));
     stats.drawCalls++;
     glDisable(GL_BLEND);
+    glEnable(GL_SCISSOR_TEST);
   }
-  if (!ready) return;
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -1161,7 +1309,7 @@ void GlRenderer::EnsureMask(int width, int height) {
     glGenFramebuffers(1, &maskFbo_);
   }
   glBindTexture(GL_TEXTURE_2D, maskTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, maskFbo_);
@@ -1321,15 +1469,16 @@ void GlRenderer::DrawDecals(const RenderSystem& rs, const Camera& camera, const 
     else glBindTexture(GL_TEXTURE_2D, whiteTex_);
     // Only the surfaces whose boxes meet the projector's.
     std::vector<Instance> hit;
-    for (Batch& b : batches_) {
-      hit.clear();
-      for (std::size_t i = 0; i < b.visible.size(); ++i)
-        if (b.visible[i].params[2] < 0.5f && glm::all(glm::lessThanEqual(b.visibleLo[i], hi)) &&
-            glm::all(glm::lessThanEqual(lo, b.visibleHi[i])))
-          hit.push_back(b.visible[i]);
-      DrawInstances(Gpu(b.mesh), hit, nullptr);
-      if (!hit.empty()) stats.drawCalls++;
-    }
+    for (Batch& b : batches_)
+      for (const Run& run : b.visibleRuns) {  // each with the level of detail the scene was drawn with
+        hit.clear();
+        for (int i = run.first; i < run.first + run.count; ++i)
+          if (b.visible[i].params[2] < 0.5f && glm::all(glm::lessThanEqual(b.visibleLo[i], hi)) &&
+              glm::all(glm::lessThanEqual(lo, b.visibleHi[i])))
+            hit.push_back(b.visible[i]);
+        DrawInstances(Gpu(DetailMesh(b.mesh, run.detail)), hit, nullptr);
+        if (!hit.empty()) stats.drawCalls++;
+      }
   }
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);

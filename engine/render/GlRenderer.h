@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -46,8 +47,18 @@ class GlRenderer {
   // Samples per pixel of the frame drawn last (1: no multisampling).
   int Samples() const { return targetSamples_ < 1 ? 1 : targetSamples_; }
   void Present();
+  // "renderer, version" as the GL driver names them.
+  const std::string& Name() const { return name_; }
+
+  // Pass timing (RenderSettings::timePasses): the clock starts at StartPasses; each EndPass
+  // finishes the GL work so far and adds the time since the previous mark to `slot`.
+  void StartPasses(bool on);
+  void EndPass(double& slot);
 
  private:
+  bool timing_ = false;
+  double passMark_ = 0;
+  std::string name_;
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int count = 0;
@@ -58,6 +69,7 @@ class GlRenderer {
     float color[4];
     float params[4];  // receive shadows, flat, unlit, -
   };
+  static_assert(sizeof(Instance) == 24 * sizeof(float), "an instance as the vertex layout reads it");
   // One opaque or see-through mesh renderer as the batches keep it between frames.
   struct Item {
     MeshRenderer* renderer = nullptr;
@@ -70,13 +82,29 @@ class GlRenderer {
   // The opaque renderers of one mesh, drawn instanced. The item list is built when the set of
   // drawables changes; the visible and caster lists when something moved or the view changed,
   // and only then uploaded to the batch's own instance buffers.
+  // A run of a batch's instances drawn with one level of detail of its mesh (0 the mesh itself,
+  // 1.. its coarser versions).
+  struct Run {
+    int detail = 0, first = 0, count = 0;
+  };
   struct Batch {
     std::shared_ptr<const Mesh> mesh;
     std::vector<Item> items;
-    std::vector<Instance> visible, casters;
+    std::vector<Instance> visible, casters;  // grouped by level of detail, each group nearest first
+    std::vector<Run> visibleRuns, casterRuns;
     std::vector<Vector3> visibleLo, visibleHi;  // world boxes of `visible`, for the decal pass
     unsigned visibleVbo = 0, casterVbo = 0;
   };
+  // The mesh a batch's run draws.
+  static const std::shared_ptr<const Mesh>& DetailMesh(const std::shared_ptr<const Mesh>& mesh, int detail);
+  // The level of detail for a world box of size `across` (its diagonal) seen `pixelsPerUnit`
+  // pixels to a unit.
+  static int DetailFor(const Mesh& mesh, float across, float pixelsPerUnit);
+  // Pixels per world unit at a distance of one unit from the camera (the view's scale).
+  float viewScale_ = 1;
+  Vector3 viewPos_{0.0f};
+  // Level of detail of a box seen from the main camera.
+  int ViewDetail(const Mesh& mesh, const Vector3& lo, const Vector3& hi) const;
   std::vector<Batch> batches_;
   // Static renderers merged into the meshes of batches whose single item has no renderer.
   struct StaticMember {
@@ -97,15 +125,18 @@ class GlRenderer {
   // (the batches must be rebuilt).
   bool RefreshItems(bool& anyChanged);
   void Cull(const Matrix4& viewProj, const Vector3& camPos, bool shadows, const Matrix4& lightViewProj,
-            const Matrix4& shadowedView, const Vector3& lightSweep);
+            const Matrix4& shadowedView, const Vector3& lightSweep, float shadowTexel);
   void PointInstances(unsigned vbo, std::size_t first);
-  void DrawBatch(GpuMesh& m, unsigned vbo, int count, RenderSystem::FrameStats* stats);
+  void DrawBatch(GpuMesh& m, unsigned vbo, int first, int count, RenderSystem::FrameStats* stats);
+  void DrawRuns(const Batch& b, unsigned vbo, const std::vector<Run>& runs, RenderSystem::FrameStats* stats);
 
   GpuMesh& Gpu(const std::shared_ptr<const Mesh>& mesh);
   void EnsureTarget(int width, int height, int samples);
   void EnsureShadowMap(int size);
   void DrawInstances(GpuMesh& m, const std::vector<Instance>& instances, RenderSystem::FrameStats* stats);
   bool instancing_ = true;
+  bool details_ = true;  // RenderSettings::detailLevels
+  int triangles_ = 0;  // mesh triangles sent this frame
   void DrawDecals(const RenderSystem& rs, const Camera& camera, const Matrix4& viewProj, int width, int height,
                   RenderSystem::FrameStats& stats);
   void DrawLines(const RenderSystem& rs, const Camera& camera, const Matrix4& viewProj, RenderSystem::FrameStats& stats);
@@ -146,10 +177,10 @@ class GlRenderer {
   };
   std::unordered_map<int, MeshProgram> meshPrograms_;
   const MeshProgram& Program(int features);
-  unsigned maskProgram_ = 0, rimProgram_ = 0, emptyVao_ = 0, maskFbo_ = 0, maskTex_ = 0;
+  unsigned maskProgram_ = 0, rimProgram_ = 0, rimVao_ = 0, rimVbo_ = 0, maskFbo_ = 0, maskTex_ = 0;
   int maskW_ = 0, maskH_ = 0, maskViewProjU_ = -1;
   struct RimUniforms {
-    int mask = -1, color = -1, rim = -1;
+    int mask = -1, size = -1;
   } rimU_;
   void EnsureMask(int width, int height);
   void DrawOutlines(const RenderSystem& rs, const Matrix4& viewProj, int width, int height,

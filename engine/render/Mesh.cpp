@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <iterator>
 
 namespace engine {
 
@@ -92,30 +93,40 @@ void Cap(Builder& b, float y, float radius, float ny, int segments) {
   }
 }
 
-std::shared_ptr<const Mesh> MakeSphere() {
+// The round primitives at three levels of detail: segments round the axis and rings per
+// half-turn of latitude. A circle of radius r drawn with n segments strays r (1 - cos(pi / n))
+// from the true outline: at 16 segments that is half a pixel for a shape 48 pixels across, at
+// 10 segments for one 20 pixels across.
+struct Tessellation {
+  int segments, rings;
+  float belowPixels;
+};
+constexpr Tessellation kDetails[] = {{24, 16, 0}, {16, 10, 48}, {10, 6, 20}};
+
+std::shared_ptr<Mesh> MakeSphere(const Tessellation& d) {
   Builder b;
   std::vector<Ring> rings;
-  const int stacks = 16;
+  const int stacks = d.rings;
   for (int i = 0; i <= stacks; ++i) {
     const float t = -kPi / 2 + kPi * float(i) / float(stacks);
     rings.push_back({0.5f * std::cos(t), 0.5f * std::sin(t), {std::cos(t), std::sin(t)}});
   }
-  Revolve(b, rings, 24);
+  Revolve(b, rings, d.segments);
   return std::make_shared<Mesh>("Sphere", std::move(b.v), std::move(b.idx));
 }
 
-std::shared_ptr<const Mesh> MakeCylinder() {
+std::shared_ptr<Mesh> MakeCylinder(const Tessellation& d) {
   Builder b;
-  Revolve(b, {{0.5f, -1, {1, 0}}, {0.5f, 1, {1, 0}}}, 24);
-  Cap(b, 1, 0.5f, 1, 24);
-  Cap(b, -1, 0.5f, -1, 24);
+  Revolve(b, {{0.5f, -1, {1, 0}}, {0.5f, 1, {1, 0}}}, d.segments);
+  Cap(b, 1, 0.5f, 1, d.segments);
+  Cap(b, -1, 0.5f, -1, d.segments);
   return std::make_shared<Mesh>("Cylinder", std::move(b.v), std::move(b.idx));
 }
 
-std::shared_ptr<const Mesh> MakeCapsule() {
+std::shared_ptr<Mesh> MakeCapsule(const Tessellation& d) {
   Builder b;
   std::vector<Ring> rings;
-  const int half = 8;
+  const int half = d.rings / 2;
   for (int i = 0; i <= half; ++i) {  // lower hemisphere
     const float t = -kPi / 2 + (kPi / 2) * float(i) / float(half);
     rings.push_back({0.5f * std::cos(t), -0.5f + 0.5f * std::sin(t), {std::cos(t), std::sin(t)}});
@@ -124,8 +135,17 @@ std::shared_ptr<const Mesh> MakeCapsule() {
     const float t = (kPi / 2) * float(i) / float(half);
     rings.push_back({0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t), {std::cos(t), std::sin(t)}});
   }
-  Revolve(b, rings, 24);
+  Revolve(b, rings, d.segments);
   return std::make_shared<Mesh>("Capsule", std::move(b.v), std::move(b.idx));
+}
+
+// The finest version, carrying the coarser ones.
+std::shared_ptr<const Mesh> WithDetails(std::shared_ptr<Mesh> (*make)(const Tessellation&)) {
+  std::shared_ptr<Mesh> fine = make(kDetails[0]);
+  std::vector<Mesh::Detail> coarser;
+  for (std::size_t i = 1; i < std::size(kDetails); ++i) coarser.push_back({make(kDetails[i]), kDetails[i].belowPixels});
+  fine->SetCoarser(std::move(coarser));
+  return fine;
 }
 
 std::shared_ptr<const Mesh> MakePlane() {
@@ -164,15 +184,15 @@ std::shared_ptr<const Mesh> Mesh::Box() {
   return m;
 }
 std::shared_ptr<const Mesh> Mesh::Sphere() {
-  static const auto m = MakeSphere();
+  static const auto m = WithDetails(MakeSphere);
   return m;
 }
 std::shared_ptr<const Mesh> Mesh::Cylinder() {
-  static const auto m = MakeCylinder();
+  static const auto m = WithDetails(MakeCylinder);
   return m;
 }
 std::shared_ptr<const Mesh> Mesh::Capsule() {
-  static const auto m = MakeCapsule();
+  static const auto m = WithDetails(MakeCapsule);
   return m;
 }
 std::shared_ptr<const Mesh> Mesh::Plane() {

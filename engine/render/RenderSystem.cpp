@@ -175,14 +175,21 @@ void RenderSystem::Draw() {
   stats_.drawCalls = 0;
   stats_.instances = 0;
   stats_.shadowCasters = 0;
+  stats_.triangles = 0;
+  stats_.passes = {};
+  gl_->StartPasses(settings_.timePasses);
   gl_->DrawScene(*this, Camera::Main(), s.Width(), s.Height(), stats_);
   QuadBatch& q = gl_->Quads();
   q.Begin(s.Width(), s.Height());
   onOverlay.Raise(q);
   q.Flush();
   stats_.drawCalls += q.DrawCalls();
+  gl_->EndPass(stats_.passes.overlay);
   gl_->Resolve(s.Width(), s.Height());
+  gl_->EndPass(stats_.passes.resolve);
 }
+
+std::string RenderSystem::GpuName() const { return gl_ ? gl_->Name() : std::string(); }
 
 void RenderSystem::ServeScreenshots() {
   if (pendingShots_.empty()) return;
@@ -214,7 +221,9 @@ void RenderSystem::OnRender() {
   const double t0 = Now();
   Draw();
   ServeScreenshots();
+  gl_->EndPass(stats_.passes.readBack);
   gl_->Present();
+  gl_->EndPass(stats_.passes.present);
   stats_.drawSeconds = Now() - t0;
   PaceFrame();
 }

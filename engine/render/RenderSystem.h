@@ -61,6 +61,9 @@ struct RenderSettings {
   int shadowMapSize = 1024;
   // Repeated meshes in one draw call each; off draws every mesh on its own (for comparison).
   bool instancing = true;
+  // Round meshes drawn with their coarser versions where they are small on screen (Mesh::Coarser);
+  // off always draws the finest (for comparison).
+  bool detailLevels = true;
   // The finish of the picture (all on by default; SetQuality(false) turns them off together):
   int msaaSamples = 4;           // samples per pixel (1: none), resolved before screenshots
   bool softShadows = true;       // shadow edges filtered over several texels
@@ -68,10 +71,21 @@ struct RenderSettings {
   bool hemisphereAmbient = true; // sky and ground ambient instead of one colour
   bool linearLighting = true;    // lighting in linear light, sRGB written out (gamma-correct)
   float exposure = 1.3f;         // lit surfaces' brightness in linear light (keeps a sunny look)
+  // Finish every pass before the next starts and keep its time in FrameStats::passes. The passes
+  // then no longer overlap the processor's own work, so a frame takes longer: for measuring only.
+  bool timePasses = false;
   Color FogColor() const { return fog.matchSky ? skyColor : fog.color; }
-  void SetQuality(bool on) {
-    msaaSamples = on ? 4 : 1;
-    softShadows = hemisphereAmbient = linearLighting = on;
+  void SetQuality(bool on) { SetQualityLevel(on ? kFullQuality : 0); }
+  // Levels of finish, from the plain picture (0) to the full one (kFullQuality), for machines
+  // that cannot draw the full one in time:
+  //   3  4x multisampling, soft shadows, sky and ground ambient, linear lighting
+  //   2  2x multisampling, the rest as 3
+  //   1  no multisampling, the rest as 3
+  //   0  none of them (hard shadows, one ambient colour)
+  static constexpr int kFullQuality = 3;
+  void SetQualityLevel(int level) {
+    msaaSamples = level >= 3 ? 4 : level == 2 ? 2 : 1;
+    softShadows = hemisphereAmbient = linearLighting = level >= 1;
   }
 };
 
@@ -129,9 +143,18 @@ class RenderSystem : public Module {
     int instances = 0;  // meshes drawn in the main pass (those in view)
     int shadowCasters = 0;  // meshes drawn into the shadow map (those that can shade the view)
     int batchBuilds = 0;  // times the batches were built since the renderer started
+    int triangles = 0;  // triangles sent to the driver for meshes in all passes (shadow map, scene, outlines)
     double drawSeconds = 0;  // time spent in the last OnRender
+    // Seconds per pass, with Settings().timePasses (else all 0). `prepare` is the processor's
+    // own work before any drawing (batches refreshed, culled, instance buffers filled).
+    struct Passes {
+      double prepare = 0, shadow = 0, opaque = 0, decals = 0, lines = 0, seeThrough = 0, outlines = 0,
+             resolve = 0, particles = 0, overlay = 0, readBack = 0, present = 0;
+    } passes;
   };
   const FrameStats& LastFrameStats() const { return stats_; }
+  // The GL driver's renderer and version strings ("" with the null renderer).
+  std::string GpuName() const;
 
   // Drawable components, while enabled and active.
   void Add(Camera* c);

@@ -357,6 +357,7 @@ TEST_F(RenderPicture, VertexColoursAndRoundJoins) {
 // Static renderers of one look are merged into one mesh: fewer draw calls, the same picture; one
 // that moves after all leaves the merge and shows where it is now.
 TEST_F(RenderPicture, StaticRenderersMergeAndOneThatMovesLeaves) {
+  rs().Settings().detailLevels = false;  // the merge keeps the finest meshes: compare like with like
   SceneObject& sun = Make("Sun");
   sun.GetTransform().SetEulerAngles({50, 20, 0});
   sun.AddComponent<Light>();
@@ -389,4 +390,80 @@ TEST_F(RenderPicture, StaticRenderersMergeAndOneThatMovesLeaves) {
   EXPECT_NEAR(Brightness(was), Brightness(rs().Settings().skyColor), 0.05f) << "gone from its old place";
   const Color now = At(after, camera->WorldToScreenPoint({0, 0, 29.5f}));
   EXPECT_GT(now.b, now.r);
+}
+
+// A round mesh small on screen is drawn with a coarser version of itself, with its outline
+// where the finest one puts it: a sphere near, farther and far away.
+TEST_F(RenderPicture, RoundMeshesSmallOnScreenAreDrawnCoarser) {
+  rs().Settings().skyColor = Color(0, 0, 0);
+  SceneObject& ball = Make("Ball");
+  auto& r = ball.AddComponent<MeshRenderer>(Mesh::Sphere(), Color(1, 1, 1));
+  r.SetUnlit(true);
+  const auto& coarser = Mesh::Sphere()->Coarser();
+  ASSERT_EQ(coarser.size(), 2u);
+  struct Case {
+    float distance;
+    int detail;  // 0 the finest
+  } cases[] = {{4, 0}, {10, 1}, {25, 2}};
+  for (const Case& c : cases) {
+    ball.GetTransform().SetPosition({0.3f, 0.2f, c.distance});
+    const std::shared_ptr<const Mesh>& drawn = c.detail == 0 ? Mesh::Sphere() : coarser[c.detail - 1].mesh;
+    int lit[2] = {0, 0};
+    for (bool details : {true, false}) {
+      rs().Settings().detailLevels = details;
+      const Texture pic = rs().Capture();
+      EXPECT_EQ(rs().LastFrameStats().triangles,
+                static_cast<int>((details ? drawn : Mesh::Sphere())->Indices().size() / 3))
+          << "at " << c.distance;
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) lit[details ? 0 : 1] += Brightness(pic.GetPixel(x, y)) > 1.5f;
+    }
+    EXPECT_GT(lit[1], 20) << "at " << c.distance;
+    // Pixels more than half covered, coarse against fine: the outline moves by a fraction of a pixel.
+    EXPECT_LE(std::abs(lit[0] - lit[1]), std::max(2, lit[1] / 50)) << "at " << c.distance;
+  }
+}
+
+// Every outline gets its own rim in its own colour, also past the first four (the mask holds
+// four at a time), and a rim shows over another outlined mesh behind it.
+TEST_F(RenderPicture, ManyOutlinesEachKeepTheirColour) {
+  rs().Settings().skyColor = Color(0, 0, 0);
+  const Color colours[6] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}};
+  for (int i = 0; i < 6; ++i) {
+    SceneObject& o = Make("Target");
+    o.GetTransform().SetPosition({-4.5f + 1.8f * float(i), 0, 10});
+    o.AddComponent<MeshRenderer>(Mesh::Box(), Color(0.3f, 0.3f, 0.3f)).SetUnlit(true);
+    o.AddComponent<Outline>(colours[i], 3);
+  }
+  // Outlines 6 and 7, drawn in one round: a big box and a small one in front of its right half.
+  SceneObject& back = Make("Back");
+  back.GetTransform().SetPosition({0, 2.2f, 11});
+  back.GetTransform().SetLocalScale({2, 2, 2});
+  back.AddComponent<MeshRenderer>(Mesh::Box(), Color(0.3f, 0.3f, 0.3f)).SetUnlit(true);
+  back.AddComponent<Outline>(Color(0, 1, 0), 3);
+  SceneObject& front = Make("Front");
+  front.GetTransform().SetPosition({0.9f, 2.2f, 10});
+  front.AddComponent<MeshRenderer>(Mesh::Box(), Color(0.3f, 0.3f, 0.3f)).SetUnlit(true);
+  front.AddComponent<Outline>(Color(1, 0.5f, 0), 3);
+  const Texture pic = rs().Capture();
+  const Vector3 frontLeft = camera->WorldToScreenPoint({0.4f, 2.2f, 10.5f});  // its silhouette's left edge
+  const Color over = At(pic, {frontLeft.x - 2, frontLeft.y, 0});
+  EXPECT_GT(over.r, 0.9f) << "the front box's rim over the box behind";
+  EXPECT_NEAR(over.g, 0.5f, 0.1f);
+  EXPECT_LT(over.b, 0.1f);
+  for (int i = 0; i < 6; ++i) {
+    const float x = -4.5f + 1.8f * float(i);
+    for (float side : {-1.0f, 1.0f}) {
+      // The silhouette's edge on this side: the box's front or back edge, whichever lies farther out.
+      const Vector3 front = camera->WorldToScreenPoint({x + 0.5f * side, 0, 9.5f});
+      const Vector3 back = camera->WorldToScreenPoint({x + 0.5f * side, 0, 10.5f});
+      const Vector3 edge = (back.x - front.x) * side > 0 ? back : front;
+      const Color rim = At(pic, {edge.x + 2 * side, edge.y, 0});
+      EXPECT_NEAR(rim.r, colours[i].r, 0.1f) << "outline " << i << " side " << side;
+      EXPECT_NEAR(rim.g, colours[i].g, 0.1f) << "outline " << i << " side " << side;
+      EXPECT_NEAR(rim.b, colours[i].b, 0.1f) << "outline " << i << " side " << side;
+      const Color inside = At(pic, {edge.x - 3 * side, edge.y, 0});
+      EXPECT_NEAR(Brightness(inside), 0.9f, 0.1f) << "the box itself, outline " << i;
+    }
+  }
 }
