@@ -2,9 +2,18 @@
 //
 // An object is active in the hierarchy when it is live in an open scene, its own flag is set
 // and its parent is active in the hierarchy.
-//   becoming active   (parent first, components in order):
-//       OnCreate once per component, then OnEnable for each enabled component;
-//       each enabled component then waits for its OnFirstFrame.
+//   becoming active   first the whole hierarchy that comes alive (every root of a scene that
+//                     opens, a copied template, an object set active, with each descendant whose
+//                     own flag is set) is marked active in the hierarchy; then, object by
+//                     object, parent first, and on each object component by component in order:
+//                     OnCreate (the first time only), then OnEnable if the component is enabled;
+//                     each enabled component then waits for its OnFirstFrame.
+//                     So a creation or enable handler finds the active objects below it (and, in
+//                     a scene that opens, in the other roots) with an active-only search, even
+//                     those whose own handlers have not run yet. A handler may deactivate or
+//                     destroy such an object before its turn: it then gets no handler at all. A
+//                     component added to an object still waiting for its turn is created in
+//                     that turn, after the object's other components.
 //   becoming inactive (children first, components in reverse order):
 //       OnDisable for each enabled component; every routine of the object ends.
 //   destroyed         the hierarchy becomes inactive as above, then OnDestroy runs children
@@ -63,23 +72,26 @@ void Lifecycle::Refresh(SceneObject& o) {
   }
 }
 
+void Lifecycle::Refresh(const std::vector<Ref<SceneObject>>& roots) {
+  std::vector<Ref<SceneObject>> woken;
+  for (const auto& r : roots)
+    if (SceneObject* o = r.Existing(); o && !o->activeInHierarchy_ && ShouldBeActive(*o)) MarkActive(*o, woken);
+  for (auto& w : woken)
+    if (SceneObject* o = w.Existing()) Wake(*o);
+  // Whatever the handlers changed meanwhile (or a root that was active already).
+  for (const auto& r : roots)
+    if (SceneObject* o = r.Existing()) Refresh(*o);
+}
+
 void Lifecycle::Activate(SceneObject& o, bool active) {
   if (active) {
-    o.activeInHierarchy_ = true;
-    for (auto& ref : Snapshot(o.components_)) {
-      Component* c = ref.Existing();
-      if (!c || !o.activeInHierarchy_) break;
-      if (c->destroyed_ || c->destroyPending_) continue;
-      if (!c->created_) {
-        c->created_ = true;
-        Guarded(*c, "OnCreate", [c] { c->OnCreate(); });
-      }
-      if (ref && c->enabled_ && o.activeInHierarchy_) Enable(*c);
-    }
-    for (auto& ch : Snapshot(o.children_))
-      if (SceneObject* p = ch.Existing(); p && o.activeInHierarchy_) Refresh(*p);
+    std::vector<Ref<SceneObject>> woken;
+    MarkActive(o, woken);
+    for (auto& w : woken)
+      if (SceneObject* p = w.Existing()) Wake(*p);
   } else {
     o.activeInHierarchy_ = false;
+    o.wakePending_ = false;
     auto children = Snapshot(o.children_);
     for (auto it = children.rbegin(); it != children.rend(); ++it)
       if (SceneObject* p = it->Existing(); p && p->activeInHierarchy_) Activate(*p, false);
@@ -91,9 +103,36 @@ void Lifecycle::Activate(SceneObject& o, bool active) {
   }
 }
 
+// `o` and every descendant that comes alive with it, in hierarchy order (parent first).
+void Lifecycle::MarkActive(SceneObject& o, std::vector<Ref<SceneObject>>& woken) {
+  o.activeInHierarchy_ = true;
+  o.wakePending_ = true;
+  woken.emplace_back(&o);
+  for (auto& ch : o.children_)
+    if (ch->activeSelf_ && !ch->destroyPending_ && !ch->activeInHierarchy_) MarkActive(*ch, woken);
+}
+
+// The creation and enable handlers of a marked object. Skipped when an earlier handler took
+// the object out again (deactivated or destroyed it), or when a nested activation already ran
+// them.
+void Lifecycle::Wake(SceneObject& o) {
+  if (!o.wakePending_) return;
+  o.wakePending_ = false;
+  for (auto& ref : Snapshot(o.components_)) {
+    Component* c = ref.Existing();
+    if (!c || !o.activeInHierarchy_) break;
+    if (c->destroyed_ || c->destroyPending_) continue;
+    if (!c->created_) {
+      c->created_ = true;
+      Guarded(*c, "OnCreate", [c] { c->OnCreate(); });
+    }
+    if (ref && c->enabled_ && o.activeInHierarchy_) Enable(*c);
+  }
+}
+
 void Lifecycle::ComponentAttached(Component& c) {
   SceneObject& o = c.GetSceneObject();
-  if (!o.activeInHierarchy_) return;
+  if (!o.activeInHierarchy_ || o.wakePending_) return;  // a pending object creates it in its turn
   c.created_ = true;
   Ref<Component> alive(&c);
   Guarded(c, "OnCreate", [&c] { c.OnCreate(); });

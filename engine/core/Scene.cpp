@@ -69,8 +69,7 @@ void Scene::Open() {
   for (auto& h : hooks) h(*this);
   std::vector<Ref<SceneObject>> roots;
   for (auto& r : roots_) roots.emplace_back(r.get());
-  for (auto& r : roots)
-    if (r) detail::Lifecycle::Refresh(*r);
+  detail::Lifecycle::Refresh(roots);
 }
 
 std::unique_ptr<SceneObject> Scene::Release(SceneObject& root) {

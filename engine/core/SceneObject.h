@@ -138,6 +138,7 @@ class SceneObject final : public Object {
   std::string name_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // true only while live in a scene and active with all parents
+  bool wakePending_ = false;        // marked active, its components' handlers not yet run
   bool destroyPending_ = false;
   int layer_ = 0;
   static inline std::uint64_t layerChanges_ = 0;

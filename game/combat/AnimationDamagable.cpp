@@ -2,13 +2,12 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/physics/Collider.h"
-#include "game/combat/ActiveChildren.h"
 
 SALVO_COMPONENT(AnimationDamagable) { t.Base<BaseDamagable>(); }
 
 void AnimationDamagable::OnCreate() {
-  if (!_animator) _animator = combat::ComponentInActiveChildren<engine::Animator>(GetSceneObject());
-  if (!_animation) _animation = combat::ComponentInActiveChildren<engine::LegacyAnimation>(GetSceneObject());
+  if (!_animator) _animator = GetComponentInChildren<engine::Animator>();
+  if (!_animation) _animation = GetComponentInChildren<engine::LegacyAnimation>();
 }
 
 void AnimationDamagable::DeathAnim() {

@@ -5,7 +5,6 @@
 #include "engine/physics/FractureChunk.h"
 #include "engine/render/MeshRenderer.h"
 #include "toolkit/services/EditorCommands.h"
-#include "game/combat/ActiveChildren.h"
 
 SALVO_COMPONENT(BrokenPiecesSettings) {
   t.Field("_isTrigger", &BrokenPiecesSettings::_isTrigger);
@@ -27,7 +26,7 @@ const bool applyCommand = Brassworks::EditorCommands::Register<BrokenPiecesSetti
 void BrokenPiecesSettings::ApplySettings() {
   engine::Engine& eng = GetEngine();
   std::vector<engine::Ref<engine::Collider>> colliders;
-  for (engine::Collider* c : combat::ComponentsInActiveChildren<engine::Collider>(GetSceneObject())) colliders.emplace_back(c);
+  for (engine::Collider* c : GetComponentsInChildren<engine::Collider>()) colliders.emplace_back(c);
 
   for (const auto& collider : colliders) {
     collider->SetIsTrigger(_isTrigger);

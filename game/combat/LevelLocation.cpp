@@ -1,7 +1,6 @@
 #include "game/combat/LevelLocation.h"
 
 #include "engine/assets/Registry.h"
-#include "game/combat/ActiveChildren.h"
 
 SALVO_COMPONENT(LevelLocation) {
   t.Field("_humansParent", &LevelLocation::_humansParent).Required();
@@ -10,13 +9,13 @@ SALVO_COMPONENT(LevelLocation) {
 
 void LevelLocation::OnCreate() {
   if (_humansParent)
-    for (BaseDamagable* target : combat::ComponentsInActiveChildren<BaseDamagable>(_humansParent->GetSceneObject())) {
+    for (BaseDamagable* target : _humansParent->GetComponentsInChildren<BaseDamagable>()) {
       if (!target->IsAlive()) continue;  // placed dead: it can never die, so it is not waited for
       target->onDied.Add(this, &LevelLocation::OnHumanDied);
       ++_humanTargetsCount;
     }
   if (_mechanismsParent)
-    for (BaseDamagable* target : combat::ComponentsInActiveChildren<BaseDamagable>(_mechanismsParent->GetSceneObject())) {
+    for (BaseDamagable* target : _mechanismsParent->GetComponentsInChildren<BaseDamagable>()) {
       if (!target->IsAlive()) continue;
       target->onDied.Add(this, &LevelLocation::OnMechanismDied);
       ++_mechanismTargetsCount;

@@ -1,7 +1,6 @@
 #include "game/combat/RagdollDamagable.h"
 
 #include "engine/assets/Registry.h"
-#include "game/combat/ActiveChildren.h"
 
 SALVO_COMPONENT(RagdollDamagable) {
   t.Base<BaseDamagable>();
@@ -12,7 +11,7 @@ SALVO_COMPONENT(RagdollDamagable) {
 
 void RagdollDamagable::OnCreate() {
   _bodies.clear();
-  for (engine::Rigidbody* body : combat::ComponentsInActiveChildren<engine::Rigidbody>(GetSceneObject())) _bodies.emplace_back(body);
+  for (engine::Rigidbody* body : GetComponentsInChildren<engine::Rigidbody>()) _bodies.emplace_back(body);
   SetRigidbodyState(true);
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,44 @@ class Quiet : public Component {
  public:
   void OnCreate() override { g_calls.push_back("Quiet:Create"); }
 };
+
+// Logs which Recorders an active-only search finds from its creation and enable handlers:
+// below its own object, or (sceneWide) in every open scene. `onCreate` runs first.
+class Searcher : public Component {
+ public:
+  void OnCreate() override {
+    if (onCreate) onCreate(*this);
+    Log("Create");
+  }
+  void OnEnable() override { Log("Enable"); }
+  std::function<void(Searcher&)> onCreate;
+  bool sceneWide = false;
+
+ private:
+  void Log(const char* what) {
+    std::string line = Name() + ":" + what + " finds";
+    auto found = sceneWide ? GetEngine().FindObjectsOfType<Recorder>(false) : GetComponentsInChildren<Recorder>();
+    for (Recorder* r : found) line += " " + r->Name();
+    g_calls.push_back(line);
+  }
+};
+
+// P (Searcher, Recorder) with children A (Recorder) / A1 (Recorder) and an inactive Off
+// (Recorder) / Deep (Recorder), under `parent` (which the caller keeps inactive, or in a
+// scene not yet open, so nothing is alive yet).
+SceneObject& BuildSearchTree(Scene& s, Transform* parent = nullptr) {
+  SceneObject& p = s.CreateObject("P", parent);
+  p.AddComponent<Searcher>();
+  p.AddComponent<Recorder>();
+  SceneObject& a = s.CreateObject("A", &p.GetTransform());
+  a.AddComponent<Recorder>();
+  s.CreateObject("A1", &a.GetTransform()).AddComponent<Recorder>();
+  SceneObject& off = s.CreateObject("Off", &p.GetTransform());
+  off.SetActive(false);
+  off.AddComponent<Recorder>();
+  s.CreateObject("Deep", &off.GetTransform()).AddComponent<Recorder>();
+  return p;
+}
 
 class LifecycleTest : public testing_support::EngineTest {
  protected:
@@ -217,6 +257,102 @@ TEST_F(LifecycleTest, FindAllIncludesInactiveObjectsWhenAsked) {
   b.SetActive(false);
   EXPECT_EQ(engine->FindObjectsOfType<Quiet>(true).size(), 2u);
   EXPECT_EQ(engine->FindObjectsOfType<Quiet>(false).size(), 1u);
+}
+
+// However a hierarchy comes alive, every object in it that will be active is active before the
+// first creation handler runs, so an active-only search from a parent finds its children; the
+// handlers then run parent first, each component's creation handler directly before its enable
+// handler.
+TEST_F(LifecycleTest, AHierarchyIsActiveBeforeItsFirstCreationHandler) {
+  const Calls expected{"P:Create finds P A A1", "P:Enable finds P A A1", "P:Create", "P:Enable",
+                       "A:Create", "A:Enable", "A1:Create", "A1:Enable"};
+  {
+    SCOPED_TRACE("a scene opens");
+    engine->SetBuildList({"Built"});
+    engine->SetSceneBuilder([](Engine& e, const std::string& name, int index) {
+      auto s = std::make_unique<Scene>(e, name, index);
+      BuildSearchTree(*s);
+      return s;
+    });
+    Take();
+    engine->LoadSceneNow("Built");
+    EXPECT_EQ(Take(), expected);
+  }
+  {
+    SCOPED_TRACE("a template is copied");
+    SceneObject& holder = engine->ActiveScene()->CreateObject("Holder");
+    holder.SetActive(false);
+    SceneObject& tmpl = BuildSearchTree(*engine->ActiveScene(), &holder.GetTransform());
+    Take();
+    engine->Copy(tmpl);
+    EXPECT_EQ(Take(), expected);
+  }
+  {
+    SCOPED_TRACE("an inactive object is set active");
+    SceneObject& holder = engine->ActiveScene()->CreateObject("Holder2");
+    holder.SetActive(false);
+    BuildSearchTree(*engine->ActiveScene(), &holder.GetTransform());
+    Take();
+    holder.SetActive(true);
+    EXPECT_EQ(Take(), expected);
+  }
+}
+
+TEST_F(LifecycleTest, EveryRootOfAnOpeningSceneIsActiveBeforeTheFirstHandler) {
+  engine->SetBuildList({"Two roots"});
+  engine->SetSceneBuilder([](Engine& e, const std::string& name, int index) {
+    auto s = std::make_unique<Scene>(e, name, index);
+    s->CreateObject("First").AddComponent<Searcher>().sceneWide = true;
+    s->CreateObject("Second").AddComponent<Recorder>();
+    return s;
+  });
+  engine->LoadSceneNow("Two roots");
+  EXPECT_EQ(Take(), (Calls{"First:Create finds Second", "First:Enable finds Second", "Second:Create", "Second:Enable"}));
+}
+
+// What a parent's creation handler does to its children before their turn comes: a child it
+// deactivates or destroys gets no handler at all (not even a disable); a component it adds to
+// a child is created in the child's turn, after the child's own components.
+TEST_F(LifecycleTest, ParentHandlersChangingChildrenBeforeTheirTurn) {
+  struct Case {
+    const char* name;
+    std::function<void(Engine&, SceneObject& a)> act;
+    Calls expected;
+  };
+  const std::vector<Case> cases{
+      {"deactivates A", [](Engine&, SceneObject& a) { a.SetActive(false); },
+       {"P:Create finds P", "P:Enable finds P", "P:Create", "P:Enable"}},
+      {"destroys A", [](Engine& e, SceneObject& a) { e.Destroy(a); },
+       {"P:Create finds P", "P:Enable finds P", "P:Create", "P:Enable"}},
+      {"deactivates and reactivates A",
+       [](Engine&, SceneObject& a) {
+         a.SetActive(false);
+         a.SetActive(true);
+       },
+       {"A:Create", "A:Enable", "A1:Create", "A1:Enable", "P:Create finds P A A1", "P:Enable finds P A A1",
+        "P:Create", "P:Enable"}},
+      {"adds a Recorder to A", [](Engine&, SceneObject& a) { a.AddComponent<Recorder>(); },
+       {"P:Create finds P A A A1", "P:Enable finds P A A A1", "P:Create", "P:Enable", "A:Create", "A:Enable",
+        "A:Create", "A:Enable", "A1:Create", "A1:Enable"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& holder = Make("Holder");
+    holder.SetActive(false);
+    SceneObject& p = BuildSearchTree(*scene, &holder.GetTransform());
+    SceneObject& a = p.GetTransform().Find("A")->GetSceneObject();
+    p.GetComponent<Searcher>()->onCreate = [&](Searcher& s) { c.act(s.GetEngine(), a); };
+    Take();
+    holder.SetActive(true);
+    EXPECT_EQ(Take(), c.expected);
+    Frames(1);
+    for (const std::string& call : Take()) {
+      EXPECT_EQ(call.find("Disable"), std::string::npos) << call;
+      EXPECT_TRUE(call != "A:Destroy" && call != "A1:Destroy") << "never created: " << call;
+    }
+    engine->DestroyImmediate(holder);
+    Take();
+  }
 }
 
 }  // namespace
