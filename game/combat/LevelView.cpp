@@ -17,6 +17,7 @@ struct SceneLevelNumber {
   bool taken = false;
   int number = 0;
   int savedAtStart = 0;
+  bool tutorial = false;
 };
 
 }  // namespace
@@ -26,6 +27,7 @@ SALVO_COMPONENT(LevelView) {
   t.Field("_str", &LevelView::_str);
   t.Field("_additiveNumber", &LevelView::_additiveNumber);
   t.Field("_levels", &LevelView::_levels);
+  t.Field("_tutorialStr", &LevelView::_tutorialStr);
 }
 
 void LevelView::OnCreate() {
@@ -44,20 +46,26 @@ int LevelView::LevelNumber() const {
     n.number = progress.LevelNumberView;
     if (_levels) {
       const auto& levels = _levels->Levels();
-      int own = -1;
-      for (std::size_t i = 0; i < levels.size(); ++i)
-        if (levels[i].SceneName() == scene->Name()) own = static_cast<int>(i);
-      const int saved = progress.LevelIndex;
-      const bool savedValid = saved >= 0 && saved < static_cast<int>(levels.size());
-      const int savedIndex = savedValid ? saved : 0;  // how the level list reads a bad index
-      // Only an ordinary level other than the saved one is renumbered; the saved level, the
-      // tutorial and any scene outside the list keep the save's number.
-      if (own >= 0 && own != savedIndex) n.number = std::max(1, progress.LevelNumberView - savedIndex + own);
+      const int count = static_cast<int>(levels.size());
+      // The index as the level list reads it (a bad one as 0); the levels finished before the
+      // saved one, less the tutorial's win, give the rounds of the list already played.
+      const int saved = progress.LevelIndex >= 0 && progress.LevelIndex < count ? progress.LevelIndex : 0;
+      const int rounds = count > 0 ? std::max(0, progress.LevelNumberView - 1 - saved) / count : 0;
+      if (scene->Name() == _levels->TutorialLevel().SceneName()) {
+        n.number = 0;
+        n.tutorial = true;
+      }
+      for (int i = 0; i < count; ++i)
+        if (levels[static_cast<std::size_t>(i)].SceneName() == scene->Name()) n.number = rounds * count + i + 1;
     }
   }
   return n.number + (progress.LevelNumberView - n.savedAtStart);
 }
 
 void LevelView::OnEnable() {
-  text->SetText(Brassworks::Utilities::FormatComposite(_str, LevelNumber() + _additiveNumber));
+  const int number = LevelNumber() + _additiveNumber;
+  engine::Scene* scene = GetSceneObject().GetScene();
+  const SceneLevelNumber* n = scene ? scene->FindService<SceneLevelNumber>() : nullptr;
+  const bool tutorialTitle = n && n->tutorial && !_tutorialStr.empty();
+  text->SetText(Brassworks::Utilities::FormatComposite(tutorialTitle ? _tutorialStr : _str, number));
 }

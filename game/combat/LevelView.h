@@ -3,12 +3,15 @@
 // played (plus `_additiveNumber`) in its placeholder; it does not follow later changes of the
 // record.
 //
-// The number is the save's level number, moved by however far the save has advanced since the
-// scene started (so a win window shows the next level). With the level list set (`_levels`), a
-// scene that is not the one the save points at (a level opened directly) is numbered by its own
-// place in the list, in the save's round of the list, instead of taking the save's number; the
-// save is not changed. Every label of one scene shares the numbering taken when the first of
-// them was created.
+// Without the level list (`_levels`) the number is the save's level number. With it, an
+// ordinary level is numbered by its place in the list, counted on through the rounds of the
+// list the save has played (the save's number also counts the tutorial, so it runs one ahead
+// of the levels after a won tutorial), and the tutorial scene shows `_tutorialStr` when that is
+// set (its number is 0, so its win window's "Next: level {0}" names the first level). A level
+// opened directly, whichever the save points at, is named for itself; the save is not
+// changed. Once the save advances during the scene (a win), the number moves with it, so a
+// win window shows the next level. Every label of one scene shares the numbering taken when
+// the first of them was created.
 
 #include "engine/assets/Asset.h"
 #include "game/combat/LevelsContainer.h"
@@ -31,4 +34,5 @@ class LevelView : public Brassworks::UserInterfaceManager::AbstractText {
   std::string _str = "Level {0}";
   int _additiveNumber = 0;
   engine::AssetRef<LevelsContainer> _levels;
+  std::string _tutorialStr;
 };

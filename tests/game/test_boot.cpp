@@ -48,8 +48,10 @@ TEST_F(Boot, FirstStartPlaysTheTutorialThenTheFirstLevel) {
   EXPECT_EQ(Start(), "Tutorial");
   EXPECT_EQ(Read(SaveFile()), kDefaultRecord) << "the first read wrote the record";
   std::vector<std::string> started;
-  for (const auto& e : device.Events()) started.push_back(fmt::format("{} {}", e.service, e.event));
-  // The boot scene starts the services; the tutorial, the first level, reports its start.
+  for (const auto& e : device.Events())
+    if (e.service != "haptics") started.push_back(fmt::format("{} {}", e.service, e.event));
+  // The boot scene starts the services; the tutorial, the first level, reports its start. (Its
+  // readouts tick once, with a light pulse, when they first show their values.)
   EXPECT_EQ(started, (std::vector<std::string>{"social initialize", "analytics initialize", "publisher level_started",
                                                "analytics progression", "analytics design"}));
 

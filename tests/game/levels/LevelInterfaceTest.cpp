@@ -156,13 +156,14 @@ TEST_F(LevelInterface, TheTitleNamesTheLevelBeingPlayed) {
     const char* scene;
     const char* title;
   } cases[] = {
-      {false, -1, 1, "Level12", "Level 12"},   // a fresh save, a level opened directly
-      {true, 0, 1, "Level1", "Level 1"},       // the saved level keeps the save's number
-      {true, 2, 15, "Level3", "Level 15"},     // ... also in a later round of the list
-      {true, 2, 15, "Level12", "Level 24"},    // another level: its place in the save's round
-      {true, 5, 6, "Level2", "Level 2"},
-      {true, 40, 7, "Level1", "Level 7"},      // a bad index reads as 0, as the level list does
-      {false, -1, 1, "Tutorial", "Level 1"},   // the tutorial is not in the list: the save's number
+      {false, -1, 1, "Level12", "Level 12"},  // a fresh save, a level opened directly
+      {true, 0, 2, "Level1", "Level 1"},      // after the tutorial's win (the save counts it)
+      {true, 0, 1, "Level1", "Level 1"},      // the tutorial left after its steps, without a win
+      {true, 2, 16, "Level3", "Level 15"},    // the second round of the list
+      {true, 2, 16, "Level12", "Level 24"},   // another level than the saved one, same round
+      {true, 5, 7, "Level2", "Level 2"},
+      {true, 40, 7, "Level1", "Level 1"},     // a bad index reads as 0, as the level list does
+      {false, -1, 1, "Tutorial", "Tutorial"},
   };
   for (const Case& c : cases) {
     SaveGame& save = GameSaver::Save();
@@ -178,6 +179,7 @@ TEST_F(LevelInterface, TheTitleNamesTheLevelBeingPlayed) {
 TEST_F(LevelInterface, AfterAWinTheNextLevelIsCountedFromTheLevelPlayed) {
   GameSaver::Save().Tutorial.IsCompleted = true;
   GameSaver::Save().LevelProgress.LevelIndex = 0;
+  GameSaver::Save().LevelProgress.LevelNumberView = 2;
   Open("Level7", 540, 960);  // the save points at Level1
   ASSERT_EQ(Title(), "Level 7");
   GameSaver::CompleteLevel();  // what a win does: the save advances by one

@@ -15,8 +15,11 @@
 #include "game/aiming/RotationSteeringWheelUI.h"
 #include "game/tutorial/TutorialController.h"
 #include "tests/support/TestSupport.h"
+#include "engine/ui/Image.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -157,7 +160,7 @@ TEST_F(TutorialScene, PlayedAgainAfterItWasCompletedTheControllerIsOffAndTheDisa
   EXPECT_EQ(Hints(), "---");
   engine::SceneObject* zoomButton = nullptr;  // in the game window, copied under the window manager
   for (auto* t : scene->FindAll<engine::Transform>())
-    if (t->GetSceneObject().Name() == "Zoom") zoomButton = &t->GetSceneObject();
+    if (t->GetSceneObject().Name() == "ZoomButton") zoomButton = &t->GetSceneObject();
   ASSERT_NE(zoomButton, nullptr);
   EXPECT_TRUE(zoomButton->ActiveSelf()) << "the zoom button carries the disabler";
   auto& rotation = Wheel<RotationSteeringWheelUI>("Canvas/RotationWheel");
@@ -165,6 +168,85 @@ TEST_F(TutorialScene, PlayedAgainAfterItWasCompletedTheControllerIsOffAndTheDisa
   EXPECT_GT(rotation.Value(), 1.5f) << "clockwise, which the tutorial forbids";
   Turn(rotation, -90);
   EXPECT_NEAR(rotation.Value(), 0, 0.3f) << "and back";
+}
+
+// The hand of a wheel's hint, sampled every few frames: its fingertip's angle about the wheel's
+// centre (degrees, counter-clockwise positive, unwrapped from the first sample), its distance
+// from the centre and its alpha.
+struct HandTrack {
+  std::vector<float> angle, radius, alpha;
+};
+
+class TutorialHints : public TutorialScene {
+ protected:
+  HandTrack Follow(const std::string& hand, const std::string& wheel, int samples) {
+    HandTrack t;
+    for (int i = 0; i < samples; ++i) {
+      Frames(5);
+      engine::SceneObject* h = Find(hand);
+      if (!h || !h->ActiveInHierarchy()) break;
+      const engine::Vector3 p = h->GetTransform().Position(), c = Find(wheel)->GetTransform().Position();
+      float a = std::atan2(p.y - c.y, p.x - c.x) * 57.29578f;
+      if (!t.angle.empty()) {
+        while (a - t.angle.back() > 180) a -= 360;
+        while (a - t.angle.back() < -180) a += 360;
+      }
+      t.angle.push_back(a);
+      t.radius.push_back(std::hypot(p.x - c.x, p.y - c.y));
+      t.alpha.push_back(h->GetComponent<engine::Image>()->GetColor().a);
+    }
+    return t;
+  }
+  static float Min(const std::vector<float>& v) { return *std::min_element(v.begin(), v.end()); }
+  static float Max(const std::vector<float>& v) { return *std::max_element(v.begin(), v.end()); }
+};
+
+TEST_F(TutorialHints, EachWheelsHandSweepsItsWayRoundTheWheelAndGoesWithItsStep) {
+  Launch();
+  struct Case {
+    const char* hand;
+    const char* wheel;
+    float direction;  // -1 clockwise, +1 counter-clockwise
+  } cases[] = {{"Canvas/Step Elevation/Hint/On Wheel/Hand Pivot/Hand", "Canvas/DistanceWheel", -1},
+               {"Canvas/Step Turn/Hint/On Wheel/Hand Pivot/Hand", "Canvas/RotationWheel", +1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hand);
+    // The first 20 samples (100 frames, 1.67 s) lie within one 1.8 s sweep.
+    const HandTrack t = Follow(c.hand, c.wheel, 20);
+    ASSERT_EQ(t.angle.size(), 20u) << "the hand shows while its step runs";
+    for (std::size_t i = 1; i < t.angle.size(); ++i)
+      EXPECT_GE(c.direction * (t.angle[i] - t.angle[i - 1]), -0.01f) << "sample " << i << ": the hand turns back";
+    EXPECT_GT(c.direction * (t.angle.back() - t.angle.front()), 150) << "most of a sweep, the way the wheel turns";
+    // On the rim of the wheel's model (95 canvas units at half scale), whatever the angle.
+    EXPECT_GT(Min(t.radius), 40);
+    EXPECT_LT(Max(t.radius), 55);
+    EXPECT_LT(Min(t.alpha), 0.5f) << "fades out to hide the jump back to the start";
+    EXPECT_GT(Max(t.alpha), 0.9f);
+    const HandTrack later = Follow(c.hand, c.wheel, 30);
+    EXPECT_EQ(later.angle.size(), 30u) << "the sweep loops while the step runs";
+
+    if (c.direction < 0) Turn(Wheel<DistanceSteeringWheelUI>(c.wheel), 540);
+    else Turn(Wheel<RotationSteeringWheelUI>(c.wheel), -720);
+    Frames(2);
+    EXPECT_FALSE(Find(c.hand)->ActiveInHierarchy()) << "gone with its step";
+  }
+
+  // The fire step: the hand presses the button where the 3D view shows it, again and again.
+  const std::string hand = "Canvas/Step Fire/Hint/On Button/Hand";
+  ASSERT_TRUE(Find(hand)->ActiveInHierarchy());
+  const engine::Vector3 button =
+      engine::Camera::Main()->WorldToScreenPoint(Find("Cannon Rig/Cannon/FireButton")->GetTransform().Position());
+  std::vector<float> gap, scale;
+  for (int i = 0; i < 30; ++i) {
+    Frames(3);
+    const engine::Vector3 p = Find(hand)->GetTransform().Position();
+    gap.push_back(std::hypot(p.x - button.x, p.y - button.y));
+    scale.push_back(Find(hand)->GetTransform().LocalScale().x);
+  }
+  EXPECT_LT(Min(gap), 25) << "the fingertip comes down on the button";
+  EXPECT_GT(Max(gap), 45) << "and lifts off it";
+  EXPECT_LT(Min(scale), 0.9f) << "pressing in";
+  EXPECT_NEAR(Max(scale), 1, 0.02f);
 }
 
 }  // namespace
