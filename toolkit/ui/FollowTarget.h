@@ -25,6 +25,10 @@ class FollowTarget : public engine::Component {
   // Places the element now; true when it was placed.
   bool Follow();
   engine::Transform* Target() const;
+  // Editor data set from code.
+  void SetTarget(engine::Transform* t) { target = t; }
+  void SetTargetPath(std::string path) { targetPath = std::move(path); }
+  void SetOffset(const engine::Vector2& v) { offset = v; }
 
  protected:
   void OnAfterFrame() override { Follow(); }
