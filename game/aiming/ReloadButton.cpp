@@ -5,7 +5,10 @@
 
 namespace Korvane {
 
-void ReloadButton::Inject(engine::Injector& in) { in.Into(_cannon); }
+void ReloadButton::Inject(engine::Injector& in) {
+  in.Into(_cannon);
+  _audioManager = in.TryGet<AudioManager>();
+}
 
 void ReloadButton::OnFirstFrame() {
   _interactable = true;
@@ -22,8 +25,12 @@ void ReloadButton::OnTouch() {
   if (!_interactable) return;
   _cannon->Reload();
   _interactable = false;
+  if (AudioManager* audio = _audioManager.Get()) audio->PlayOneShot(_sound.Clip.Shared(), _sound.Volume);
 }
 
-SALVO_COMPONENT(ReloadButton) { t.Operation("OnTouch", &ReloadButton::OnTouch); }
+SALVO_COMPONENT(ReloadButton) {
+  t.Field("_sound", &ReloadButton::_sound);
+  t.Operation("OnTouch", &ReloadButton::OnTouch);
+}
 
 }  // namespace Korvane

@@ -7,6 +7,8 @@
 #include "engine/inject/Injectable.h"
 #include "engine/ui/PointerHandlers.h"
 #include "game/aiming/Cannon.h"
+#include "toolkit/services/AudioClipVolumePair.h"
+#include "toolkit/services/AudioManager.h"
 
 namespace Korvane {
 
@@ -19,6 +21,7 @@ class ReloadButton : public engine::Component, public engine::Injectable, public
 
   bool IsInteractable() const { return _interactable; }
   void OnTouch();
+  void SetSound(AudioClipVolumePair sound) { _sound = std::move(sound); }
 
   void Inject(engine::Injector& in) override;
   void OnPointerPress(const engine::PointerEvent& e) override;
@@ -31,6 +34,9 @@ class ReloadButton : public engine::Component, public engine::Injectable, public
   void OnShoot(Projectile*) { _interactable = true; }
 
   engine::Ref<Cannon> _cannon;
+  // The push's click, through the scene's sound player (when the scene has one).
+  AudioClipVolumePair _sound;
+  engine::Ref<AudioManager> _audioManager;
   bool _interactable = false;
 };
 

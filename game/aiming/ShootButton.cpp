@@ -6,7 +6,10 @@
 
 #include <algorithm>
 
-void ShootButton::Inject(engine::Injector& in) { in.Into(_cannon); }
+void ShootButton::Inject(engine::Injector& in) {
+  in.Into(_cannon);
+  _audioManager = in.TryGet<AudioManager>();
+}
 
 void ShootButton::OnFirstFrame() {
   _isInteractable = false;
@@ -29,7 +32,11 @@ void ShootButton::OnTouch() {
   _isInteractable = false;
   _cannon->Shoot();
   if (engine::Animator* a = _buttonAnimator.Get()) a->Play(BUTTON_KEY);
+  if (AudioManager* audio = _audioManager.Get()) audio->PlayOneShot(_sound.Clip.Shared(), _sound.Volume);
   tutorial.CompleteStep(TUTORIAL_TYPE);
 }
 
-SALVO_COMPONENT(ShootButton) { t.Operation("OnTouch", &ShootButton::OnTouch); }
+SALVO_COMPONENT(ShootButton) {
+  t.Field("_sound", &ShootButton::_sound);
+  t.Operation("OnTouch", &ShootButton::OnTouch);
+}

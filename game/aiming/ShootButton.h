@@ -9,6 +9,8 @@
 #include "engine/inject/Injectable.h"
 #include "engine/ui/PointerHandlers.h"
 #include "game/aiming/Cannon.h"
+#include "toolkit/services/AudioClipVolumePair.h"
+#include "toolkit/services/AudioManager.h"
 #include "persistence/TutorialStepType.h"
 
 class ShootButton : public engine::Component, public engine::Injectable, public engine::PointerPressHandler {
@@ -24,6 +26,7 @@ class ShootButton : public engine::Component, public engine::Injectable, public 
   bool IsInteractable() const { return _isInteractable; }
   // What a touch on the button's collider does.
   void OnTouch();
+  void SetSound(AudioClipVolumePair sound) { _sound = std::move(sound); }
 
   void Inject(engine::Injector& in) override;
   void OnPointerPress(const engine::PointerEvent& e) override;
@@ -36,6 +39,9 @@ class ShootButton : public engine::Component, public engine::Injectable, public 
   void OnCannonLoaded() { _isInteractable = true; }
 
   engine::Ref<Cannon> _cannon;
+  // The push's click, through the scene's sound player (when the scene has one).
+  AudioClipVolumePair _sound;
+  engine::Ref<AudioManager> _audioManager;
   engine::Ref<engine::Animator> _buttonAnimator;
   bool _isInteractable = false;
 };

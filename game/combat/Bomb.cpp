@@ -6,8 +6,10 @@
 #include "engine/inject/Injector.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "game/combat/BaseDamagable.h"
 #include "game/combat/BombRadiusIncreaser.h"
+#include "toolkit/services/HapticsManager.h"
 
 #include <algorithm>
 
@@ -18,6 +20,9 @@ SALVO_COMPONENT(Bomb) {
   t.Field("_explosionRadius", &Bomb::_explosionRadius);
   t.Field("_damage", &Bomb::_damage);
   t.Field("_sound", &Bomb::_sound);
+  t.Field("_farSound", &Bomb::_farSound);
+  t.Field("_farDistance", &Bomb::_farDistance);
+  t.Field("_hapticDistance", &Bomb::_hapticDistance);
 }
 
 void Bomb::Inject(engine::Injector& in) { in.Into(_audioManager); }
@@ -73,10 +78,23 @@ engine::Vector3 Bomb::BlastCentre() const {
   return GetTransform().Position() + GetTransform().Forward() * 2.0f + engine::math::Down * 2.0f;
 }
 
+float Bomb::ListenerDistance() const {
+  const engine::Camera* camera = engine::Camera::Main();
+  if (!camera) return -1.0f;
+  return engine::math::Distance(camera->GetTransform().Position(), GetTransform().Position());
+}
+
+const AudioClipVolumePair& Bomb::SoundAt(float distance) const {
+  return distance > _farDistance && _farSound.Clip ? _farSound : _sound;
+}
+
 engine::Routine Bomb::Explosion() {
   co_await engine::NextPhysicsStep();
   co_await engine::NextPhysicsStep();
-  if (_audioManager) _audioManager->PlayOneShot(_sound.Clip.Shared(), _sound.Volume);
+  const float listener = ListenerDistance();
+  const AudioClipVolumePair& sound = SoundAt(listener);
+  if (_audioManager) _audioManager->PlayOneShot(sound.Clip.Shared(), sound.Volume);
+  if (listener >= 0 && listener <= _hapticDistance) HapticsManager::Activate(HapticKind::MediumImpact);
   _damagables.clear();
   const engine::Vector3 centre = BlastCentre();
   for (const auto& ref : _colliders) {

@@ -5,6 +5,11 @@
 // Hit, every other body in reach is pushed away from the blast centre over the next step,
 // onExploded is raised and the shell is destroyed.
 //
+// The sound is chosen by the blast's distance from the listening (main) camera: beyond
+// `_farDistance` the far clip (duller, longer) plays when one is set, else the near one. A
+// blast within `_hapticDistance` of the camera also gives a medium haptic pulse. Without a main
+// camera the near clip plays and there is no pulse.
+//
 // FindColliders is public: the final-shot camera calls it with the predicted impact point
 // while the shell is still at the muzzle.
 
@@ -40,6 +45,10 @@ class Bomb : public engine::Component, public engine::Injectable {
   // The centre of the push: 2 units ahead of the bomb along its forward axis and 2 below.
   engine::Vector3 BlastCentre() const;
   bool HasExploded() const { return _exploded; }
+  // The sound for a blast `distance` from the listener.
+  const AudioClipVolumePair& SoundAt(float distance) const;
+  // Distance from the bomb to the main camera; negative when there is no main camera.
+  float ListenerDistance() const;
   const std::vector<engine::Ref<BombRadiusIncreaser>>& RadiusIncreasers() const { return _radiusIncreasers; }
 
   void Inject(engine::Injector& in) override;
@@ -52,6 +61,11 @@ class Bomb : public engine::Component, public engine::Injectable {
   void SetExplosionRadius(float r) { _explosionRadius = r; }
   void SetDamage(float d) { _damage = d; }
   void SetSound(AudioClipVolumePair sound) { _sound = std::move(sound); }
+  void SetFarSound(AudioClipVolumePair sound, float farDistance) {
+    _farSound = std::move(sound);
+    _farDistance = farDistance;
+  }
+  void SetHapticDistance(float distance) { _hapticDistance = distance; }
 
  private:
   engine::Routine Explosion();
@@ -64,6 +78,9 @@ class Bomb : public engine::Component, public engine::Injectable {
   float _explosionRadius = 0;
   float _damage = 999999.0f;
   AudioClipVolumePair _sound;
+  AudioClipVolumePair _farSound;
+  float _farDistance = 45.0f;
+  float _hapticDistance = 20.0f;
   engine::Ref<AudioManager> _audioManager;
 
   std::vector<engine::Ref<engine::Collider>> _colliders;

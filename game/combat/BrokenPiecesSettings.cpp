@@ -5,6 +5,7 @@
 #include "engine/physics/FractureChunk.h"
 #include "engine/render/MeshRenderer.h"
 #include "toolkit/services/EditorCommands.h"
+#include "game/combat/FallingPiece.h"
 
 SALVO_COMPONENT(BrokenPiecesSettings) {
   t.Field("_isTrigger", &BrokenPiecesSettings::_isTrigger);
@@ -15,6 +16,7 @@ SALVO_COMPONENT(BrokenPiecesSettings) {
   t.Field("_setMassForPieces", &BrokenPiecesSettings::_setMassForPieces);
   t.Field("_baseMass", &BrokenPiecesSettings::_baseMass);
   t.Field("_layer", &BrokenPiecesSettings::_layer);
+  t.Field("_addFallingPiece", &BrokenPiecesSettings::_addFallingPiece);
   t.Operation("ApplySettings", &BrokenPiecesSettings::ApplySettings);
 }
 
@@ -40,6 +42,7 @@ void BrokenPiecesSettings::ApplySettings() {
     if (_removeChunkComponent)
       if (auto* chunk = piece.GetComponent<engine::FractureChunk>()) eng.DestroyImmediate(*chunk);
     piece.SetLayer(_layer);
+    if (_addFallingPiece && !piece.GetComponent<FallingPiece>()) piece.AddComponent<FallingPiece>();
   }
 
   // Renderers left without a collider are leftovers of the cut (the unbroken mesh, say): they

@@ -4,6 +4,8 @@
 // ApplySettings, offered as the editor command "ApplySettings" and stored with the level,
 // gives every piece the flags below; with the defaults the pieces are kinematic triggers
 // without gravity on layer 7, holding the building's shape until a shell's blast frees them.
+// With `_addFallingPiece` each piece also gets a FallingPiece, so that it raises dust and the
+// debris sound when it lands.
 // The game never calls it at run time.
 
 #include "engine/assets/Reflect.h"
@@ -35,4 +37,5 @@ class BrokenPiecesSettings : public engine::Component {
   bool _setMassForPieces = true;
   float _baseMass = 100.0f;
   int _layer = 7;
+  bool _addFallingPiece = true;
 };

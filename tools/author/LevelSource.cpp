@@ -245,7 +245,8 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     o["components"] = Json::array(
         {Json{{"type", "LevelLocationInstaller"}, {"fields", Json{{"_levelLocation", 3}}}},
          Json{{"type", "WindowsControllerInstaller"}, {"fields", Json{{"needInstantiate", true}, {"controller", "GameWindows"}}}},
-         Json{{"type", "FinderInstaller"}, {"fields", Json{{"classNames", Json::array({"AudioManager"})}}}}});
+         Json{{"type", "ObjectPoolInstaller"}},
+         Json{{"type", "FinderInstaller"}, {"fields", Json{{"classNames", Json::array({"AudioManager", "DebrisEffects"})}}}}});
     objects.push_back(o);
   }
   if (!worldOnly) {
@@ -262,6 +263,14 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
         {Json{{"type", "AudioSource"}},
          Json{{"type", "AudioManager"},
               {"fields", Json{{"_source", 4}, {"_tapSound", Json{{"Clip", "TapSound"}, {"Volume", 0.8}}}}}}});
+    objects.push_back(o);
+  }
+  if (!worldOnly) {
+    // Dust and noise of the pieces that fall (every piece carries a FallingPiece).
+    Json o = fixed(9, "Debris Effects");
+    o["components"] = Json::array(
+        {Json{{"type", "DebrisEffects"},
+              {"fields", Json{{"_dustPuff", "DustPuffs"}, {"_sound", Json{{"Clip", "DebrisSound"}, {"Volume", 0.9}}}}}}});
     objects.push_back(o);
   }
   if (!worldOnly) {

@@ -441,6 +441,22 @@ std::string LevelEnvironment() {
 
 // ---- The cannon and what fires from it --------------------------------------------------
 
+// The ratchet of a wheel while it turns: WheelSound fades one of two looping sources in and
+// out (the first for turns anticlockwise, the second clockwise), WheelTurnSound drives it from
+// the wheel's turns. The sources sit on two children with the ids `firstId` and `firstId + 1`.
+void WheelTurnSounds(Json& model, int firstId) {
+  Json sources = Json::array();
+  for (int k = 0; k < 2; ++k) {
+    Json s = Obj(k == 0 ? "TurnSoundLeft" : "TurnSoundRight");
+    s["id"] = firstId + k;
+    s["components"].push_back(Comp("AudioSource", {{"clip", "WheelSound"}, {"loop", true}, {"volume", 0}}));
+    Add(model, s);
+    sources.push_back(firstId + k);
+  }
+  model["components"].push_back(Comp("WheelSound", {{"_audioSources", sources}, {"_maxVolume", 0.6f}, {"_decaySpeed", 6}}));
+  model["components"].push_back(Comp("WheelTurnSound", {{"_restTime", 0.15f}}));
+}
+
 Json SteeringWheel(const std::string& name, int id, const char* modelType, const Json& rim) {
   // A ship's wheel lying in its model's x-z plane: a ring, six spokes, a hub and handles.
   Json model = Obj(name, Vector3(0.0f), {-75, 0, 0});
@@ -466,6 +482,7 @@ Json SteeringWheel(const std::string& name, int id, const char* modelType, const
   Json hub = Obj("Hub");
   Shape(hub, MB::Lathe({{0.12f, -0.06f}, {0.12f, 0.05f}, {0.07f, 0.09f}, {0, 0.1f}}, 10), C(0.95f, 0.78f, 0.2f));
   Add(model, hub);
+  WheelTurnSounds(model, id + 1);
   return model;
 }
 
@@ -475,7 +492,7 @@ Json Button3D(const std::string& name, int id, const Vector3& pos, const Json& c
   b["id"] = id;
   b["components"].push_back(Comp("BoxCollider", {{"size", V({radius * 2.2f, 0.4f, radius * 2.2f})}, {"center", V({0, 0.1f, 0})}}));
   b["components"].push_back(Comp("Animator", {{"controller", "ButtonController"}}));
-  b["components"].push_back(Comp(type));
+  b["components"].push_back(Comp(type, {{"_sound", {{"Clip", "ButtonSound"}, {"Volume", 0.8f}}}}));
   Json base = Obj("Base");
   Shape(base, MB::Lathe({{radius * 1.25f, -0.12f}, {radius * 1.25f, 0.0f}, {radius * 1.05f, 0.06f}, {0, 0.06f}}, 16),
         C(0.22f, 0.22f, 0.24f));
@@ -665,6 +682,39 @@ std::string Explosion() {
   return Prefab(root);
 }
 
+// The dust a falling piece raises where it lands: a low earthy cloud that swells and fades,
+// and a spray of grit. Pooled (DustPuffs), so its particle systems neither start by themselves
+// nor remove their objects: DustPuff restarts them and gives the puff back when they are done.
+Json PooledBurst(Json burst, float duration) {
+  Json& f = burst["components"][0]["fields"];
+  f["duration"] = duration;
+  f["playOnEnable"] = false;
+  f["removeWhenDone"] = false;
+  return burst;
+}
+
+std::string DustPuff() {
+  Json root = Obj("DustPuff");
+  root["components"].push_back(Comp("DustPuff"));
+  Json cloud = PooledBurst(Burst("Cloud", 9, 1.7f, 1.8f, 1.1f, 3.2f, C(0.63f, 0.54f, 0.4f, 0.55f),
+                                 C(0.72f, 0.66f, 0.55f, 0), 0, 0.15f, "cone"),
+                           0.05f);
+  cloud["transform"] = {{"rotation", V({-90, 0, 0})}};  // the cone opens upward
+  Json& cf = cloud["components"][0]["fields"];
+  cf["coneAngle"] = 70;
+  cf["radius"] = 0.35f;
+  cf["drag"] = 1.8f;
+  Add(root, cloud);
+  Json grit = PooledBurst(Burst("Grit", 8, 0.8f, 4, 0.18f, 0.6f, C(0.42f, 0.34f, 0.24f, 1), C(0.42f, 0.34f, 0.24f, 0),
+                                0, -9),
+                          0.05f);
+  grit["components"][0]["fields"]["drag"] = 0.5f;
+  Add(root, grit);
+  return Prefab(root);
+}
+
+std::string DustPuffs() { return Asset("PoolableObjectData", {{"initCount", 10}, {"template", "DustPuff"}}); }
+
 std::string MuzzleFlash() {
   Json root = Obj("MuzzleFlash");
   Json flash = Obj("Flash", Vector3(0.0f), Vector3(0.0f), Vector3(0.8f));
@@ -693,7 +743,9 @@ std::string Shell() {
   root["components"].push_back(Comp("Rigidbody", {{"mass", 1}, {"angularDrag", 0}, {"continuousCollision", true}}));
   root["components"].push_back(Comp("Bomb", {{"_buildingLayer", 640}, {"_detectRadius", 4}, {"_explosionForce", 14000},
                                              {"_explosionRadius", 7}, {"_damage", 999999},
-                                             {"_sound", {{"Clip", "ExplosionSound"}, {"Volume", 1}}}}));
+                                             {"_sound", {{"Clip", "ExplosionSound"}, {"Volume", 1}}},
+                                             {"_farSound", {{"Clip", "ExplosionFarSound"}, {"Volume", 1}}},
+                                             {"_farDistance", 45}, {"_hapticDistance", 20}}));
   root["components"].push_back(Comp("Projectile", {{"Rigidbody", 1}, {"_bomb", 1}, {"_explosionTemplate", "Explosion"}}));
   Add(root, Burst("Trail", 1, 0.1f, 0, 0.1f, 0.1f, C(1, 1, 1, 0), C(1, 1, 1, 0), 0, 0));
   root["children"][0]["components"][0]["fields"]["looping"] = true;
@@ -741,6 +793,8 @@ std::vector<std::pair<std::string, std::string>> MakeModels() {
       {"prefabs/LevelShell.json", Shell()},
       {"prefabs/Explosion.json", Explosion()},
       {"prefabs/MuzzleFlash.json", MuzzleFlash()},
+      {"prefabs/DustPuff.json", DustPuff()},
+      {"assets/DustPuffs.json", DustPuffs()},
   };
 }
 

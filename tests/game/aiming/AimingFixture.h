@@ -8,6 +8,7 @@
 #include "../../toolkit/SaveFixture.h"
 #include "engine/assets/Registry.h"
 #include "engine/device/DeviceServices.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/device/RecordingDevice.h"
 #include "engine/inject/Injector.h"
 #include "engine/physics/BoxCollider.h"
@@ -29,6 +30,8 @@
 #include "game/aiming/ShootButton.h"
 #include "game/aiming/SteeringWheelKeys.h"
 #include "game/aiming/Trajectory.h"
+#include "game/aiming/WheelSound.h"
+#include "game/aiming/WheelTurnSound.h"
 #include "persistence/GameSaver.h"
 
 #include <cmath>

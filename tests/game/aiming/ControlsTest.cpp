@@ -19,6 +19,21 @@ class Controls : public AimingTest {
     cannon->onShoot.Add([this](Projectile*) { ++shots; });
     cannon->onLoaded.Add([this] { ++loads; });
   }
+  // The buttons' push clicks, each with a clip of its own, counted in what the sound system started.
+  void Clicks() {
+    auto clip = [](const char* name) {
+      return AudioClipVolumePair{
+          engine::AssetRef<engine::AudioClip>(std::make_shared<engine::AudioClip>(name, engine::WavData{1, 8000, std::vector<float>(80, 0.5f)})),
+          0.7f};
+    };
+    fireButton->SetSound(clip("fire click"));
+    reloadButton->SetSound(clip("reload click"));
+  }
+  static int Played(const std::string& clip) {
+    int n = 0;
+    for (const auto& p : engine::AudioSystem::Current().Played()) n += p.clip == clip && p.oneShot ? 1 : 0;
+    return n;
+  }
   int shots = 0, loads = 0;
 };
 
@@ -27,15 +42,19 @@ class Controls : public AimingTest {
 TEST_F(Controls, FireButtonFiresOncePerLoad) {
   Build();
   Count();
+  Clicks();
   Frames(1);
   Touch(*fireButton);
   EXPECT_EQ(Shots(), 0) << "not loaded yet";
+  EXPECT_EQ(Played("fire click"), 0) << "a button that does not go down does not click";
   Frames(90);
   ASSERT_EQ(loads, 1);
   EXPECT_TRUE(fireButton->IsInteractable());
   Touch(*fireButton);
   Touch(*fireButton);
   EXPECT_EQ(Shots(), 1) << "two touches between two loads fire once";
+  EXPECT_EQ(Played("fire click"), 1);
+  EXPECT_FLOAT_EQ(engine::AudioSystem::Current().Played().back().volume, 0.7f);
   EXPECT_FALSE(fireButton->IsInteractable());
   Frames(90);
   Touch(*fireButton);
@@ -49,6 +68,7 @@ TEST_F(Controls, FireButtonFiresOncePerLoad) {
   Frames(1);
   EXPECT_EQ(Shots(), 3);
   EXPECT_TRUE(fireButton->IsInteractable());
+  EXPECT_EQ(Played("fire click"), 2) << "the key fires without the button";
 }
 
 TEST_F(Controls, FireButtonWaitsForTheTurningStepInTheTutorial) {
@@ -73,11 +93,13 @@ TEST_F(Controls, FireButtonWaitsForTheTurningStepInTheTutorial) {
 TEST_F(Controls, ReloadButtonStartsOneExtraReloadUntilTheNextShot) {
   Build();
   Count();
+  Clicks();
   Frames(1);
   Touch(*reloadButton);
   Touch(*reloadButton);
   Frames(100);
   EXPECT_EQ(loads, 2) << "the first frame's routine and one extra";
+  EXPECT_EQ(Played("reload click"), 1);
   EXPECT_FALSE(reloadButton->IsInteractable());
   cannon->Shoot();
   EXPECT_TRUE(reloadButton->IsInteractable()) << "every shot re-arms it";

@@ -237,3 +237,45 @@ TEST_F(Wheels, ArrowKeysGoThroughTheDragRules) {
   EXPECT_LT(cannon->CannonTransform()->LocalEulerAngles().x, 20.0f);
   EXPECT_GT(distanceWheel->SumAngle(), 0.0f);
 }
+
+TEST_F(Wheels, TurningPlaysTheWheelSoundOfItsDirectionAndARestStopsIt) {
+  data.rotationScale = 10.0f;
+  Build();
+  engine::SceneObject& model = rotationModel->GetSceneObject();
+  auto ratchet = std::make_shared<engine::AudioClip>("ratchet", engine::WavData{1, 8000, std::vector<float>(800, 0.5f)});
+  auto source = [&](const char* name) -> engine::AudioSource& {
+    auto& s = Make(name, &model.GetTransform()).AddComponent<engine::AudioSource>();
+    s.SetClip(ratchet);
+    s.SetLoop(true);
+    return s;
+  };
+  engine::AudioSource& anticlockwise = source("Anticlockwise");
+  engine::AudioSource& clockwise = source("Clockwise");
+  auto& sound = model.AddComponent<WheelSound>();
+  SetField(sound, "_audioSources", std::vector<engine::Ref<engine::AudioSource>>{&anticlockwise, &clockwise});
+  SetField(sound, "_maxVolume", 0.6f);
+  SetField(sound, "_decaySpeed", 6.0f);
+  auto& driver = model.AddComponent<WheelTurnSound>();
+  Frames(1);
+  EXPECT_FALSE(anticlockwise.IsPlaying());
+
+  struct Case {
+    float degrees;
+    engine::AudioSource* heard;
+    engine::AudioSource* silent;
+  };
+  for (const Case& c : {Case{-90, &anticlockwise, &clockwise}, Case{90, &clockwise, &anticlockwise}}) {
+    SCOPED_TRACE(c.degrees);
+    Turn(*rotationWheel, c.degrees);
+    EXPECT_TRUE(driver.IsTurning());
+    EXPECT_TRUE(c.heard->IsPlaying());
+    EXPECT_GT(c.heard->Volume(), 0.0f);
+    EXPECT_FALSE(c.silent->IsPlaying());
+    Frames(40);  // a rest: the sound fades out and stops
+    EXPECT_FALSE(driver.IsTurning());
+    EXPECT_FALSE(c.heard->IsPlaying());
+  }
+  int loops = 0;
+  for (const auto& p : engine::AudioSystem::Current().Played()) loops += p.clip == "ratchet" && p.loop ? 1 : 0;
+  EXPECT_EQ(loops, 2) << "one loop started per turn, not one per drag step";
+}

@@ -3,7 +3,11 @@
 
 #include "CombatTestSupport.h"
 
+#include "engine/device/DeviceServices.h"
+#include "engine/device/RecordingDevice.h"
+#include "engine/render/Camera.h"
 #include "game/combat/BombRadiusIncreaser.h"
+#include "toolkit/services/HapticsManager.h"
 
 #include <cmath>
 
@@ -236,4 +240,57 @@ TEST_F(ShotTest, ALooseBodyIsPushedAndATargetsBodyIsNot) {
   EXPECT_GT(math::Magnitude(loose.AttachedRigidbody()->Velocity()), 0.5f);
   EXPECT_LT(math::Magnitude(limb.Velocity()), 1e-4f);
   EXPECT_EQ(target.hits, 1);
+}
+
+TEST_F(ShotTest, TheBlastSoundsNearOrFarByItsDistanceFromTheCameraAndANearOneBuzzes) {
+  RecordingDevice& device = DeviceServices::UseRecording();
+  auto tone = [](const char* name) {
+    return AudioClipVolumePair{AssetRef<AudioClip>(std::make_shared<AudioClip>(name, WavData{1, 8000, std::vector<float>(80, 0.5f)})), 0.9f};
+  };
+  SceneObject& templ = ShellTemplate(1.0f);
+  Bomb& bomb = *templ.GetComponent<Bomb>();
+  bomb.SetSound(tone("near"));
+  bomb.SetFarSound(tone("far"), 45.0f);
+  bomb.SetHapticDistance(20.0f);
+  SceneObject& camera = Make("Camera");
+  camera.AddComponent<Camera>();
+  struct Case {
+    const char* what;
+    float distance;  // of the blast from the camera
+    bool farClip;    // the shell has a far clip
+    bool haptics;    // the switch
+    const char* heard;
+    bool pulse;
+  };
+  const Case cases[] = {
+      {"close", 10, true, true, "near", true},
+      {"close, haptics off", 10, true, false, "near", false},
+      {"past the pulse, within the near clip", 45, true, true, "near", false},
+      {"far", 60, true, true, "far", false},
+      {"far without a far clip", 60, false, true, "near", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameSaver::Save().Settings.HapticsOn = c.haptics;
+    bomb.SetFarSound(c.farClip ? tone("far") : AudioClipVolumePair{}, 45.0f);
+    device.Clear();
+    Projectile& shell = Fire(templ, {0, 0, 0}, {0, 0, 0});
+    camera.GetTransform().SetPosition({0, 0, -c.distance});
+    shell.Activate();
+    EXPECT_NEAR(shell.GetBomb()->ListenerDistance(), c.distance, 1e-3f);
+    Steps(3);
+    const auto& played = AudioSystem::Current().Played();
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back().clip, c.heard);
+    EXPECT_FLOAT_EQ(played.back().volume, 0.9f);
+    EXPECT_EQ(device.Pulses(), c.pulse ? std::vector<HapticKind>{HapticKind::MediumImpact} : std::vector<HapticKind>{});
+  }
+  // Without a main camera: the near clip and no pulse.
+  camera.SetActive(false);
+  device.Clear();
+  Projectile& shell = Fire(templ, {0, 0, 0}, {0, 0, 0});
+  shell.Activate();
+  Steps(3);
+  EXPECT_EQ(AudioSystem::Current().Played().back().clip, "near");
+  EXPECT_TRUE(device.Pulses().empty());
 }

@@ -10,6 +10,7 @@
 #include "engine/render/Outline.h"
 #include "game/combat/AnimationDamagable.h"
 #include "game/combat/BrokenPiecesSettings.h"
+#include "game/combat/FallingPiece.h"
 #include "game/combat/RagdollDamagable.h"
 #include "toolkit/services/EditorCommands.h"
 
@@ -202,7 +203,9 @@ TEST_F(TargetTest, ApplySettingsHoldsThePiecesAndGivesThemMassBySize) {
     EXPECT_EQ(piece.Layer(), 7);
     EXPECT_EQ(piece.GetComponent<FractureChunk>(), nullptr);
     EXPECT_TRUE(piece.GetComponent<MeshRenderer>()->Enabled());
+    EXPECT_NE(piece.GetComponent<FallingPiece>(), nullptr) << "every piece raises dust when it lands";
   }
+  EXPECT_EQ(building.GetComponent<FallingPiece>(), nullptr);
   EXPECT_FALSE(leftover) << "a renderer without a collider is removed";
   EXPECT_TRUE(building.IsLive());
   EXPECT_EQ(building.ChildCount(), 4u);

@@ -1,0 +1,14 @@
+#include "game/combat/FallingPiece.h"
+
+#include "engine/inject/Injector.h"
+#include "game/combat/DebrisEffects.h"
+
+SALVO_COMPONENT(FallingPiece) {}
+
+void FallingPiece::Inject(engine::Injector& in) { _effects = in.TryGet<DebrisEffects>(); }
+
+void FallingPiece::SetEffects(DebrisEffects* effects) { _effects = effects; }
+
+void FallingPiece::OnCollisionBegin(const engine::Collision& collision) {
+  if (DebrisEffects* effects = _effects.Get()) effects->OnPieceContact(*this, collision);
+}

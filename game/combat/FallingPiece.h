@@ -1,0 +1,30 @@
+#pragma once
+// A piece of a broken building that makes dust and noise when it lands. BrokenPiecesSettings
+// puts one on every piece; it hands each collision that begins to the scene's DebrisEffects,
+// which decides (by impact speed and its limits) whether a dust puff and the debris sound come
+// of it. The piece remembers when it last raised one, so that a piece rolling over the rubble
+// does not raise one at every bump. A scene without DebrisEffects leaves the pieces silent.
+
+#include "engine/assets/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/inject/Injectable.h"
+#include "engine/physics/Collision.h"
+
+class DebrisEffects;
+
+class FallingPiece : public engine::Component, public engine::CollisionHandler, public engine::Injectable {
+  SALVO_REFLECT(FallingPiece);
+
+ public:
+  void Inject(engine::Injector& in) override;
+  void OnCollisionBegin(const engine::Collision& collision) override;
+
+  // Physics time of the last puff or sound this piece raised (far in the past at first).
+  double LastEffectTime() const { return _lastEffectTime; }
+  void SetLastEffectTime(double time) { _lastEffectTime = time; }
+  void SetEffects(DebrisEffects* effects);
+
+ private:
+  engine::Ref<DebrisEffects> _effects;
+  double _lastEffectTime = -1e9;
+};
