@@ -1,5 +1,6 @@
 #include "game/aiming/WheelTurnSound.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 #include "game/aiming/SteeringWheelModel.h"
 

@@ -4,7 +4,7 @@
 // seconds without a turn call Stop. Placed on the 3D wheel model, next to its
 // SteeringWheelModel and WheelSound.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "game/aiming/SteeringWheelUI.h"
 #include "game/aiming/WheelSound.h"

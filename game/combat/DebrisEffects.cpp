@@ -1,5 +1,6 @@
 #include "game/combat/DebrisEffects.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/inject/Injector.h"

@@ -13,7 +13,7 @@
 // Bound in the level's container by class name, so that every FallingPiece receives it.
 
 #include "engine/assets/Asset.h"
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Injectable.h"
 #include "engine/math/Math.h"

@@ -4,7 +4,7 @@
 // scene's pool (or removes it, when it came from no pool). Its particle systems keep their
 // objects (removeWhenDone off) and do not start by themselves (playOnEnable off).
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Injectable.h"
 #include "engine/render/ParticleSystem.h"

@@ -1,5 +1,6 @@
 #include "game/combat/FallingPiece.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 #include "game/combat/DebrisEffects.h"
 

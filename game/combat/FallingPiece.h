@@ -5,7 +5,7 @@
 // of it. The piece remembers when it last raised one, so that a piece rolling over the rubble
 // does not raise one at every bump. A scene without DebrisEffects leaves the pieces silent.
 
-#include "engine/assets/Registry.h"
+#include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Injectable.h"
 #include "engine/physics/Collision.h"
