@@ -239,6 +239,12 @@ int main(int argc, char** argv) {
   app.add_flag("--state-hash", opt.stateHash, "After the last frame, print a hash of every transform and body state");
   app.add_option("--screenshot", opt.display.screenshot, "Save the last frame as PNG (headless: drawn offscreen)");
   app.add_option("--width", opt.display.width, "Screen width in pixels")->check(WholeNumberAtLeast(1));
+  app.add_option("--quality", opt.display.quality,
+                 "Picture quality: 3 full (4x multisampling, soft shadows), 2 without multisampling, 1 also hard "
+                 "shadows, 0 plain; default: full, and in the window lowered while frames do not fit 60 per second")
+      ->check(CLI::Range(0, 3));
+  app.add_flag("--fps-log", opt.display.frameLog,
+               "Log the frame rate, frame times and quality level once a second");
   app.add_option("--height", opt.display.height, "Screen height in pixels")->check(WholeNumberAtLeast(1));
   CLI::App* save = app.add_subcommand("save", "Look at or delete the save file (honours --data-dir)");
   save->require_subcommand(1);

@@ -184,24 +184,34 @@ void PrintPasses(int sceneKind, int quality) {
   std::unique_ptr<Engine> eng = Open(sceneKind, 540, 960, quality);
   RenderSystem& rs = eng->GetModule<RenderSystem>();
   rs.Settings().timePasses = true;
+  using PassTime = RenderSystem::FrameStats::PassTime;
   RenderSystem::FrameStats::Passes sum;
+  constexpr std::size_t kPasses = sizeof(sum) / sizeof(PassTime);
+  const char* names[kPasses] = {"prepare", "shadow map", "opaque", "decals", "lines", "see-through",
+                                "outlines", "resolve", "particles", "overlay", "read-back", "present"};
   double drawn = 0;
   const int n = 30;
   for (int i = 0; i < n; ++i) {
     eng->RunFrame();
-    const auto& p = rs.LastFrameStats().passes;
-    double* out = &sum.prepare;
-    const double* in = &p.prepare;
-    for (std::size_t k = 0; k < sizeof(sum) / sizeof(double); ++k) out[k] += in[k];
+    const PassTime* in = &rs.LastFrameStats().passes.prepare;
+    PassTime* out = &sum.prepare;
+    for (std::size_t k = 0; k < kPasses; ++k) {
+      out[k].wall += in[k].wall;
+      out[k].main += in[k].main;
+      out[k].work += in[k].work;
+    }
     drawn += rs.LastFrameStats().drawSeconds;
   }
-  auto ms = [&](double s) { return s / n * 1000; };
-  std::printf("%s, 540x960, quality %d, passes timed one by one (ms per frame): prepare %.2f, shadow map %.2f, opaque %.2f, "
-              "decals %.2f, lines %.2f, see-through %.2f, outlines %.2f, resolve %.2f, particles %.2f, overlay %.2f, "
-              "read-back %.2f, present %.2f; all %.2f\n",
-              SceneName(sceneKind), quality, ms(sum.prepare), ms(sum.shadow), ms(sum.opaque), ms(sum.decals), ms(sum.lines),
-              ms(sum.seeThrough), ms(sum.outlines), ms(sum.resolve), ms(sum.particles), ms(sum.overlay),
-              ms(sum.readBack), ms(sum.present), ms(drawn));
+  std::string line;
+  const PassTime* p = &sum.prepare;
+  for (std::size_t k = 0; k < kPasses; ++k)
+    if (p[k].wall * 1000 / n >= 0.005)
+      line += std::string(k ? ", " : "") + names[k] + " " + std::to_string(p[k].wall * 1000 / n).substr(0, 5) + " (" +
+              std::to_string(p[k].main * 1000 / n).substr(0, 5) + ", " +
+              std::to_string(p[k].work * 1000 / n).substr(0, 5) + ")";
+  std::printf("%s, 540x960, quality %d, passes timed one by one, ms per frame on the clock (processor time of "
+              "the main thread, of all threads): %s; all %.2f\n",
+              SceneName(sceneKind), quality, line.c_str(), drawn * 1000 / n);
 }
 
 // SALVO_BENCH_SHOTS=DIR: the pictures the benchmark draws, to compare one build with another.

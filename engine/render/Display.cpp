@@ -15,6 +15,9 @@ void StartDisplay(Engine& engine, const DisplayOptions& o) {
   engine.GetModule<Screen>().SetSize(o.width, o.height);
   RenderSystem& rs = engine.GetModule<RenderSystem>();
   rs.SetScreenshotDirectory(o.screenshotDir.empty() ? Application::PersistentDataPath() : o.screenshotDir);
+  if (o.quality >= 0) rs.Settings().SetQualityLevel(o.quality);
+  rs.SetAutoQuality(!o.headless && o.quality < 0);
+  rs.SetFrameLog(o.frameLog);
   if (o.headless) {
     if (o.screenshot.empty()) rs.UseNullRenderer();
     else rs.UseOffscreenRenderer();

@@ -17,6 +17,10 @@ struct DisplayOptions {
   int width = Screen::kDefaultWidth;    // the window's first size, or the headless screen
   int height = Screen::kDefaultHeight;
   std::filesystem::path screenshotDir;  // where the screenshot key saves pictures (default: the data directory)
+  // The picture's quality level (0 plain .. RenderSettings::kFullQuality); negative: the full
+  // one, and in the window chosen by measured frame time from then on.
+  int quality = -1;
+  bool frameLog = false;  // log the frame rate and frame times once a second
   WindowOptions window;
 };
 

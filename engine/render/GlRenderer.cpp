@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <map>
 #include <tuple>
@@ -513,17 +514,34 @@ GlRenderer::~GlRenderer() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+namespace {
+double CpuSeconds(clockid_t which) {
+  timespec t{};
+  clock_gettime(which, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+double ClockSeconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+}  // namespace
+
 void GlRenderer::StartPasses(bool on) {
   timing_ = on;
-  if (on) passMark_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (!on) return;
+  passMark_ = ClockSeconds();
+  passMainMark_ = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  passWorkMark_ = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
-void GlRenderer::EndPass(double& slot) {
+void GlRenderer::EndPass(RenderSystem::FrameStats::PassTime& slot) {
   if (!timing_) return;
   glFinish();
-  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  slot += now - passMark_;
+  const double now = ClockSeconds(), main = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  const double work = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  slot.wall += now - passMark_;
+  slot.main += main - passMainMark_;
+  slot.work += work - passWorkMark_;
   passMark_ = now;
+  passMainMark_ = main;
+  passWorkMark_ = work;
 }
 
 void GlRenderer::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
@@ -564,8 +582,8 @@ GlRenderer::GpuMesh& GlRenderer::Gpu(const std::shared_ptr<const Mesh>& mesh) {
 
 void GlRenderer::EnsureTarget(int width, int height, int samples) {
   samples = std::clamp(samples, 1, std::max(1, maxSamples_));
-  if (!sceneFbo_ || width != targetW_ || height != targetH_ || samples != targetSamples_) {
-    if (!sceneFbo_) {
+  if (!outFbo_ || width != targetW_ || height != targetH_ || samples != targetSamples_) {
+    if (!outFbo_) {
       glGenFramebuffers(1, &sceneFbo_);
       glGenFramebuffers(1, &outFbo_);
       glGenRenderbuffers(1, &sceneColor_);
@@ -573,16 +591,18 @@ void GlRenderer::EnsureTarget(int width, int height, int samples) {
       glGenRenderbuffers(1, &outColor_);
       glGenRenderbuffers(1, &outDepth_);
     }
-    const GLsizei n = samples > 1 ? samples : 0;
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      throw Error(fmt::format("Scene framebuffer of {}x{} with {} samples is not complete", width, height, samples));
+    // Without multisampling the scene is drawn straight into the picture: nothing to resolve.
+    if (samples > 1) {
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw Error(fmt::format("Scene framebuffer of {}x{} with {} samples is not complete", width, height, samples));
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, outColor_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, outDepth_);
@@ -596,25 +616,25 @@ void GlRenderer::EnsureTarget(int width, int height, int samples) {
     targetH_ = height;
     targetSamples_ = samples;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  drawFbo_ = samples > 1 ? sceneFbo_ : outFbo_;
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
 }
 
 void GlRenderer::ResolveInto(int width, int height, bool depth) {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo_);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0),
-                    GL_NEAREST);
+  if (drawFbo_ != outFbo_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo_);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height,
+                      GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0), GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
   resolved_ = true;
 }
 
 void GlRenderer::Resolve(int width, int height) {
-  if (!sceneFbo_) return;
+  if (!outFbo_) return;
   if (resolved_) return;  // particles and the overlay were drawn on the resolved picture
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo_);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
+  ResolveInto(width, height, false);
 }
 
 void GlRenderer::EnsureShadowMap(int size) {
@@ -1165,7 +1185,7 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   // Particles and the overlay are soft or pixel-aligned and gain nothing from multisampling but
   // would pay it for every sample they blend: they go onto the resolved picture, whose depth
   // comes along for the particles' depth test.
-  ResolveInto(width, height, true);
+  ResolveInto(width, height, !rs.ParticleSystems().empty());  // their depth test needs the depth
   EndPass(stats.passes.resolve);
   DrawParticles(rs, *camera, viewProj, stats);
   EndPass(stats.passes.particles);
@@ -1278,7 +1298,7 @@ void GlRenderer::DrawOutlines(const RenderSystem& rs, const Matrix4& viewProj, i
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // The rims round them, on the scene, in the outlines' order.
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -1316,7 +1336,7 @@ void GlRenderer::EnsureMask(int width, int height) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, maskTex_, 0);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     throw Error(fmt::format("Outline mask of {}x{} is not complete", width, height));
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
   maskW_ = width;
   maskH_ = height;
 }

@@ -53,11 +53,11 @@ class GlRenderer {
   // Pass timing (RenderSettings::timePasses): the clock starts at StartPasses; each EndPass
   // finishes the GL work so far and adds the time since the previous mark to `slot`.
   void StartPasses(bool on);
-  void EndPass(double& slot);
+  void EndPass(RenderSystem::FrameStats::PassTime& slot);
 
  private:
   bool timing_ = false;
-  double passMark_ = 0;
+  double passMark_ = 0, passMainMark_ = 0, passWorkMark_ = 0;
   std::string name_;
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
@@ -156,6 +156,7 @@ class GlRenderer {
   // The scene is drawn into sceneFbo_ (multisampled when asked), then resolved into outFbo_,
   // which screenshots read; the window copies outFbo_ to its own surface when it presents.
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, outFbo_ = 0, outColor_ = 0, outDepth_ = 0;
+  unsigned drawFbo_ = 0;   // the one the scene is drawn into: sceneFbo_ when multisampled, else outFbo_
   bool resolved_ = false;  // this frame's scene is already in outFbo_
   void ResolveInto(int width, int height, bool depth);
   int targetW_ = 0, targetH_ = 0, targetSamples_ = -1, maxSamples_ = 1;

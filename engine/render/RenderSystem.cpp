@@ -219,6 +219,7 @@ void RenderSystem::OnRender() {
     return;
   }
   const double t0 = Now();
+  MeasureFrame(t0);
   Draw();
   ServeScreenshots();
   gl_->EndPass(stats_.passes.readBack);
@@ -236,6 +237,7 @@ Texture RenderSystem::Capture() {
 }
 
 void RenderSystem::PaceFrame() {
+  lastSleep_ = 0;
   if (kind_ != RendererKind::Window) return;
   // The application's target frame rate when it sets one, else the window's own cap.
   const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : window_.targetFrameRate;
@@ -247,6 +249,30 @@ void RenderSystem::PaceFrame() {
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
   lastPresent_ = Now();
+  lastSleep_ = lastPresent_ - now;
+}
+
+void RenderSystem::MeasureFrame(double start) {
+  const double period = frameStart_ >= 0 ? start - frameStart_ : -1;
+  frameStart_ = start;
+  if (period <= 0 || !(autoQuality_ || frameLog_)) return;
+  if (!budget_.Add(period, period - lastSleep_, stats_.drawSeconds)) return;
+  const FrameBudget::Second& s = budget_.LastSecond();
+  const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate()
+                  : window_.targetFrameRate > 0     ? window_.targetFrameRate
+                                                    : 60;
+  if (frameLog_)
+    Log::Info(fmt::format("Frames: {:.1f} per second; frame work {:.1f} ms (median) of {:.1f} ms, longest frame "
+                          "{:.1f} ms, drawing {:.1f} ms; quality {}",
+                          s.frames / s.seconds, s.medianBusy * 1000, 1000.0 / fps, s.worstFrame * 1000,
+                          s.meanDraw * 1000, settings_.qualityLevel));
+  if (!autoQuality_) return;
+  const int before = settings_.qualityLevel;
+  const int level = budget_.Judge(1.0 / fps);
+  if (level == before) return;
+  settings_.SetQualityLevel(level);
+  Log::Info(fmt::format("Picture quality {} -> {}: frames took {:.1f} ms of work for a {:.1f} ms budget", before, level,
+                        s.medianBusy * 1000, 1000.0 / fps));
 }
 
 float RenderPipeline::ShadowDistance() { return RenderSystem::Get().ShadowDistance(); }

@@ -14,6 +14,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Module.h"
 #include "engine/math/Math.h"
+#include "engine/render/FrameBudget.h"
 #include "engine/render/Texture.h"
 
 #include <cstdint>
@@ -83,9 +84,12 @@ struct RenderSettings {
   //   1  no multisampling, the rest as 3
   //   0  none of them (hard shadows, one ambient colour)
   static constexpr int kFullQuality = 3;
+  int qualityLevel = kFullQuality;  // the level last set (the finish may be changed one by one after)
   void SetQualityLevel(int level) {
-    msaaSamples = level >= 3 ? 4 : level == 2 ? 2 : 1;
-    softShadows = hemisphereAmbient = linearLighting = level >= 1;
+    qualityLevel = level < 0 ? 0 : level > kFullQuality ? kFullQuality : level;
+    msaaSamples = qualityLevel >= 3 ? 4 : 1;
+    softShadows = qualityLevel >= 2;
+    hemisphereAmbient = linearLighting = qualityLevel >= 1;
   }
 };
 
@@ -145,16 +149,29 @@ class RenderSystem : public Module {
     int batchBuilds = 0;  // times the batches were built since the renderer started
     int triangles = 0;  // triangles sent to the driver for meshes in all passes (shadow map, scene, outlines)
     double drawSeconds = 0;  // time spent in the last OnRender
-    // Seconds per pass, with Settings().timePasses (else all 0). `prepare` is the processor's
-    // own work before any drawing (batches refreshed, culled, instance buffers filled).
+    // Seconds per pass, with Settings().timePasses (else all 0): its time on the clock, the
+    // main thread's processor time in it (the driver's vertex work and set-up run there) and
+    // the processor time of all threads (the rasteriser's too). `prepare` is the work before
+    // any drawing (batches refreshed, culled, instance buffers filled).
+    struct PassTime {
+      double wall = 0, main = 0, work = 0;
+    };
     struct Passes {
-      double prepare = 0, shadow = 0, opaque = 0, decals = 0, lines = 0, seeThrough = 0, outlines = 0,
-             resolve = 0, particles = 0, overlay = 0, readBack = 0, present = 0;
+      PassTime prepare, shadow, opaque, decals, lines, seeThrough, outlines, resolve, particles, overlay, readBack,
+          present;
     } passes;
   };
   const FrameStats& LastFrameStats() const { return stats_; }
   // The GL driver's renderer and version strings ("" with the null renderer).
   std::string GpuName() const;
+
+  // Quality by measured frame time (FrameBudget): the window steps the quality level down when
+  // frames do not fit the target frame rate and up again when they do. Off by default (tests
+  // and screenshots keep the level they set).
+  void SetAutoQuality(bool on) { autoQuality_ = on; }
+  bool AutoQuality() const { return autoQuality_; }
+  // Logs the frame rate, the frame times and the quality level once a second.
+  void SetFrameLog(bool on) { frameLog_ = on; }
 
   // Drawable components, while enabled and active.
   void Add(Camera* c);
@@ -205,6 +222,10 @@ class RenderSystem : public Module {
   std::unique_ptr<GlRenderer> gl_;
   WindowOptions window_;
   double lastPresent_ = -1;
+  void MeasureFrame(double start);
+  bool autoQuality_ = false, frameLog_ = false;
+  FrameBudget budget_{RenderSettings::kFullQuality};
+  double frameStart_ = -1, lastSleep_ = 0;
 
   std::vector<std::filesystem::path> pendingShots_;
   std::filesystem::path screenshotDir_ = ".";
