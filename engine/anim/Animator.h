@@ -8,6 +8,7 @@
 #include "engine/anim/ClipBinding.h"
 #include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
+#include "engine/core/NotCopied.h"
 
 #include <set>
 #include <string>
@@ -19,9 +20,6 @@ class Animator : public Component {
   SALVO_REFLECT(Animator);
 
  public:
-  Animator() = default;
-  Animator(const Animator& other);  // the settings; the copy starts in the default state
-
   AnimatorController* Controller() const { return controller_.Get(); }
   void SetController(std::shared_ptr<AnimatorController> controller);
   float Speed() const { return speed_; }
@@ -38,7 +36,7 @@ class Animator : public Component {
   // The current state's name; empty without a controller or states.
   std::string CurrentState() const;
   bool IsInState(const std::string& name) const { return CurrentState() == name; }
-  float StateTime() const { return time_; }
+  float StateTime() const { return run_.time; }
   // Fraction of the current clip played (beyond 1 once a clip has run through).
   float NormalizedTime() const;
 
@@ -53,12 +51,16 @@ class Animator : public Component {
   AssetRef<AnimatorController> controller_;
   float speed_ = 1;
 
-  mutable const AnimatorController* ready_ = nullptr;  // the controller the state below belongs to
-  mutable int state_ = -1;
-  mutable std::vector<char> values_;
-  mutable std::set<std::string> warned_;
-  float time_ = 0;
-  ClipBinding binding_;
+  // Where it is in its controller: a copy starts in the default state, with its own binding.
+  struct Run {
+    const AnimatorController* ready = nullptr;  // the controller the state below belongs to
+    int state = -1;
+    std::vector<char> values;
+    std::set<std::string> warned;
+    float time = 0;
+    ClipBinding binding;
+  };
+  mutable NotCopied<Run> run_;
 };
 
 }  // namespace engine

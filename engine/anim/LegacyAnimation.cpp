@@ -11,9 +11,6 @@ SALVO_COMPONENT(LegacyAnimation) {
   t.Field("playAutomatically", &LegacyAnimation::playAutomatically_);
 }
 
-LegacyAnimation::LegacyAnimation(const LegacyAnimation& o)
-    : Component(o), clip_(o.clip_), playAutomatically_(o.playAutomatically_) {}
-
 bool LegacyAnimation::Play() {
   if (!clip_) return false;
   playing_ = true;

@@ -7,6 +7,7 @@
 #include "engine/anim/ClipBinding.h"
 #include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
+#include "engine/core/NotCopied.h"
 
 namespace engine {
 
@@ -14,9 +15,6 @@ class LegacyAnimation : public Component {
   SALVO_REFLECT(LegacyAnimation);
 
  public:
-  LegacyAnimation() = default;
-  LegacyAnimation(const LegacyAnimation& other);
-
   AnimationClip* Clip() const { return clip_.Get(); }
   void SetClip(std::shared_ptr<AnimationClip> clip) { clip_ = AssetRef<AnimationClip>(std::move(clip)); }
   bool PlayAutomatically() const { return playAutomatically_; }
@@ -34,9 +32,10 @@ class LegacyAnimation : public Component {
  private:
   AssetRef<AnimationClip> clip_;
   bool playAutomatically_ = true;
-  bool playing_ = false;
-  float time_ = 0;
-  ClipBinding binding_;
+  // A copy starts stopped, at time 0, with its own binding.
+  NotCopied<bool> playing_ = false;
+  NotCopied<float> time_ = 0;
+  NotCopied<ClipBinding> binding_;
 };
 
 }  // namespace engine

@@ -40,20 +40,6 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba) {
   SetPixels(width, height, std::move(rgba));
 }
 
-Texture::Texture(const Texture& o)
-    : width_(o.width_), height_(o.height_), pixels_(o.pixels_), smooth_(o.smooth_) {}
-
-Texture& Texture::operator=(const Texture& o) {
-  if (this != &o) {
-    width_ = o.width_;
-    height_ = o.height_;
-    pixels_ = o.pixels_;
-    smooth_ = o.smooth_;
-    ++version_;
-  }
-  return *this;
-}
-
 Texture::~Texture() { DropGl(); }
 
 void Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
@@ -61,7 +47,7 @@ void Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   width_ = width;
   height_ = height;
   pixels_ = std::move(rgba);
-  ++version_;
+  ++upload_.version;
 }
 
 bool Texture::LoadImage(std::span<const std::uint8_t> bytes) {
@@ -130,32 +116,32 @@ void Texture::SetPixel(int x, int y, const Color& c) {
   p[1] = ToByte(c.g);
   p[2] = ToByte(c.b);
   p[3] = ToByte(c.a);
-  ++version_;
+  ++upload_.version;
 }
 
 void Texture::DropGl() const {
-  if (glId_ && glContext_ == detail::CurrentGlContext()) {
-    GLuint id = glId_;
+  if (upload_.glId && upload_.glContext == detail::CurrentGlContext()) {
+    GLuint id = upload_.glId;
     glDeleteTextures(1, &id);
   }
-  glId_ = 0;
-  glContext_ = 0;
+  upload_.glId = 0;
+  upload_.glContext = 0;
 }
 
 void Texture::BindGl() const {
   const std::uint64_t ctx = detail::CurrentGlContext();
-  if (glContext_ != ctx) {
-    glId_ = 0;  // made in a context that is gone
-    glContext_ = ctx;
+  if (upload_.glContext != ctx) {
+    upload_.glId = 0;  // made in a context that is gone
+    upload_.glContext = ctx;
   }
-  if (!glId_) {
+  if (!upload_.glId) {
     GLuint id = 0;
     glGenTextures(1, &id);
-    glId_ = id;
-    glVersion_ = 0;
+    upload_.glId = id;
+    upload_.glVersion = 0;
   }
-  glBindTexture(GL_TEXTURE_2D, glId_);
-  if (glVersion_ != version_) {
+  glBindTexture(GL_TEXTURE_2D, upload_.glId);
+  if (upload_.glVersion != upload_.version) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (width_ > 0 && height_ > 0) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
@@ -168,7 +154,7 @@ void Texture::BindGl() const {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glVersion_ = version_;
+    upload_.glVersion = upload_.version;
   }
 }
 

@@ -21,8 +21,9 @@ class Texture {
   Texture(int width, int height, const Color& fill = Color::Clear());
   // Takes `rgba` (width × height × 4 bytes, top row first); throws engine::Error when the size is wrong.
   Texture(int width, int height, std::vector<std::uint8_t> rgba);
-  Texture(const Texture& other);  // copies the pixels, not the GPU copy
-  Texture& operator=(const Texture& other);
+  // Copying copies the pixels and settings, not the GL copy (see Upload below).
+  Texture(const Texture& other) = default;
+  Texture& operator=(const Texture& other) = default;
   ~Texture();
 
   // Decodes PNG bytes (also any other format the image decoder reads); throws engine::Error
@@ -49,13 +50,13 @@ class Texture {
   Color GetPixel(int x, int y) const;
   void SetPixel(int x, int y, const Color& c);  // outside the picture does nothing
   // Changed whenever the pixels change (the renderer re-uploads on a new version).
-  std::uint64_t Version() const { return version_; }
+  std::uint64_t Version() const { return upload_.version; }
 
   // Sampling: smooth (linear) by default, or nearest pixel.
   bool Smooth() const { return smooth_; }
   void SetSmooth(bool smooth) {
     smooth_ = smooth;
-    ++version_;
+    ++upload_.version;
   }
 
   // GL side, for the renderer: binds the texture to the active texture unit, uploading it
@@ -68,11 +69,24 @@ class Texture {
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> pixels_;
-  std::uint64_t version_ = 1;
   bool smooth_ = true;
-  mutable unsigned glId_ = 0;
-  mutable std::uint64_t glContext_ = 0;
-  mutable std::uint64_t glVersion_ = 0;
+
+  // The version of the pixels and their GL copy: a copy of a texture starts at version 1 with
+  // no GL copy; a texture assigned to keeps its GL copy and moves to a new version, so its next
+  // bind uploads the new pixels.
+  struct Upload {
+    std::uint64_t version = 1;
+    unsigned glId = 0;
+    std::uint64_t glContext = 0;
+    std::uint64_t glVersion = 0;
+    Upload() = default;
+    Upload(const Upload&) {}
+    Upload& operator=(const Upload&) {
+      ++version;
+      return *this;
+    }
+  };
+  mutable Upload upload_;
 };
 
 }  // namespace engine

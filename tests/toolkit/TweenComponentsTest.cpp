@@ -52,6 +52,23 @@ TEST_F(TweenTest, StraightRunCompletesAndRaisesItsEvents) {
   EXPECT_EQ(t.CurrentTween(), nullptr);
 }
 
+TEST_F(TweenTest, ACopyMadeDuringARunHasNoRunOfItsOwn) {
+  SceneObject& o = Make("Mover");
+  MoveTween& t = Move(o);
+  t.Execute(true);
+  Frames(30);
+  ASSERT_FALSE(t.IsCompleted());
+  SceneObject& copy = engine->Copy(o);
+  auto& c = *copy.GetComponent<MoveTween>();
+  EXPECT_TRUE(c.IsCompleted());
+  EXPECT_EQ(c.CurrentTween(), nullptr);
+  EXPECT_EQ(c.Duration(), 1.0f);
+  c.Kill();  // ends nothing of the original's
+  Frames(31);
+  EXPECT_EQ(X(o), 10.0f);
+  EXPECT_TRUE(t.IsCompleted());
+}
+
 TEST_F(TweenTest, ExecuteOnAPlayingTweenThatCannotBeInterruptedIsIgnored) {
   SceneObject& o = Make("Mover");
   MoveTween& t = Move(o);

@@ -6,22 +6,6 @@
 
 namespace Brassworks::Tweens {
 
-AbstractTween::AbstractTween(const AbstractTween& other)
-    : engine::Component(other),
-      onStart(other.onStart),
-      onComplete(other.onComplete),
-      ignoreTimeScale(other.ignoreTimeScale),
-      duration(other.duration),
-      delay(other.delay),
-      easeType(other.easeType),
-      canBeInterrupted(other.canBeInterrupted),
-      executeOnEnable(other.executeOnEnable),
-      overrideValueOnStart(other.overrideValueOnStart),
-      overrideValueOnExecute(other.overrideValueOnExecute),
-      loopType(other.loopType),
-      loopCount(other.loopCount),
-      target(other.target) {}  // a copy has no run of its own
-
 engine::Transform& AbstractTween::Target() const { return target ? *target : GetTransform(); }
 
 void AbstractTween::OnCreate() {
@@ -49,7 +33,7 @@ void AbstractTween::Execute(bool straight) {
   // The replaced run is never resumed or reported: let the package drop it.
   if (currTween) currTween->Kill();
   currTween.reset();
-  isCompleted_ = false;
+  incomplete_ = true;
   if (overrideValueOnExecute) ResetValue(straight);
   onStart.Invoke();
   engine::TweenPtr tween = CreateTween(straight);
@@ -76,7 +60,7 @@ void AbstractTween::Pause() {
 
 void AbstractTween::OnCompleted() {
   currTween.reset();
-  isCompleted_ = true;
+  incomplete_ = false;
   onComplete.Invoke();
 }
 

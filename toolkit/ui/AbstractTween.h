@@ -12,6 +12,7 @@
 #include "engine/assets/EventList.h"
 #include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
+#include "engine/core/NotCopied.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
@@ -22,13 +23,10 @@ class AbstractTween : public engine::Component {
   SALVO_REFLECT(AbstractTween);
 
  public:
-  AbstractTween() = default;
-  AbstractTween(const AbstractTween& other);
-
   engine::EventList<> onStart;
   engine::EventList<> onComplete;
 
-  bool IsCompleted() const { return isCompleted_; }
+  bool IsCompleted() const { return !incomplete_; }
   float Duration() const { return duration; }
   // The object animated: `target`, or this component's own transform when it is not set.
   engine::Transform& Target() const;
@@ -69,7 +67,7 @@ class AbstractTween : public engine::Component {
   virtual engine::TweenPtr CreateTween(bool straight) = 0;
   // Applies this component's easing, loops, time mode and delay to a package tween.
   void Configure(engine::Tween& tween) const;
-  void SetIsCompleted(bool v) { isCompleted_ = v; }
+  void SetIsCompleted(bool v) { incomplete_ = !v; }
   // Whether a run in progress may not be replaced now.
   virtual bool Uninterruptible() const;
 
@@ -85,10 +83,11 @@ class AbstractTween : public engine::Component {
   int loopCount = 1;
   engine::Ref<engine::Transform> target;
 
-  engine::TweenPtr currTween;
+  // The run in progress; a copy has none of its own (and so counts as completed).
+  engine::NotCopied<engine::TweenPtr> currTween;
 
  private:
-  bool isCompleted_ = true;
+  engine::NotCopied<bool> incomplete_ = false;
 };
 
 }  // namespace Brassworks::Tweens

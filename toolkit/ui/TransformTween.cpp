@@ -25,7 +25,8 @@ void TransformTween::ResetValue(bool straight) {
 
 bool TransformTween::Uninterruptible() const {
   if (canBeInterrupted) return false;
-  for (const auto* t : {&currTween, &rotationTween.value, &scaleTween.value})
+  const engine::TweenPtr& run = currTween;
+  for (const auto* t : {&run, &rotationTween.value, &scaleTween.value})
     if (*t && (*t)->IsPlaying()) return true;
   return false;
 }
@@ -50,12 +51,14 @@ engine::TweenPtr TransformTween::CreateTween(bool straight) {
 }
 
 void TransformTween::Stop() {
-  for (const auto* t : {&currTween, &rotationTween.value, &scaleTween.value})
+  engine::TweenPtr& run = currTween;
+  for (auto* t : {&run, &rotationTween.value, &scaleTween.value})
     if (*t) (*t)->Rewind();
 }
 
 void TransformTween::Kill() {
-  for (auto* t : {&currTween, &rotationTween.value, &scaleTween.value})
+  engine::TweenPtr& run = currTween;
+  for (auto* t : {&run, &rotationTween.value, &scaleTween.value})
     if (*t) {
       (*t)->Kill();
       t->reset();
@@ -63,7 +66,8 @@ void TransformTween::Kill() {
 }
 
 void TransformTween::Pause() {
-  for (const auto* t : {&currTween, &rotationTween.value, &scaleTween.value})
+  engine::TweenPtr& run = currTween;
+  for (auto* t : {&run, &rotationTween.value, &scaleTween.value})
     if (*t) (*t)->Pause();
 }
 

@@ -95,6 +95,27 @@ TEST_F(AnimTest, TriggerMovesToItsStateAndTheClipPosesAChild) {
   EXPECT_GT(a.StateTime(), 0.05f);
 }
 
+// A copy has the settings but starts in the default state with default parameters, and poses
+// its own hierarchy.
+TEST_F(AnimTest, ACopyStartsInTheDefaultStateAndPosesItsOwnHierarchy) {
+  Animator& a = MakeGun();
+  Frames(1);
+  a.SetBool("Aiming", true);
+  a.SetTrigger("Fire");
+  Frames(6);
+  ASSERT_EQ(a.CurrentState(), "Shot");
+  Animator& b = *engine->Copy(a.GetSceneObject()).GetComponent<Animator>();
+  EXPECT_EQ(b.Controller(), a.Controller());
+  EXPECT_EQ(b.CurrentState(), "Idle");
+  EXPECT_EQ(b.StateTime(), 0.0f);
+  EXPECT_FALSE(b.GetBool("Aiming"));
+  Transform& copiedBarrel = *b.GetTransform().Find("Barrel");
+  b.Play("Shot");
+  Frames(3);  // the original is 0.15 s into its kick, the copy 0.05 s
+  EXPECT_NEAR(barrel->LocalPosition().z, -0.3f, 1e-3f);
+  EXPECT_NEAR(copiedBarrel.LocalPosition().z, -0.1f, 1e-3f) << "copied mid-kick at -0.2, then its own pose";
+}
+
 TEST_F(AnimTest, BoolsPlayAndDisabling) {
   Animator& a = MakeGun();
   SceneObject& gun = a.GetSceneObject();

@@ -66,6 +66,23 @@ TEST(Texture, FileRoundTrip) {
   EXPECT_THROW(Checker().SavePng(dir.Path() / "no-such-dir" / "x.png"), Error);
 }
 
+// A copy carries the pixels and settings; a texture assigned to moves to a new version, so a
+// renderer that uploaded it before uploads the new pixels.
+TEST(Texture, CopiesCarryPixelsAndSettingsAndAssignmentIsANewVersion) {
+  Texture original = Checker();
+  original.SetSmooth(false);
+  const Texture copy(original);
+  EXPECT_EQ(copy.Pixels(), original.Pixels());
+  EXPECT_EQ(copy.Width(), original.Width());
+  EXPECT_FALSE(copy.Smooth());
+  Texture target(1, 1, Color::White());
+  const auto before = target.Version();
+  target = original;
+  EXPECT_EQ(target.Pixels(), original.Pixels());
+  EXPECT_FALSE(target.Smooth());
+  EXPECT_NE(target.Version(), before);
+}
+
 TEST(Sprite, UvRectIsTheSpriteRectInTextureUnits) {
   auto tex = std::make_shared<Texture>(200, 100);
   const Sprite whole(tex);
