@@ -65,6 +65,7 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
   if (!b.state_) return;
   MarkJointsOf(b, true);
   UnlistAwake(b);
+  UnlistChanged(b);
   std::unique_ptr<BodyState> s = std::move(b.state_);
   if (s->inWorld) w_->world.removeRigidBody(s->rb.get());
   SwapRemove(bodies_, s->index, [](Rigidbody& moved, std::size_t i) { moved.state_->index = i; });
@@ -91,6 +92,8 @@ void PhysicsWorld::Register(Collider& c) {
 void PhysicsWorld::Unregister(Collider& c) {
   if (!c.state_) return;
   ForgetIgnores(c);
+  ReleaseHeld(c.state_->serial);
+  UnlistChanged(c);
   DetachCollider(c);
   if (c.state_->dirty) EraseValue(dirtyStatics_, &c);
   c.state_.reset();
@@ -208,7 +211,7 @@ void PhysicsWorld::RebuildStatic(Collider& c) {
   w_->world.addCollisionObject(cs.object.get(), group, detail::MaskFor(group));
   cs.object->setActivationState(ISLAND_SLEEPING);
   cs.inWorld = true;
-  cs.changedStep = w_->stepSerial;
+  Changed(c);
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody& b) {
@@ -271,6 +274,9 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
       rb.setAngularVelocity(btVector3(0, 0, 0));
     }
     s.dynamic = dynamic;
+    // Set free, its colliders meet held objects through Bullet from now on.
+    if (dynamic)
+      for (Collider* c : s.shapeColliders) ReleaseHeld(c->state_->serial);
   }
   // Properties that change in place.
   if (dynamic) {
@@ -308,7 +314,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   }
   rb.forceActivationState(ACTIVE_TAG);
   rb.setDeactivationTime(0);
-  s.changedStep = w_->stepSerial;
+  Changed(b);
   ListAwake(b);
 }
 

@@ -57,13 +57,21 @@ const Collider* SingleCollider(const btCollisionObject* o) {
   }
 }
 
+constexpr int kHeldGroups = detail::kGroupKinematic | detail::kGroupStatic | detail::kGroupKinematicTrigger |
+                            detail::kGroupStaticTrigger;
+
+bool GroupsMeet(const btBroadphaseProxy* p0, const btBroadphaseProxy* p1) {
+  return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
+         (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+}
+
 // Pairs of objects: the broadphase groups first, then layers and ignored pairs where each
-// side is one collider. Compound bodies are sorted out child by child (below).
+// side is one collider. Compound bodies are sorted out child by child (below). Two held
+// objects never pair in Bullet (it would look at them every step): see TouchHeld.
 struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
-        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-      return false;
+    if (!GroupsMeet(p0, p1)) return false;
+    if ((p0->m_collisionFilterGroup & kHeldGroups) && (p1->m_collisionFilterGroup & kHeldGroups)) return false;
     if (!g_world) return true;
     const Collider* a = SingleCollider(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const Collider* b = SingleCollider(static_cast<const btCollisionObject*>(p1->m_clientObject));
@@ -81,25 +89,6 @@ bool ChildPairHook(const btCollisionShape* s0, const btCollisionShape* s1) {
 }  // namespace
 
 namespace detail {
-
-namespace {
-std::uint64_t ChangedStep(const btCollisionObject* o) {
-  return o->getUserIndex() == kOwnerBody ? static_cast<const BodyState*>(o->getUserPointer())->changedStep
-                                         : static_cast<const ColliderState*>(o->getUserPointer())->changedStep;
-}
-bool Ours(const btCollisionObject* o) {
-  const int k = o->getUserIndex();
-  return k == kOwnerBody || k == kOwnerStatic;
-}
-}  // namespace
-
-bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
-  if (!step || !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject() || !Ours(a) || !Ours(b))
-    return btCollisionDispatcher::needsCollision(a, b);
-  // Two held objects: looked at when either changed for this step, whether they sleep or not.
-  if (ChangedStep(a) != *step && ChangedStep(b) != *step) return false;
-  return a->checkCollideWith(b) && b->checkCollideWith(a);
-}
 
 void InstallContactHooks(PhysicsWorld& world, btDiscreteDynamicsWorld& bullet) {
   g_world = &world;
@@ -179,6 +168,200 @@ void PhysicsWorld::ForgetIgnores(Collider& c) {
   for (std::uint32_t other : cs.ignored) ignoredPairs_.erase(SerialPair(cs.serial, other));
   // The other sides keep a stale serial in their lists; serials are never reused.
   cs.ignored.clear();
+}
+
+// --- pairs of held objects ---------------------------------------------------------------------
+//
+// Kinematic bodies and static colliders (held objects) may still need to hear of each other:
+// a trigger begins with any collider as long as one side has a body. Bullet would look at every
+// such pair each step although neither side moves, so held pairs are kept out of its pair cache
+// and tested here, before the step, whenever one side entered the simulation or took a new pose.
+// A pair begins when the surfaces meet (a point at distance <= 0), stays while they are within
+// Bullet's contact margin, and ends when a test finds them apart or either side leaves.
+
+void PhysicsWorld::Changed(Rigidbody& b) {
+  BodyState& s = *b.state_;
+  s.changedStep = w_->stepSerial;
+  if (s.dynamic || s.changedListed) return;
+  s.changedListed = true;
+  s.changedIndex = w_->changedBodies.size();
+  w_->changedBodies.push_back(&b);
+}
+
+void PhysicsWorld::Changed(Collider& c) {
+  ColliderState& cs = *c.state_;
+  cs.changedStep = w_->stepSerial;
+  if (cs.changedListed) return;
+  cs.changedListed = true;
+  cs.changedIndex = w_->changedStatics.size();
+  w_->changedStatics.push_back(&c);
+}
+
+void PhysicsWorld::UnlistChanged(Rigidbody& b) {
+  BodyState& s = *b.state_;
+  if (!s.changedListed) return;
+  s.changedListed = false;
+  detail::SwapRemove(w_->changedBodies, s.changedIndex,
+                     [](Rigidbody& moved, std::size_t i) { moved.state_->changedIndex = i; });
+}
+
+void PhysicsWorld::UnlistChanged(Collider& c) {
+  ColliderState& cs = *c.state_;
+  if (!cs.changedListed) return;
+  cs.changedListed = false;
+  detail::SwapRemove(w_->changedStatics, cs.changedIndex,
+                     [](Collider& moved, std::size_t i) { moved.state_->changedIndex = i; });
+}
+
+void PhysicsWorld::TouchHeld() {
+  detail::WorldState& w = *w_;
+  if (w.changedBodies.empty() && w.changedStatics.empty()) return;
+  std::vector<const btCollisionObject*> objects;  // that are still held and in the simulation
+  for (Rigidbody* b : w.changedBodies) {
+    BodyState& s = *b->state_;
+    s.changedListed = false;
+    if (s.inWorld && !s.dynamic) objects.push_back(s.rb.get());
+  }
+  for (Collider* c : w.changedStatics) {
+    ColliderState& cs = *c->state_;
+    cs.changedListed = false;
+    if (!cs.body && cs.inWorld) objects.push_back(cs.object.get());
+  }
+  w.changedBodies.clear();
+  w.changedStatics.clear();
+  // Boxes first, so that two objects that both moved find each other where they are now.
+  for (const btCollisionObject* o : objects) w.world.updateSingleAabb(const_cast<btCollisionObject*>(o));
+  for (const btCollisionObject* o : objects) TestHeld(o);
+}
+
+namespace {
+std::uint32_t SerialA(std::uint64_t key) { return static_cast<std::uint32_t>(key >> (kSerialBits + 2)); }
+std::uint32_t SerialB(std::uint64_t key) { return static_cast<std::uint32_t>((key >> 1) & 0xffffffffu); }
+
+void Unlist(std::unordered_map<std::uint32_t, std::vector<std::uint64_t>>& index, std::uint32_t serial,
+            std::uint64_t key) {
+  auto it = index.find(serial);
+  if (it == index.end()) return;
+  std::erase(it->second, key);
+  if (it->second.empty()) index.erase(it);
+}
+}  // namespace
+
+void PhysicsWorld::TestHeld(const btCollisionObject* x) {
+  detail::WorldState& w = *w_;
+  const btBroadphaseProxy* px = x->getBroadphaseHandle();
+  if (!px) return;
+  // The held objects whose boxes meet this one's.
+  struct Candidates final : btBroadphaseAabbCallback {
+    const btBroadphaseProxy* self;
+    std::vector<const btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (proxy == self || !(proxy->m_collisionFilterGroup & kHeldGroups) || !GroupsMeet(self, proxy)) return true;
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      const int kind = o->getUserIndex();
+      if (kind == detail::kOwnerBody || kind == detail::kOwnerStatic) found.push_back(o);
+      return true;
+    }
+  } candidates;
+  candidates.self = px;
+  w.world.getBroadphase()->aabbTest(px->m_aabbMin, px->m_aabbMax, candidates);
+
+  // Each pair of colliders found within the margin, with its nearest distance.
+  struct Near {
+    Collider* mine;
+    Collider* other;
+    btScalar distance;
+  };
+  std::vector<Near> near;
+  struct Points final : btCollisionWorld::ContactResultCallback {
+    const PhysicsWorld* world;
+    const btCollisionObject* x;
+    std::vector<Near>* near;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+      const bool xFirst = w0->getCollisionObject() == x;
+      Collider* mine = world->Resolve(xFirst ? w0->getCollisionObject() : w1->getCollisionObject(),
+                                      xFirst ? index0 : index1);
+      Collider* other = world->Resolve(xFirst ? w1->getCollisionObject() : w0->getCollisionObject(),
+                                       xFirst ? index1 : index0);
+      if (!mine || !other || mine == other) return 0;
+      const btScalar d = cp.getDistance();
+      if (d > gContactBreakingThreshold) return 0;
+      for (Near& n : *near)
+        if (n.mine == mine && n.other == other) {
+          n.distance = std::min(n.distance, d);
+          return 0;
+        }
+      near->push_back({mine, other, d});
+      return 0;
+    }
+  } points;
+  points.world = this;
+  points.x = x;
+  points.near = &near;
+  const Collider* single = SingleCollider(x);
+  for (const btCollisionObject* y : candidates.found) {
+    if (const Collider* other = SingleCollider(y); single && other && !MayTouch(*single, *other)) continue;
+    w.world.contactPairTest(const_cast<btCollisionObject*>(x), const_cast<btCollisionObject*>(y), points);
+  }
+
+  // Pairs that touch now: a new one begins when the surfaces have met.
+  std::vector<std::uint64_t> touching;
+  for (const Near& n : near) {
+    if (!n.mine->trigger_ && !n.other->trigger_) continue;  // two held solids never report
+    const std::uint32_t sa = n.mine->state_->serial, sb = n.other->state_->serial;
+    const std::uint64_t key = PairKey(sa, sb, true);
+    auto p = w.pairs.find(key);
+    if (p == w.pairs.end()) {
+      if (n.distance > 0) continue;  // within the margin but not met: nothing yet
+      p = w.pairs.try_emplace(key).first;
+      const bool order = sa < sb;
+      w.heldBegins.push_back({key, order ? n.mine : n.other, order ? n.other : n.mine});
+    }
+    touching.push_back(key);
+    if (!p->second.held) {
+      p->second.held = true;
+      w.heldPairsOf[sa].push_back(key);
+      w.heldPairsOf[sb].push_back(key);
+    }
+  }
+  // Held pairs of this object's colliders that were not found again have come apart.
+  auto release = [&](std::uint32_t serial) {
+    auto it = w.heldPairsOf.find(serial);
+    if (it == w.heldPairsOf.end()) return;
+    std::vector<std::uint64_t> apart;
+    for (std::uint64_t key : it->second)
+      if (std::find(touching.begin(), touching.end(), key) == touching.end()) apart.push_back(key);
+    for (std::uint64_t key : apart) {
+      Unlist(w.heldPairsOf, SerialA(key), key);
+      Unlist(w.heldPairsOf, SerialB(key), key);
+      if (auto p = w.pairs.find(key); p != w.pairs.end()) {
+        p->second.held = false;
+        w.maybeEnded.push_back(key);
+      }
+    }
+  };
+  if (x->getUserIndex() == detail::kOwnerBody) {
+    for (Collider* c : static_cast<const BodyState*>(x->getUserPointer())->shapeColliders) release(c->state_->serial);
+  } else {
+    release(static_cast<const ColliderState*>(x->getUserPointer())->serial);
+  }
+}
+
+void PhysicsWorld::ReleaseHeld(std::uint32_t serial) {
+  detail::WorldState& w = *w_;
+  auto it = w.heldPairsOf.find(serial);
+  if (it == w.heldPairsOf.end()) return;
+  const std::vector<std::uint64_t> keys = std::move(it->second);
+  w.heldPairsOf.erase(it);
+  for (std::uint64_t key : keys) {
+    const std::uint32_t a = SerialA(key), b = SerialB(key);
+    Unlist(w.heldPairsOf, a == serial ? b : a, key);
+    if (auto p = w.pairs.find(key); p != w.pairs.end() && p->second.held) {
+      p->second.held = false;
+      w.maybeEnded.push_back(key);
+    }
+  }
 }
 
 // --- contact begins ----------------------------------------------------------------------------
@@ -302,12 +485,14 @@ void PhysicsWorld::CollectContacts() {
     if (isNew) fresh.push_back({sw.key, nullptr, false, sw.a, sw.b});
   }
   w.swept.clear();
+  for (const auto& hb : w.heldBegins) fresh.push_back({hb.key, nullptr, false, hb.a, hb.b});
+  w.heldBegins.clear();
   // 3. Pairs without points end (a swept one a step later, so that the overlap it runs into
   //    right after does not begin again).
   std::vector<std::uint64_t> keep;
   for (std::uint64_t key : w.maybeEnded) {
     auto p = w.pairs.find(key);
-    if (p == w.pairs.end() || p->second.count > 0) continue;
+    if (p == w.pairs.end() || p->second.count > 0 || p->second.held) continue;
     if (p->second.keepUntil >= step) {
       keep.push_back(key);
       continue;

@@ -86,6 +86,8 @@ struct BodyState {
   bool awakeHeld = false;  // kinematic and listed among the awake ones (see PhysicsWorld::SettleHeld)
   std::size_t awakeIndex = 0;
   std::uint64_t changedStep = 0;  // the step for which it last entered the simulation or took a pose
+  bool changedListed = false;     // in the world's list of changed held objects
+  std::size_t changedIndex = 0;
   float ccdRadius = 0;
   std::uint64_t syncedVersion = 0;
   Vector3 syncedScale{1.0f};
@@ -105,24 +107,15 @@ struct ColliderState {
   bool dirty = false;
   bool shapeDirty = true;
   std::uint64_t changedStep = 0;  // the step for which it last entered the simulation or took a pose
+  bool changedListed = false;     // in the world's list of changed held objects
+  std::size_t changedIndex = 0;
   std::uint64_t syncedVersion = 0;
   Vector3 syncedScale{1.0f};
 };
 
-// Bullet looks at every pair of touching objects each step unless both sleep. A pair of held
-// objects (static or kinematic) that did not change since it was last looked at has the same
-// contact points as then, so it is passed over; it is looked at in the step after either side
-// entered the simulation or took a new pose, asleep or not. Pairs with a dynamic body go by
-// Bullet's own rule.
-struct Dispatcher final : btCollisionDispatcher {
-  using btCollisionDispatcher::btCollisionDispatcher;
-  const std::uint64_t* step = nullptr;  // the step being simulated
-  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
-};
-
 struct WorldState {
   btDefaultCollisionConfiguration config;
-  Dispatcher dispatcher{&config};
+  btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -143,6 +136,7 @@ struct WorldState {
   };
   struct Pair {
     int count = 0;                // manifolds with points
+    bool held = false;            // touching as two held objects (see TouchHeld)
     std::uint64_t keepUntil = 0;  // a swept hit keeps the pair for one more step
   };
   std::unordered_map<const btPersistentManifold*, ManifoldInfo> manifolds;
@@ -171,8 +165,18 @@ struct WorldState {
   // step's contact delivery) is stamped with it.
   std::uint64_t stepSerial = 1;
   std::vector<Rigidbody*> awakeHeld;  // kinematic bodies Bullet still moves (see SettleHeld)
-
-  WorldState() { dispatcher.step = &stepSerial; }
+  // Held objects (kinematic bodies, static colliders) that entered the simulation or took a
+  // pose for the coming step; their pairs with other held objects are tested before it.
+  std::vector<Rigidbody*> changedBodies;
+  std::vector<Collider*> changedStatics;
+  // Touching held pairs by collider serial (each pair under both of its serials).
+  std::unordered_map<std::uint32_t, std::vector<std::uint64_t>> heldPairsOf;
+  struct HeldBegin {
+    std::uint64_t key;
+    Collider* a;  // the older collider
+    Collider* b;
+  };
+  std::vector<HeldBegin> heldBegins;  // found before the step, delivered after it
 };
 
 // Removes item `i` by moving the last one into its place; `setIndex` tells the moved one.

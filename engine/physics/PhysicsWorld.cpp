@@ -137,7 +137,7 @@ void PhysicsWorld::PreStep() {
       cs.object->setWorldTransform(ToBt(c->ShapePosition(), c->ShapeRotation()));
       if (cs.inWorld) w_->world.updateSingleAabb(cs.object.get());
       cs.syncedVersion = t.Version();
-      cs.changedStep = w_->stepSerial;
+      Changed(*c);
     }
     bool rescaled = false;
     for (Rigidbody* b : bodies_) {
@@ -156,11 +156,12 @@ void PhysicsWorld::PreStep() {
       if (s.dynamic) rb.setInterpolationWorldTransform(pose);
       rb.activate(true);
       s.syncedVersion = t.Version();
-      s.changedStep = w_->stepSerial;
+      Changed(*b);
       if (!s.dynamic) ListAwake(*b);
     }
     if (rescaled) Flush();
   }
+  TouchHeld();
   // Forces gathered since the last step.
   for (Rigidbody* b : forced_) {
     BodyState& s = *b->state_;

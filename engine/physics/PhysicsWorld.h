@@ -124,6 +124,15 @@ class PhysicsWorld final : public Module {
   void ListAwake(Rigidbody& body);
   void UnlistAwake(Rigidbody& body);
   void SettleHeld();
+  // Held objects (kinematic bodies, static colliders) never meet each other in Bullet: their
+  // pairs are tested here when one of them entered the simulation or took a pose.
+  void Changed(Rigidbody& body);
+  void Changed(Collider& staticCollider);
+  void UnlistChanged(Rigidbody& body);
+  void UnlistChanged(Collider& staticCollider);
+  void TouchHeld();
+  void TestHeld(const btCollisionObject* object);
+  void ReleaseHeld(std::uint32_t serial);
   void CollectContacts();
   void SweepTriggers();
   void DeliverContacts();

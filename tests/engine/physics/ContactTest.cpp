@@ -323,3 +323,54 @@ TEST_F(ContactTest, HeldBodiesSleepYetPushAndMeetWhatMovesIntoThem) {
   Steps(20);
   EXPECT_EQ(pieceLog.entries.size(), 2u);
 }
+
+// Pairs of held objects are tested when either side changes, not stepped by Bullet: they must
+// still begin once, end when apart, begin again on meeting again or re-entering, and follow
+// the layer matrix.
+TEST_F(ContactTest, HeldTriggerPairsBeginOnceAndAgainAfterComingApart) {
+  auto held = [&](const std::string& name, float x, int layer = 0) -> BoxCollider& {
+    auto& c = Box(name, {x, 5, 0}, {1, 1, 1}, layer);
+    c.SetIsTrigger(true);
+    Body(c).SetIsKinematic(true);
+    return c;
+  };
+  auto& a = held("A", 0);
+  auto& b = held("B", 0.9f);
+  Box("Zone", {-0.9f, 5, 0}, {1, 1, 1}).SetIsTrigger(true);  // a static trigger
+  held("Apart", 3);
+  held("OtherLayer", 0.5f, 9);
+  World().IgnoreLayerCollision(9, 0);
+  auto& logA = a.GetSceneObject().AddComponent<Recorder>();
+  auto& logB = b.GetSceneObject().AddComponent<Recorder>();
+  Steps(30);
+  EXPECT_EQ(logA.Count(true, "B"), 1);
+  EXPECT_EQ(logA.Count(true, "Zone"), 1);
+  EXPECT_EQ(logB.Count(true, "A"), 1);
+  EXPECT_EQ(logA.entries.size(), 2u);  // not the far piece, not the one on the ignored layer
+  EXPECT_EQ(logB.entries.size(), 1u);
+
+  // B nudged while still overlapping: no new begin. Taken away and back: a second one.
+  b.GetTransform().SetPosition({0.8f, 5, 0});
+  Steps(2);
+  EXPECT_EQ(logA.Count(true, "B"), 1);
+  b.GetTransform().SetPosition({2.0f, 5, 0});
+  Steps(2);
+  b.GetTransform().SetPosition({0.9f, 5, 0});
+  Steps(2);
+  EXPECT_EQ(logA.Count(true, "B"), 2);
+
+  // Leaving the simulation forgets the pair: enabled again in place, it begins a third time.
+  b.SetEnabled(false);
+  Steps(1);
+  b.SetEnabled(true);
+  Steps(2);
+  EXPECT_EQ(logA.Count(true, "B"), 3);
+  EXPECT_EQ(logA.Count(true, "Zone"), 1);
+
+  // Freed (dynamic, solid), B keeps touching A through Bullet: no new begin for the same pair.
+  b.SetIsTrigger(false);
+  b.GetComponent<Rigidbody>()->SetUseGravity(false);
+  b.GetComponent<Rigidbody>()->SetIsKinematic(false);
+  Steps(3);
+  EXPECT_EQ(logA.Count(true, "B"), 3);
+}
