@@ -80,15 +80,19 @@ double Seconds(const std::chrono::steady_clock::time_point& t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Seconds per whole headless frame spent in the physics step, by collapse (from Frame/...).
+std::map<bool, double> g_physicsInFrame;
+
 // Each iteration: a fresh level, then kFrames frames; time per frame.
 void Frame(benchmark::State& state, bool collapse, int what) {  // 0 physics, 1 frame, 2 draw
-  double total = 0, drawn = 0;
+  double total = 0, drawn = 0, stepping = 0;
   std::int64_t frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Level l = Open(collapse, what == 2);
     PhysicsWorld& world = l.eng->GetModule<PhysicsWorld>();
     RenderSystem& rs = l.eng->GetModule<RenderSystem>();
+    const double stepped = world.StepSeconds();
     state.ResumeTiming();
     for (int i = 0; i < kFrames; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
@@ -98,11 +102,14 @@ void Frame(benchmark::State& state, bool collapse, int what) {  // 0 physics, 1 
       if (what == 2) drawn += rs.LastFrameStats().drawSeconds;
       ++frames;
     }
+    stepping += world.StepSeconds() - stepped;
     state.PauseTiming();
     l.eng.reset();
     state.ResumeTiming();
   }
   state.counters["ms_per_frame"] = total / frames * 1000;
+  state.counters["physics_ms"] = stepping / frames * 1000;
+  if (what == 1) g_physicsInFrame[collapse] = stepping / frames;
   if (what == 2) {
     state.counters["draw_ms"] = drawn / frames * 1000;
     state.counters["fps"] = frames / total;
@@ -244,11 +251,17 @@ int main(int argc, char** argv) {
     const double rawNoSweeps = reporter.Time("RawWithoutSweeps" + five);
     const double frame = reporter.Time("Frame" + five), draw = reporter.Time("Draw540x960" + three);
     if (phys <= 0 || raw <= 0 || frame <= 0) continue;
-    std::printf("Level12 %s, per frame of %d: physics %.2f ms, raw Bullet %.2f ms, logic %.2f ms, offscreen 540x960 frame %.2f ms (%.0f fps)\n",
-                m, kFrames, phys / kFrames * 1000, raw / kFrames * 1000, (frame - phys) / kFrames * 1000,
-                draw / kFrames * 1000, draw > 0 ? kFrames / draw : 0.0);
+    // The split of a whole headless frame: the physics step as timed inside it (the level's
+    // animations move held bodies there), everything else is logic.
+    const double inFrame = g_physicsInFrame[std::string(m) == "collapse"] * kFrames;
+    const double logic = frame - inFrame;
+    std::printf("Level12 %s, per frame of %d: physics step %.3f ms, raw Bullet %.3f ms; whole headless frame %.3f ms "
+                "= physics %.3f ms + logic %.3f ms; offscreen 540x960 frame %.2f ms (%.0f fps)\n",
+                m, kFrames, phys / kFrames * 1000, raw / kFrames * 1000, frame / kFrames * 1000,
+                inFrame / kFrames * 1000, logic / kFrames * 1000, draw / kFrames * 1000,
+                draw > 0 ? kFrames / draw : 0.0);
     std::printf("physics / raw Bullet (%s) = %.2fx   logic / physics (%s) = %.2f\n", m, phys / raw, m,
-                (frame - phys) / phys);
+                inFrame > 0 ? logic / inFrame : 0.0);
     if (rawNoSweeps > 0)
       std::printf("  raw Bullet without the bodies' swept (continuous) tests (%s): %.2f ms; physics / that = %.2fx\n", m,
                   rawNoSweeps / kFrames * 1000, phys / rawNoSweeps);

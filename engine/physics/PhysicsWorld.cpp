@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace engine {
@@ -109,6 +110,12 @@ void PhysicsWorld::Flush() {
 
 void PhysicsWorld::OnPhysicsStep(float dt) {
   if (delivering_) return;
+  const auto started = std::chrono::steady_clock::now();
+  struct Clock {
+    std::chrono::steady_clock::time_point started;
+    double& total;
+    ~Clock() { total += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
+  } clock{started, stepSeconds_};
   fixedStep_ = dt;
   Flush();
   PreStep();

@@ -82,6 +82,8 @@ class PhysicsWorld final : public Module {
   void Flush();
 
   btDiscreteDynamicsWorld& BulletWorld();
+  // Wall-clock seconds spent in OnPhysicsStep since the module was made (for frame budgets).
+  double StepSeconds() const { return stepSeconds_; }
   std::size_t BodyCount() const { return bodies_.size(); }
   std::size_t StaticColliderCount() const { return statics_.size(); }
 
@@ -166,6 +168,7 @@ class PhysicsWorld final : public Module {
   std::uint64_t seenLayerChanges_ = 0;
   bool nestedDirty_ = false;
   bool delivering_ = false;
+  double stepSeconds_ = 0;
 };
 
 }  // namespace engine
