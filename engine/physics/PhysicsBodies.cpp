@@ -68,6 +68,7 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
   UnlistChanged(b);
   std::unique_ptr<BodyState> s = std::move(b.state_);
   if (s->inWorld) w_->world.removeRigidBody(s->rb.get());
+  triggersStale_ = true;
   SwapRemove(bodies_, s->index, [](Rigidbody& moved, std::size_t i) { moved.state_->index = i; });
   if (s->dirty) EraseValue(dirtyBodies_, &b);
   if (s->forced) EraseValue(forced_, &b);
@@ -134,6 +135,7 @@ void PhysicsWorld::DetachCollider(Collider& c) {
     if (std::find(s.shapeColliders.begin(), s.shapeColliders.end(), &c) != s.shapeColliders.end()) {
       if (s.inWorld) w_->world.removeRigidBody(s.rb.get());
       s.inWorld = false;
+      triggersStale_ = true;
       s.rb->setCollisionShape(&s.empty);
       s.rb->setUserIndex2(-1);
       s.compound.reset();
@@ -144,6 +146,7 @@ void PhysicsWorld::DetachCollider(Collider& c) {
   } else {
     if (cs.inWorld) w_->world.removeCollisionObject(cs.object.get());
     cs.inWorld = false;
+    triggersStale_ = true;
     if (cs.staticIndex >= 0)
       SwapRemove(statics_, static_cast<std::size_t>(cs.staticIndex),
                  [](Collider& moved, std::size_t i) { moved.state_->staticIndex = static_cast<std::ptrdiff_t>(i); });
@@ -187,6 +190,7 @@ void PhysicsWorld::RebuildStatic(Collider& c) {
   ColliderState& cs = *c.state_;
   cs.dirty = false;
   if (cs.body) return;
+  triggersStale_ = true;
   if (cs.inWorld) w_->world.removeCollisionObject(cs.object.get());
   cs.inWorld = false;
   if (!cs.object) {
@@ -221,6 +225,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   const bool dynamic = !b.kinematic_;
   if (s.rebuild) {
     s.rebuild = false;
+    triggersStale_ = true;
     if (s.inWorld) w_->world.removeRigidBody(&rb);
     s.inWorld = false;
     const Transform& t = b.GetTransform();

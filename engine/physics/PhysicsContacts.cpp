@@ -13,8 +13,11 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -299,9 +302,31 @@ void PhysicsWorld::TestHeld(const btCollisionObject* x) {
   points.world = this;
   points.x = x;
   points.near = &near;
-  const Collider* single = SingleCollider(x);
+  Collider* single = const_cast<Collider*>(SingleCollider(x));
+  const btCollisionShape* shapeX = x->getCollisionShape();
   for (const btCollisionObject* y : candidates.found) {
-    if (const Collider* other = SingleCollider(y); single && other && !MayTouch(*single, *other)) continue;
+    Collider* other = const_cast<Collider*>(SingleCollider(y));
+    if (single && other && !MayTouch(*single, *other)) continue;
+    const btCollisionShape* shapeY = y->getCollisionShape();
+    if (single && other && shapeX->isConvex() && shapeY->isConvex()) {
+      // Two convex shapes: their distance alone tells (GJK, without the cost of a contact
+      // manifold or a penetration depth).
+      const auto* a = static_cast<const btConvexShape*>(shapeX);
+      const auto* b = static_cast<const btConvexShape*>(shapeY);
+      btGjkEpaSolver2::sResults r;
+      const btVector3 guess = y->getWorldTransform().getOrigin() - x->getWorldTransform().getOrigin();
+      btScalar d = 0;
+      if (btGjkEpaSolver2::Distance(a, x->getWorldTransform(), b, y->getWorldTransform(), guess, r))
+        d = r.distance - a->getMargin() - b->getMargin();  // the cores' distance, less the margins
+      else if (r.status == btGjkEpaSolver2::sResults::Penetrating)
+        d = -gContactBreakingThreshold;
+      else
+        d = std::numeric_limits<btScalar>::quiet_NaN();
+      if (!std::isnan(d)) {
+        if (d <= gContactBreakingThreshold) near.push_back({single, other, d});
+        continue;
+      }
+    }
     w.world.contactPairTest(const_cast<btCollisionObject*>(x), const_cast<btCollisionObject*>(y), points);
   }
 
@@ -549,31 +574,63 @@ void PhysicsWorld::SweepTriggers() {
     const PhysicsWorld* self;
     const btCollisionObject* me;
     bool meTrigger;
-    std::vector<std::pair<const btCollisionObject*, int>> hits;
+    std::vector<std::pair<const btCollisionObject*, int>>* hits;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       return o != me && (meTrigger || !o->hasContactResponse());
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
-      hits.emplace_back(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+      hits->emplace_back(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
       return m_closestHitFraction;  // keep every hit
     }
   };
+  if (w_->fast.empty()) return;
+  auto& triggers = w_->triggers;
+  if (triggersStale_) {
+    triggersStale_ = false;
+    triggers.clear();
+    const btCollisionObjectArray& objects = w_->world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+      if (!objects[i]->hasContactResponse()) triggers.push_back(objects[i]);
+  }
+  // With few triggers in the world a solid body's path is checked against each of their boxes
+  // (what Bullet's sweep does after its broadphase walk); with many, through the broadphase.
+  constexpr std::size_t kFewTriggers = 32;
+  auto& hits = w_->sweepHits;
   for (Rigidbody* b : w_->fast) {
     BodyState& s = *b->state_;
+    if (!s.trigger && triggers.empty()) continue;  // a solid body only looks for triggers
     const btTransform& now = s.rb->getWorldTransform();
     if ((now.getOrigin() - s.prevPose.getOrigin()).length2() <= s.ccdRadius * s.ccdRadius) continue;
     Collider* self = s.shapeColliders.empty() ? nullptr : s.shapeColliders[0];
     if (!self) continue;
+    hits.clear();
     Callback cb;
     cb.self = this;
     cb.me = s.rb.get();
     cb.meTrigger = s.trigger;
+    cb.hits = &hits;
     btSphereShape sphere(s.ccdRadius);
     btTransform from(btQuaternion::getIdentity(), s.prevPose.getOrigin());
     btTransform to(btQuaternion::getIdentity(), now.getOrigin());
-    w_->world.convexSweepTest(&sphere, from, to, cb);
-    for (const auto& [o, child] : cb.hits) {
+    if (s.trigger || triggers.size() > kFewTriggers) {
+      w_->world.convexSweepTest(&sphere, from, to, cb);
+    } else {
+      const btVector3 reach(s.ccdRadius, s.ccdRadius, s.ccdRadius);
+      for (btCollisionObject* o : triggers) {
+        if (o == cb.me) continue;
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        lo -= reach;
+        hi += reach;
+        btScalar lambda = 1;
+        btVector3 normal;
+        if (!btRayAabb(from.getOrigin(), to.getOrigin(), lo, hi, lambda, normal)) continue;
+        btCollisionWorld::objectQuerySingle(&sphere, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb,
+                                            w_->world.getDispatchInfo().m_allowedCcdPenetration);
+      }
+    }
+    for (const auto& [o, child] : hits) {
       Collider* other = Resolve(o, child);
       if (!other || other == self || !MayTouch(*self, *other)) continue;
       const std::uint32_t sa = self->state_->serial, sb = other->state_->serial;

@@ -177,6 +177,8 @@ struct WorldState {
     Collider* b;
   };
   std::vector<HeldBegin> heldBegins;  // found before the step, delivered after it
+  std::vector<btCollisionObject*> triggers;  // objects without contact response, for the sweep
+  std::vector<std::pair<const btCollisionObject*, int>> sweepHits;
 };
 
 // Removes item `i` by moving the last one into its place; `setIndex` tells the moved one.

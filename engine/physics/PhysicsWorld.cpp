@@ -89,7 +89,7 @@ void PhysicsWorld::Flush() {
     std::stable_sort(nested_.begin(), nested_.end(),
                      [](Rigidbody* x, Rigidbody* y) { return x->state_->depth < y->state_->depth; });
   }
-  if (!dirtyStatics_.empty() || !dirtyBodies_.empty()) layerBitsStale_ = true;
+  if (!dirtyStatics_.empty() || !dirtyBodies_.empty()) layerBitsStale_ = triggersStale_ = true;
   while (!dirtyStatics_.empty() || !dirtyBodies_.empty()) {
     auto statics = std::move(dirtyStatics_);
     dirtyStatics_.clear();

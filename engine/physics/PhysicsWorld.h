@@ -169,6 +169,9 @@ class PhysicsWorld final : public Module {
   bool nestedDirty_ = false;
   bool delivering_ = false;
   double stepSeconds_ = 0;
+  // The list of objects without contact response (triggers) for the trigger sweep is made
+  // again after objects came or went.
+  bool triggersStale_ = true;
 };
 
 }  // namespace engine
