@@ -5,6 +5,7 @@
 // collapse without them. Prints the collapse's cost with the effects / without.
 
 #include "bench/RatioReporter.h"
+#include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -27,6 +28,9 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <string>
+
+#include <unistd.h>
 
 // Every heap allocation of the program is counted, so that a run can tell how many it made.
 // (The replacements pair malloc with free; the compiler cannot see that they are the pair.)
@@ -154,6 +158,12 @@ BENCHMARK(Collapse)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(8
 
 int main(int argc, char** argv) {
   engine::Resources::SetContentDir(std::filesystem::path(SALVO_SOURCE_DIR) / "content");
+  // The sound player reads the save record's switch: a fresh record in a folder of this run's own,
+  // never the player's data directory.
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("salvo-bench-debris-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(data);
+  engine::Application::SetPersistentDataPath(data);
   benchmark::Initialize(&argc, argv);
   bench_support::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -166,5 +176,7 @@ int main(int argc, char** argv) {
               reporter.Time("Collapse/1/iterations:8") * 10, reporter.Time("Collapse/0/iterations:8") * 10);
   reporter.PrintRatio("collapse with dust and sound / without", "Collapse/1/iterations:8", "Collapse/0/iterations:8");
   benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
   return 0;
 }

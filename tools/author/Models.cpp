@@ -696,8 +696,8 @@ Json PooledBurst(Json burst, float duration) {
 std::string DustPuff() {
   Json root = Obj("DustPuff");
   root["components"].push_back(Comp("DustPuff"));
-  Json cloud = PooledBurst(Burst("Cloud", 9, 1.7f, 1.8f, 1.1f, 3.2f, C(0.63f, 0.54f, 0.4f, 0.55f),
-                                 C(0.72f, 0.66f, 0.55f, 0), 0, 0.15f, "cone"),
+  Json cloud = PooledBurst(Burst("Cloud", 12, 2.0f, 2.4f, 1.4f, 2.8f, C(0.74f, 0.63f, 0.46f, 0.8f),
+                                 C(0.8f, 0.72f, 0.6f, 0), 0, 0.1f, "cone"),
                            0.05f);
   cloud["transform"] = {{"rotation", V({-90, 0, 0})}};  // the cone opens upward
   Json& cf = cloud["components"][0]["fields"];
@@ -741,7 +741,7 @@ std::string Shell() {
   }();
   root["components"].push_back(Comp("SphereCollider", {{"radius", 0.5f}}));
   root["components"].push_back(Comp("Rigidbody", {{"mass", 1}, {"angularDrag", 0}, {"continuousCollision", true}}));
-  root["components"].push_back(Comp("Bomb", {{"_buildingLayer", 640}, {"_detectRadius", 4}, {"_explosionForce", 14000},
+  root["components"].push_back(Comp("Bomb", {{"_buildingLayer", 640}, {"_detectRadius", 4}, {"_explosionForce", 5000},
                                              {"_explosionRadius", 7}, {"_damage", 999999},
                                              {"_sound", {{"Clip", "ExplosionSound"}, {"Volume", 1}}},
                                              {"_farSound", {{"Clip", "ExplosionFarSound"}, {"Volume", 1}}},
