@@ -178,6 +178,12 @@ struct WorldState {
   };
   std::vector<HeldBegin> heldBegins;  // found before the step, delivered after it
   std::vector<btCollisionObject*> triggers;  // objects without contact response, for the sweep
+  struct Found {
+    std::uint32_t serial;
+    Collider* collider;
+  };
+  std::vector<Found> found, foundSorted;  // the sphere query's hits, kept for their capacity
+  std::vector<Collider*> foundBySerial;
   std::vector<std::pair<const btCollisionObject*, int>> sweepHits;
 };
 

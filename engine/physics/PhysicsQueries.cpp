@@ -101,6 +101,30 @@ inline bool SphereTouches(const btCollisionShape* shape, const btTransform& t, c
 
 }  // namespace
 
+namespace {
+
+// Oldest collider first: hundreds of hits are put in order of their serials by a radix sort
+// (8 bits a pass, as many passes as the largest serial needs); a few by std::sort.
+void SortBySerial(std::vector<detail::WorldState::Found>& v, std::vector<detail::WorldState::Found>& scratch) {
+  using Found = detail::WorldState::Found;
+  if (v.size() < 64) {
+    std::sort(v.begin(), v.end(), [](const Found& x, const Found& y) { return x.serial < y.serial; });
+    return;
+  }
+  std::uint32_t largest = 0;
+  for (const Found& f : v) largest = std::max(largest, f.serial);
+  scratch.resize(v.size());
+  for (unsigned shift = 0; shift < 32 && (largest >> shift) != 0; shift += 8) {
+    std::size_t start[257] = {};
+    for (const Found& f : v) ++start[((f.serial >> shift) & 0xffu) + 1];
+    for (std::size_t i = 1; i < 257; ++i) start[i] += start[i - 1];
+    for (const Found& f : v) scratch[start[(f.serial >> shift) & 0xffu]++] = f;
+    v.swap(scratch);
+  }
+}
+
+}  // namespace
+
 void PhysicsWorld::RefreshLayerBits() {
   for (Collider* c : statics_)
     if (c->state_ && c->state_->object) c->state_->object->setUserIndex3(static_cast<int>(LayerMask::Bit(c->Layer())));
@@ -132,10 +156,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
   // bits of its colliders (refreshed above), so objects off the mask are passed over at once;
   // the others' shapes are tested against the sphere exactly, from Bullet's own data. A
   // single-collider object's layer bit, trigger flag and serial are all on its Bullet object.
-  struct Found {
-    std::uint32_t serial;
-    Collider* collider;
-  };
+  using Found = detail::WorldState::Found;
   struct Candidates final : btBroadphaseAabbCallback {
     PhysicsWorld* self;
     btCollisionObject* probe;
@@ -200,8 +221,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
       return true;
     }
   } cb;
-  std::vector<Found> found;
-  found.reserve(64);
+  std::vector<Found>& found = w_->found;
+  found.clear();
   cb.self = this;
   cb.probe = &probe;
   cb.c = ToBt(center);
@@ -211,8 +232,26 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
   cb.found = &found;
   const btVector3 e(r, r, r);
   w_->world.getBroadphase()->aabbTest(cb.c - e, cb.c + e, cb);
-  std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.serial < y.serial; });
   out.reserve(found.size());
+  if (found.size() >= 64) {
+    // The pieces of one building were made together, so their serials lie close: laid out by
+    // serial in a table as long as their span, they come out in order without a sort.
+    std::uint32_t lo = found[0].serial, hi = found[0].serial;
+    for (const Found& f : found) {
+      lo = std::min(lo, f.serial);
+      hi = std::max(hi, f.serial);
+    }
+    const std::size_t span = std::size_t(hi - lo) + 1;
+    if (span <= 4 * found.size()) {
+      auto& table = w_->foundBySerial;
+      table.assign(span, nullptr);
+      for (const Found& f : found) table[f.serial - lo] = f.collider;  // a collider found twice lands once
+      for (Collider* c : table)
+        if (c) out.push_back(c);
+      return out;
+    }
+  }
+  SortBySerial(found, w_->foundSorted);
   for (const Found& f : found)
     if (out.empty() || out.back() != f.collider) out.push_back(f.collider);
   return out;

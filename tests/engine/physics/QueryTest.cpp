@@ -150,4 +150,25 @@ TEST_F(PhysicsTest, ChildCollidersOfABodyAreFoundOneByOne) {
   EXPECT_EQ(scene->Find("Root/Left")->GetComponent<Collider>()->AttachedRigidbody(), &body);
 }
 
+// Hundreds of hits come out oldest first too, whether their serials lie close together (one
+// building's pieces) or far apart (pieces made between many others).
+TEST_F(QueryTest, OverlapSphereOrdersHundredsOfHitsByAge) {
+  for (const bool farApart : {false, true}) {
+    SCOPED_TRACE(farApart ? "serials far apart" : "serials close together");
+    const float z = farApart ? 400.0f : 300.0f;  // clear of the fixture's colliders
+    std::vector<std::string> made;
+    for (int i = 0; i < 200; ++i) {
+      // Placed in a scrambled order, so that the broadphase's order is not the age order.
+      const int cell = (i * 37) % 200;
+      std::string name = farApart ? "Q" : "P";
+      name += std::to_string(i);
+      Box(name, {static_cast<float>(cell % 10) * 0.5f, static_cast<float>(cell / 10) * 0.5f, z}, {0.4f, 0.4f, 0.4f});
+      made.push_back(name);
+      if (farApart)
+        for (int k = 0; k < 10; ++k) Box("Filler", {500.0f + static_cast<float>(i), static_cast<float>(k), 0}, {0.4f, 0.4f, 0.4f});
+    }
+    EXPECT_EQ(Names(Physics::OverlapSphere({2.25f, 4.75f, z}, 8.0f)), made);
+  }
+}
+
 }  // namespace
