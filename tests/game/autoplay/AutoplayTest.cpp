@@ -6,7 +6,9 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
 #include "engine/core/Random.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/device/DeviceServices.h"
+#include "engine/device/RecordingDevice.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/InputScript.h"
 #include "game/autoplay/Autoplay.h"
@@ -14,6 +16,8 @@
 
 #include "persistence/GameSaver.h"
 
+#include <functional>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -29,7 +33,8 @@ class AutoplayLevels : public StoreTest {
 
   // With `replay`, the recording is played instead of the autoplay, for `replayFrames` frames.
   Autoplay::LevelResult Play(const std::string& level, std::string& printed, std::uint64_t* hash = nullptr,
-                             engine::InputScript* record = nullptr, const engine::InputScript* replay = nullptr) {
+                             engine::InputScript* record = nullptr, const engine::InputScript* replay = nullptr,
+                              const std::function<void(engine::Engine&)>& inspect = {}) {
     testing_support::TempDir data;
     Use(PlainSettings());
     engine::Application::SetPersistentDataPath(data.Path());
@@ -61,6 +66,7 @@ class AutoplayLevels : public StoreTest {
     printed = out.str();
     if (hash) *hash = StateHash::Of(eng);
     if (record) *record = playback.Recording();
+    if (inspect) inspect(eng);
     EXPECT_EQ(code, autoplay.Results().size() == 1 && autoplay.Results()[0].won ? 0 : 1);
     return autoplay.Results().empty() ? Autoplay::LevelResult{} : autoplay.Results()[0];
   }
@@ -103,4 +109,42 @@ TEST_F(AutoplayLevels, ALevelPlayedTwiceAndFromItsRecordingEndsInTheSameState) {
   const engine::InputScript again = engine::InputScript::Parse(recording.Write());
   Play("Level1", printed, &replayed, nullptr, &again);
   EXPECT_EQ(StateHash::Text(replayed), StateHash::Text(first));
+}
+
+TEST_F(AutoplayLevels, ALevelPlayedThroughSoundsAndBuzzesWhereItShould) {
+  // Level 1 as a player plays it: both wheels turned, one shot followed by the bullet camera into
+  // the house and the soldiers beside it, the win window.
+  engine::RecordingDevice& device = engine::DeviceServices::UseRecording();
+  std::string printed;
+  std::vector<engine::PlayRecord> played;
+  ASSERT_TRUE(Play("Level1", printed, nullptr, nullptr, nullptr,
+                   [&](engine::Engine& eng) {
+                     eng.RunFrames(150);  // the win window opens after its delay
+                     played = eng.GetModule<engine::AudioSystem>().Played();
+                   })
+                  .won)
+      << printed;
+  std::set<std::string> heard;
+  for (const engine::PlayRecord& p : played) heard.insert(p.clip);
+  for (const char* clip : {"WheelSound", "TickSound", "ButtonSound", "ShotSound", "ExplosionSound", "DebrisSound",
+                           "JingleSound"})
+    EXPECT_TRUE(heard.count(clip)) << clip << " was never played";
+  EXPECT_FALSE(heard.count("ExplosionFarSound")) << "the bullet camera is at the blast: the near clip";
+  for (const engine::PlayRecord& p : played) {
+    if (p.clip == "WheelSound") {
+      EXPECT_TRUE(p.loop) << "the ratchet loops while the wheel turns";
+      EXPECT_NE(p.source.find("WheelModel"), std::string::npos) << p.source;
+    }
+    if (p.clip == "DebrisSound") {
+      EXPECT_GT(p.volume, 0.0f);
+      EXPECT_LE(p.volume, 0.9f + 1e-5f);
+    }
+  }
+  int medium = 0, light = 0;
+  for (engine::HapticKind k : device.Pulses()) {
+    medium += k == engine::HapticKind::MediumImpact;
+    light += k == engine::HapticKind::LightImpact;
+  }
+  EXPECT_EQ(medium, 2) << "the shot and the blast in front of the bullet camera";
+  EXPECT_GT(light, 0) << "the readouts tick";
 }
