@@ -432,6 +432,7 @@ GlRenderer::GlRenderer(bool window, const WindowOptions& options, int width, int
   rimU_.size = U(rimProgram_, "uSize");
   glGenVertexArrays(1, &rimVao_);
   glGenBuffers(1, &rimVbo_);
+  glGenBuffers(1, &outlineVbo_);
   glBindVertexArray(rimVao_);
   glBindBuffer(GL_ARRAY_BUFFER, rimVbo_);
   EnableAttributes({{0, 2}, {1, 4}, {2, 2}}, 0);
@@ -483,6 +484,7 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(rimProgram_);
   glDeleteVertexArrays(1, &rimVao_);
   glDeleteBuffers(1, &rimVbo_);
+  glDeleteBuffers(1, &outlineVbo_);
   if (maskFbo_) glDeleteFramebuffers(1, &maskFbo_);
   if (maskTex_) glDeleteTextures(1, &maskTex_);
   glDeleteProgram(decalProgram_);
@@ -1084,6 +1086,8 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
+    // Both sides: with the slope offset, the faces turned away keep thin parts' shadows
+    // (spokes, limbs) that the lit faces alone would push behind them.
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
@@ -1254,8 +1258,13 @@ void GlRenderer::DrawOutlines(const RenderSystem& rs, const Matrix4& viewProj, i
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_SCISSOR_TEST);
-  std::vector<Instance> one(1);
   std::vector<float> quads;
+  std::vector<Instance> inst;
+  struct PartRun {
+    const std::shared_ptr<const Mesh>* mesh;
+    int first, count;
+  };
+  std::vector<std::vector<PartRun>> runs;  // per outline of the round: its parts, mesh by mesh
   // Four outlines at a time, one to each channel of the mask: one switch to the mask and back
   // per four (each switch makes the driver finish what was drawn before it).
   for (std::size_t first = 0; first < shown.size(); first += 4) {
@@ -1277,16 +1286,35 @@ void GlRenderer::DrawOutlines(const RenderSystem& rs, const Matrix4& viewProj, i
     glDisable(GL_BLEND);
     glUseProgram(maskProgram_);
     glUniformMatrix4fv(maskViewProjU_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    // The round's parts in one instance buffer, each outline's grouped by mesh: one instanced
+    // call per mesh of an outline.
+    inst.clear();
+    runs.assign(last - first, {});
+    for (std::size_t k = first; k < last; ++k) {
+      const Shown& s = shown[k];
+      std::vector<std::pair<const std::shared_ptr<const Mesh>*, std::size_t>> byMesh;
+      for (std::size_t i = 0; i < s.parts.size(); ++i)
+        byMesh.push_back({&DetailMesh(s.parts[i]->GetMesh(), s.detail[i]), i});
+      std::stable_sort(byMesh.begin(), byMesh.end(),
+                       [](const auto& a, const auto& b) { return (*a.first)->Id() < (*b.first)->Id(); });
+      for (const auto& [mesh, i] : byMesh) {
+        auto& r = runs[k - first];
+        if (r.empty() || *r.back().mesh != *mesh) r.push_back({mesh, static_cast<int>(inst.size()), 0});
+        ++r.back().count;
+        inst.push_back(s.inst[i]);
+      }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, outlineVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(Instance)), inst.data(), GL_STREAM_DRAW);
     quads.clear();
     for (std::size_t k = first; k < last; ++k) {
       const Shown& s = shown[k];
       const int channel = static_cast<int>(k - first);
       glColorMask(channel == 0, channel == 1, channel == 2, channel == 3);
       glScissor(s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0);
-      for (std::size_t i = 0; i < s.parts.size(); ++i) {
-        one[0] = s.inst[i];
-        DrawInstances(Gpu(DetailMesh(s.parts[i]->GetMesh(), s.detail[i])), one, nullptr);
-        stats.drawCalls++;
+      for (const PartRun& r : runs[k - first]) {
+        DrawBatch(Gpu(*r.mesh), outlineVbo_, r.first, r.count, nullptr);
+        stats.drawCalls += instancing_ ? 1 : r.count;
       }
       // The rim's quad over the outline's box: corners in clip space, colour, channel, width.
       const Color c = s.outline->GetColor();

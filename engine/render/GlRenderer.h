@@ -178,7 +178,7 @@ class GlRenderer {
   };
   std::unordered_map<int, MeshProgram> meshPrograms_;
   const MeshProgram& Program(int features);
-  unsigned maskProgram_ = 0, rimProgram_ = 0, rimVao_ = 0, rimVbo_ = 0, maskFbo_ = 0, maskTex_ = 0;
+  unsigned maskProgram_ = 0, rimProgram_ = 0, rimVao_ = 0, rimVbo_ = 0, outlineVbo_ = 0, maskFbo_ = 0, maskTex_ = 0;
   int maskW_ = 0, maskH_ = 0, maskViewProjU_ = -1;
   struct RimUniforms {
     int mask = -1, size = -1;
