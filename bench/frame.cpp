@@ -2,7 +2,9 @@
 // into logic, physics and drawing, with raw Bullet stepping the same bodies beside it.
 //   physics  the physics module's step alone (bodies synced, stepped, contacts sent)
 //   frame    a whole frame headless with the null renderer (logic + physics)
-//   draw     a whole frame drawn offscreen at 540 x 960 (the renderer's drawing time is its part)
+//   draw     a whole frame drawn offscreen at 540 x 960 (the renderer's drawing time is its part),
+//            at full quality and, as Draw540x960/.../qN, at the lower levels the game steps down
+//            to when frames do not fit (RenderSettings::SetQualityLevel)
 //   raw      btDiscreteDynamicsWorld::stepSimulation on copies of the engine's own Bullet bodies
 // Every frame is one 0.02 s step. Prints physics / raw and logic / physics.
 
@@ -83,15 +85,19 @@ double Seconds(const std::chrono::steady_clock::time_point& t0) {
 // Seconds per whole headless frame spent in the physics step, by collapse (from Frame/...).
 std::map<bool, double> g_physicsInFrame;
 
-// Each iteration: a fresh level, then kFrames frames; time per frame.
-void Frame(benchmark::State& state, bool collapse, int what) {  // 0 physics, 1 frame, 2 draw
+// Each iteration: a fresh level, then kFrames frames; time per frame. Drawn frames at the
+// quality level `quality`.
+void Frame(benchmark::State& state, bool collapse, int what,
+           int quality = RenderSettings::kFullQuality) {  // 0 physics, 1 frame, 2 draw
   double total = 0, drawn = 0, stepping = 0;
   std::int64_t frames = 0;
+  int drawCalls = 0, triangles = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Level l = Open(collapse, what == 2);
     PhysicsWorld& world = l.eng->GetModule<PhysicsWorld>();
     RenderSystem& rs = l.eng->GetModule<RenderSystem>();
+    rs.Settings().SetQualityLevel(quality);
     const double stepped = world.StepSeconds();
     state.ResumeTiming();
     for (int i = 0; i < kFrames; ++i) {
@@ -99,7 +105,11 @@ void Frame(benchmark::State& state, bool collapse, int what) {  // 0 physics, 1 
       if (what == 0) world.OnPhysicsStep(kDt);
       else l.eng->RunFrame();
       total += Seconds(t0);
-      if (what == 2) drawn += rs.LastFrameStats().drawSeconds;
+      if (what == 2) {
+        drawn += rs.LastFrameStats().drawSeconds;
+        drawCalls = rs.LastFrameStats().drawCalls;
+        triangles = rs.LastFrameStats().triangles;
+      }
       ++frames;
     }
     stepping += world.StepSeconds() - stepped;
@@ -113,6 +123,8 @@ void Frame(benchmark::State& state, bool collapse, int what) {  // 0 physics, 1 
   if (what == 2) {
     state.counters["draw_ms"] = drawn / frames * 1000;
     state.counters["fps"] = frames / total;
+    state.counters["draw_calls"] = drawCalls;
+    state.counters["triangles"] = triangles;
   }
 }
 
@@ -235,6 +247,10 @@ void Register() {
         ->Iterations(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Draw540x960/" + m).c_str(), [=](benchmark::State& s) { Frame(s, collapse, 2); })
         ->Iterations(3)->Unit(benchmark::kMillisecond);
+    for (int q = RenderSettings::kFullQuality - 1; q >= 0; --q)
+      benchmark::RegisterBenchmark(("Draw540x960/" + m + "/q" + std::to_string(q)).c_str(),
+                                   [=](benchmark::State& s) { Frame(s, collapse, 2, q); })
+          ->Iterations(3)->Unit(benchmark::kMillisecond);
   }
 }
 
