@@ -219,7 +219,8 @@ void PhysicsWorld::UnlistChanged(Collider& c) {
 void PhysicsWorld::TouchHeld() {
   detail::WorldState& w = *w_;
   if (w.changedBodies.empty() && w.changedStatics.empty()) return;
-  std::vector<const btCollisionObject*> objects;  // that are still held and in the simulation
+  auto& objects = w.heldObjects;  // that are still held and in the simulation
+  objects.clear();
   for (Rigidbody* b : w.changedBodies) {
     BodyState& s = *b->state_;
     s.changedListed = false;
@@ -257,25 +258,24 @@ void PhysicsWorld::TestHeld(const btCollisionObject* x) {
   // The held objects whose boxes meet this one's.
   struct Candidates final : btBroadphaseAabbCallback {
     const btBroadphaseProxy* self;
-    std::vector<const btCollisionObject*> found;
+    std::vector<const btCollisionObject*>* found;
     bool process(const btBroadphaseProxy* proxy) override {
       if (proxy == self || !(proxy->m_collisionFilterGroup & kHeldGroups) || !GroupsMeet(self, proxy)) return true;
       const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       const int kind = o->getUserIndex();
-      if (kind == detail::kOwnerBody || kind == detail::kOwnerStatic) found.push_back(o);
+      if (kind == detail::kOwnerBody || kind == detail::kOwnerStatic) found->push_back(o);
       return true;
     }
   } candidates;
   candidates.self = px;
+  candidates.found = &w.heldCandidates;
+  w.heldCandidates.clear();
   w.world.getBroadphase()->aabbTest(px->m_aabbMin, px->m_aabbMax, candidates);
 
   // Each pair of colliders found within the margin, with its nearest distance.
-  struct Near {
-    Collider* mine;
-    Collider* other;
-    btScalar distance;
-  };
-  std::vector<Near> near;
+  using Near = detail::WorldState::HeldNear;
+  auto& near = w.heldNear;
+  near.clear();
   struct Points final : btCollisionWorld::ContactResultCallback {
     const PhysicsWorld* world;
     const btCollisionObject* x;
@@ -304,7 +304,7 @@ void PhysicsWorld::TestHeld(const btCollisionObject* x) {
   points.near = &near;
   Collider* single = const_cast<Collider*>(SingleCollider(x));
   const btCollisionShape* shapeX = x->getCollisionShape();
-  for (const btCollisionObject* y : candidates.found) {
+  for (const btCollisionObject* y : w.heldCandidates) {
     Collider* other = const_cast<Collider*>(SingleCollider(y));
     if (single && other && !MayTouch(*single, *other)) continue;
     const btCollisionShape* shapeY = y->getCollisionShape();
@@ -331,7 +331,8 @@ void PhysicsWorld::TestHeld(const btCollisionObject* x) {
   }
 
   // Pairs that touch now: a new one begins when the surfaces have met.
-  std::vector<std::uint64_t> touching;
+  auto& touching = w.heldTouching;
+  touching.clear();
   for (const Near& n : near) {
     if (!n.mine->trigger_ && !n.other->trigger_) continue;  // two held solids never report
     const std::uint32_t sa = n.mine->state_->serial, sb = n.other->state_->serial;
@@ -354,7 +355,8 @@ void PhysicsWorld::TestHeld(const btCollisionObject* x) {
   auto release = [&](std::uint32_t serial) {
     auto it = w.heldPairsOf.find(serial);
     if (it == w.heldPairsOf.end()) return;
-    std::vector<std::uint64_t> apart;
+    auto& apart = w.heldApart;
+    apart.clear();
     for (std::uint64_t key : it->second)
       if (std::find(touching.begin(), touching.end(), key) == touching.end()) apart.push_back(key);
     for (std::uint64_t key : apart) {

@@ -177,6 +177,15 @@ struct WorldState {
     Collider* b;
   };
   std::vector<HeldBegin> heldBegins;  // found before the step, delivered after it
+  // Working lists of the held pair tests, kept for their capacity.
+  struct HeldNear {
+    Collider* mine;
+    Collider* other;
+    btScalar distance;
+  };
+  std::vector<const btCollisionObject*> heldObjects, heldCandidates;
+  std::vector<HeldNear> heldNear;
+  std::vector<std::uint64_t> heldTouching, heldApart;
   std::vector<btCollisionObject*> triggers;  // objects without contact response, for the sweep
   struct Found {
     std::uint32_t serial;
