@@ -206,7 +206,7 @@ void PrintPasses(int sceneKind, int quality) {
   const PassTime* p = &sum.prepare;
   for (std::size_t k = 0; k < kPasses; ++k)
     if (p[k].wall * 1000 / n >= 0.005)
-      line += std::string(k ? ", " : "") + names[k] + " " + std::to_string(p[k].wall * 1000 / n).substr(0, 5) + " (" +
+      line += std::string(line.empty() ? "" : ", ") + names[k] + " " + std::to_string(p[k].wall * 1000 / n).substr(0, 5) + " (" +
               std::to_string(p[k].main * 1000 / n).substr(0, 5) + ", " +
               std::to_string(p[k].work * 1000 / n).substr(0, 5) + ")";
   std::printf("%s, 540x960, quality %d, passes timed one by one, ms per frame on the clock (processor time of "

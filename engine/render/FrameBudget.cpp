@@ -26,7 +26,7 @@ bool FrameBudget::Add(double periodSeconds, double busySeconds, double drawSecon
 
 int FrameBudget::Judge(double budgetSeconds) {
   if (last_.frames == 0) return level_;
-  if (last_.medianBusy > budgetSeconds * (8.0 / 7.0)) {
+  if (last_.medianBusy > budgetSeconds * 1.05) {
     if (level_ > 0) {
       tooSlow_ = level_;
       wait_ = backoff_;

@@ -4,7 +4,7 @@
 // Frames are gathered a second at a time. Each frame brings its whole period and the part of it
 // spent working (its period less the time the frame cap slept). At the end of a second its
 // median working time is held against the frame budget (one period of the target frame rate):
-// over the budget by more than a seventh, the quality steps down a level; under 60 % of it,
+// over the budget by more than 5 %, the quality steps down a level; under 60 % of it,
 // it steps up again. A level that proved too slow is tried again only after a wait (10 s, then
 // twice as long after every further failure, at most 160 s), so a heavy moment (a building
 // coming down) lowers the quality and a calm one later brings it back without see-sawing. The

@@ -244,12 +244,14 @@ void RenderSystem::PaceFrame() {
   if (fps <= 0) return;
   const double period = 1.0 / fps;
   const double now = Now();
-  if (lastPresent_ >= 0) {
-    const double wait = period - (now - lastPresent_);
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-  }
-  lastPresent_ = Now();
-  lastSleep_ = lastPresent_ - now;
+  // Frames are due a period after the previous one was due, so the sleep's own overshoot does
+  // not add up (the rate holds at the target, not a little under it); a frame that ran late
+  // starts the count again.
+  double due = lastPresent_ >= 0 ? lastPresent_ + period : now;
+  if (due < now - period) due = now;
+  if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
+  lastPresent_ = due;
+  lastSleep_ = Now() - now;
 }
 
 void RenderSystem::MeasureFrame(double start) {
