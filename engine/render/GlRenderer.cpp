@@ -229,6 +229,50 @@ void main() {
 }
 )";
 
+// Edge smoothing without multisampling: where the picture's brightness changes sharply, a
+// blend of a few samples along the edge's direction (the well-known fast approximate filter,
+// its lightest form: five plain reads find the edge, four filtered reads along it).
+const char* kSmoothVertex = R"(#version 300 es
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+const char* kSmoothFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uTex;
+uniform vec2 uTexel;
+out vec4 frag;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 last = ivec2(1.0 / uTexel) - 1;
+  vec3 m = texelFetch(uTex, p, 0).rgb;
+  float lm = luma(m);
+  float n = luma(texelFetch(uTex, min(p + ivec2(0, 1), last), 0).rgb);
+  float s = luma(texelFetch(uTex, max(p - ivec2(0, 1), ivec2(0)), 0).rgb);
+  float e = luma(texelFetch(uTex, min(p + ivec2(1, 0), last), 0).rgb);
+  float w = luma(texelFetch(uTex, max(p - ivec2(1, 0), ivec2(0)), 0).rgb);
+  float lo = min(lm, min(min(n, s), min(e, w)));
+  float hi = max(lm, max(max(n, s), max(e, w)));
+  // Flat areas keep their own pixel exactly (and skip the rest where the whole block is flat).
+  if (hi - lo < max(1.0 / 32.0, hi * 0.125)) {
+    frag = vec4(m, 1.0);
+    return;
+  }
+  // Across the edge the brightness changes most; blend along it.
+  vec2 dir = vec2(-(n - s), e - w);
+  float reduce = max((n + s + e + w) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-4.0), vec2(4.0)) * uTexel;
+  vec2 uv = gl_FragCoord.xy * uTexel;
+  vec3 a = 0.5 * (textureLod(uTex, uv - dir * (1.0 / 6.0), 0.0).rgb + textureLod(uTex, uv + dir * (1.0 / 6.0), 0.0).rgb);
+  vec3 b = 0.5 * a + 0.25 * (textureLod(uTex, uv - dir * 0.5, 0.0).rgb + textureLod(uTex, uv + dir * 0.5, 0.0).rgb);
+  float lb = luma(b);
+  frag = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+}
+)";
+
 // A decal drawn over the surfaces inside its box, blended on top of them; the pass is
 // scissored to the box's place on screen, so it costs only the pixels it may cover.
 const char* kDecalFragment = R"(
@@ -430,6 +474,10 @@ GlRenderer::GlRenderer(bool window, const WindowOptions& options, int width, int
   rimProgram_ = detail::CompileProgram("outline rim", kRimVertex, kRimFragment);
   rimU_.mask = U(rimProgram_, "uMask");
   rimU_.size = U(rimProgram_, "uSize");
+  smoothProgram_ = detail::CompileProgram("edge smoothing", kSmoothVertex, kSmoothFragment);
+  smoothTexU_ = U(smoothProgram_, "uTex");
+  smoothTexelU_ = U(smoothProgram_, "uTexel");
+  glGenVertexArrays(1, &smoothVao_);
   glGenVertexArrays(1, &rimVao_);
   glGenBuffers(1, &rimVbo_);
   glGenBuffers(1, &outlineVbo_);
@@ -483,6 +531,10 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(maskProgram_);
   glDeleteProgram(rimProgram_);
   glDeleteVertexArrays(1, &rimVao_);
+  glDeleteProgram(smoothProgram_);
+  glDeleteVertexArrays(1, &smoothVao_);
+  if (edgeFbo_) glDeleteFramebuffers(1, &edgeFbo_);
+  if (edgeTex_) glDeleteTextures(1, &edgeTex_);
   glDeleteBuffers(1, &rimVbo_);
   glDeleteBuffers(1, &outlineVbo_);
   if (maskFbo_) glDeleteFramebuffers(1, &maskFbo_);
@@ -582,7 +634,7 @@ GlRenderer::GpuMesh& GlRenderer::Gpu(const std::shared_ptr<const Mesh>& mesh) {
   return meshes_.emplace(mesh->Id(), g).first->second;
 }
 
-void GlRenderer::EnsureTarget(int width, int height, int samples) {
+void GlRenderer::EnsureTarget(int width, int height, int samples, bool smooth) {
   samples = std::clamp(samples, 1, std::max(1, maxSamples_));
   if (!outFbo_ || width != targetW_ || height != targetH_ || samples != targetSamples_) {
     if (!outFbo_) {
@@ -618,12 +670,54 @@ void GlRenderer::EnsureTarget(int width, int height, int samples) {
     targetH_ = height;
     targetSamples_ = samples;
   }
-  drawFbo_ = samples > 1 ? sceneFbo_ : outFbo_;
+  const bool smoothing = samples == 1 && smooth;
+  if (smoothing && (!edgeFbo_ || edgeW_ != width || edgeH_ != height)) {
+    if (!edgeFbo_) {
+      glGenFramebuffers(1, &edgeFbo_);
+      glGenTextures(1, &edgeTex_);
+    }
+    glBindTexture(GL_TEXTURE_2D, edgeTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, edgeFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, edgeTex_, 0);
+    // The picture's own depth, so particles drawn after the pass test against the scene.
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, outDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      throw Error(fmt::format("Edge-smoothing framebuffer of {}x{} is not complete", width, height));
+    edgeW_ = width;
+    edgeH_ = height;
+  }
+  drawFbo_ = samples > 1 ? sceneFbo_ : smoothing ? edgeFbo_ : outFbo_;
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
 }
 
 void GlRenderer::ResolveInto(int width, int height, bool depth) {
-  if (drawFbo_ != outFbo_) {
+  if (drawFbo_ == edgeFbo_ && edgeFbo_) {
+    // The smoothing pass writes the picture; the depth is already the picture's own.
+    glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glUseProgram(smoothProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, edgeTex_);
+    glUniform1i(smoothTexU_, 0);
+    glUniform2f(smoothTexelU_, 1.0f / float(width), 1.0f / float(height));
+    glBindVertexArray(smoothVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+  } else if (drawFbo_ != outFbo_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo_);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height,
@@ -1103,7 +1197,7 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   }
 
   // Main pass.
-  EnsureTarget(width, height, set.msaaSamples);
+  EnsureTarget(width, height, set.msaaSamples, set.smoothEdges);
   resolved_ = false;
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
@@ -1111,7 +1205,10 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   glClearColor(set.skyColor.r, set.skyColor.g, set.skyColor.b, 1.0f);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  if (!camera) return;
+  if (!camera) {  // only the sky: the overlay goes onto the finished picture
+    ResolveInto(width, height, false);
+    return;
+  }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -131,7 +131,7 @@ class GlRenderer {
   void DrawRuns(const Batch& b, unsigned vbo, const std::vector<Run>& runs, RenderSystem::FrameStats* stats);
 
   GpuMesh& Gpu(const std::shared_ptr<const Mesh>& mesh);
-  void EnsureTarget(int width, int height, int samples);
+  void EnsureTarget(int width, int height, int samples, bool smooth);
   void EnsureShadowMap(int size);
   void DrawInstances(GpuMesh& m, const std::vector<Instance>& instances, RenderSystem::FrameStats* stats);
   bool instancing_ = true;
@@ -156,7 +156,11 @@ class GlRenderer {
   // The scene is drawn into sceneFbo_ (multisampled when asked), then resolved into outFbo_,
   // which screenshots read; the window copies outFbo_ to its own surface when it presents.
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, outFbo_ = 0, outColor_ = 0, outDepth_ = 0;
-  unsigned drawFbo_ = 0;   // the one the scene is drawn into: sceneFbo_ when multisampled, else outFbo_
+  unsigned drawFbo_ = 0;   // the one the scene is drawn into: sceneFbo_ when multisampled, edgeFbo_
+                           // when its edges are smoothed on the way to outFbo_, else outFbo_
+  // The scene before the edge-smoothing pass: a colour texture and outFbo_'s own depth.
+  unsigned edgeFbo_ = 0, edgeTex_ = 0, smoothProgram_ = 0, smoothVao_ = 0;
+  int edgeW_ = 0, edgeH_ = 0, smoothTexU_ = -1, smoothTexelU_ = -1;
   bool resolved_ = false;  // this frame's scene is already in outFbo_
   void ResolveInto(int width, int height, bool depth);
   int targetW_ = 0, targetH_ = 0, targetSamples_ = -1, maxSamples_ = 1;

@@ -67,6 +67,9 @@ struct RenderSettings {
   bool detailLevels = true;
   // The finish of the picture (all on by default; SetQuality(false) turns them off together):
   int msaaSamples = 4;           // samples per pixel (1: none), resolved before screenshots
+  // Without multisampling: a pass over the finished scene that blends across the edges it finds
+  // by contrast (far cheaper on the software rasteriser than multisampling, a little softer).
+  bool smoothEdges = true;
   bool softShadows = true;       // shadow edges filtered over several texels
   float shadowSoftness = 1.5f;   // the filter's reach in shadow-map texels
   bool hemisphereAmbient = true; // sky and ground ambient instead of one colour
@@ -80,14 +83,15 @@ struct RenderSettings {
   // Levels of finish, from the plain picture (0) to the full one (kFullQuality), for machines
   // that cannot draw the full one in time:
   //   3  4x multisampling, soft shadows, sky and ground ambient, linear lighting
-  //   2  2x multisampling, the rest as 3
-  //   1  no multisampling, the rest as 3
-  //   0  none of them (hard shadows, one ambient colour)
+  //   2  edges smoothed by a pass instead of multisampling, the rest as 3
+  //   1  as 2 with hard shadows (one filtered compare)
+  //   0  none of them (stepped edges, hard shadows, one ambient colour)
   static constexpr int kFullQuality = 3;
   int qualityLevel = kFullQuality;  // the level last set (the finish may be changed one by one after)
   void SetQualityLevel(int level) {
     qualityLevel = level < 0 ? 0 : level > kFullQuality ? kFullQuality : level;
     msaaSamples = qualityLevel >= 3 ? 4 : 1;
+    smoothEdges = qualityLevel >= 1;
     softShadows = qualityLevel >= 2;
     hemisphereAmbient = linearLighting = qualityLevel >= 1;
   }

@@ -271,22 +271,49 @@ TEST_F(RenderPicture, FogGrowsWithDistanceAndMatchesTheSky) {
   EXPECT_LT(last, 0.03f) << "beyond the fog's end: the sky's colour";
 }
 
-// With multisampling the pixels along a slanted edge take in-between values; without, none do.
-TEST_F(RenderPicture, MultisampledEdgesBlend) {
+// With multisampling, or the edge-smoothing pass, the pixels along a slanted edge take
+// in-between values; with neither, none do; away from edges the smoothing keeps every pixel.
+TEST_F(RenderPicture, MultisampledOrSmoothedEdgesBlend) {
   rs().Settings().skyColor = Color(1, 1, 1);
   SceneObject& o = Make("Slab");
   o.GetTransform().SetPosition({0, 0, 10});
   o.GetTransform().SetEulerAngles({0, 0, 30});
   o.GetTransform().SetLocalScale({6, 6, 1});
   o.AddComponent<MeshRenderer>(Mesh::Box(), Color(0, 0, 0)).SetUnlit(true);
-  int mixed[2] = {0, 0};
-  for (int samples : {4, 1}) {
-    rs().Settings().msaaSamples = samples;
-    const Texture pic = rs().Capture();
-    for (int row = 20; row < 180; row += 4) mixed[samples == 4 ? 0 : 1] += Between(pic, row, 0, 200, 0, 3);
+  struct Case {
+    int samples;
+    bool smooth;
+    int mixed = 0;
+    Texture pic;
+  } cases[] = {{4, false}, {1, true}, {1, false}};
+  for (Case& c : cases) {
+    rs().Settings().msaaSamples = c.samples;
+    rs().Settings().smoothEdges = c.smooth;
+    c.pic = rs().Capture();
+    for (int row = 20; row < 180; row += 4) c.mixed += Between(c.pic, row, 0, 200, 0, 3);
   }
-  EXPECT_GT(mixed[0], 20) << "in-between values along the edges";
-  EXPECT_EQ(mixed[1], 0);
+  EXPECT_GT(cases[0].mixed, 20) << "multisampled: in-between values along the edges";
+  EXPECT_GT(cases[1].mixed, 20) << "smoothed: in-between values along the edges";
+  EXPECT_EQ(cases[2].mixed, 0);
+  // Pixels whose 5 x 5 neighbourhood is one colour in the plain picture.
+  const Texture& plain = cases[2].pic;
+  auto flat = [&](int x, int y) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const Color c = plain.GetPixel(std::clamp(x + dx, 0, 199), std::clamp(y + dy, 0, 199));
+        if (std::fabs(Brightness(c) - Brightness(plain.GetPixel(x, y))) > 0.01f) return false;
+      }
+    return true;
+  };
+  int flats = 0;
+  for (int y = 0; y < 200; y += 7)
+    for (int x = 0; x < 200; x += 7) {
+      if (!flat(x, y)) continue;
+      ++flats;
+      EXPECT_NEAR(Brightness(cases[1].pic.GetPixel(x, y)), Brightness(plain.GetPixel(x, y)), 0.01f)
+          << "a flat area at " << x << ", " << y;
+    }
+  EXPECT_GT(flats, 500);
 }
 
 // An enabled Outline draws a coloured rim round the meshes of its object; disabled, none.
