@@ -84,6 +84,10 @@ double Seconds(const std::chrono::steady_clock::time_point& t0) {
 
 // Seconds per whole headless frame spent in the physics step, by collapse (from Frame/...).
 std::map<bool, double> g_physicsInFrame;
+// Seconds per frame as summed over the timed frames themselves, by (run, collapse): the ratios
+// are taken from these, so that the process being put aside between frames on a busy machine
+// (which the iteration's wall time counts) does not enter them.
+std::map<std::pair<std::string, bool>, double> g_perFrame;
 
 // Each iteration: a fresh level, then kFrames frames; time per frame. Drawn frames at the
 // quality level `quality`.
@@ -120,6 +124,8 @@ void Frame(benchmark::State& state, bool collapse, int what,
   state.counters["ms_per_frame"] = total / frames * 1000;
   state.counters["physics_ms"] = stepping / frames * 1000;
   if (what == 1) g_physicsInFrame[collapse] = stepping / frames;
+  if (what == 0) g_perFrame[{"Physics", collapse}] = total / frames;
+  if (what == 1) g_perFrame[{"Frame", collapse}] = total / frames;
   if (what == 2) {
     state.counters["draw_ms"] = drawn / frames * 1000;
     state.counters["fps"] = frames / total;
@@ -229,6 +235,7 @@ void Raw(benchmark::State& state, bool collapse, bool ccd) {
     l.eng.reset();
     state.ResumeTiming();
   }
+  g_perFrame[{ccd ? "Raw" : "RawWithoutSweeps", collapse}] = total / frames;
   state.counters["ms_per_frame"] = total / frames * 1000;
   state.counters["dynamic"] = static_cast<double>(dynamicCount);
   state.counters["static"] = static_cast<double>(staticCount);
@@ -262,10 +269,12 @@ int main(int argc, char** argv) {
   bench_support::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* m : {"intact", "collapse"}) {
-    const std::string five = std::string("/") + m + "/iterations:5", three = std::string("/") + m + "/iterations:3";
-    const double phys = reporter.Time("Physics" + five), raw = reporter.Time("Raw" + five);
-    const double rawNoSweeps = reporter.Time("RawWithoutSweeps" + five);
-    const double frame = reporter.Time("Frame" + five), draw = reporter.Time("Draw540x960" + three);
+    const std::string three = std::string("/") + m + "/iterations:3";
+    const bool collapse = std::string(m) == "collapse";
+    auto perFrames = [&](const char* run) { return g_perFrame[{run, collapse}] * kFrames; };
+    const double phys = perFrames("Physics"), raw = perFrames("Raw");
+    const double rawNoSweeps = perFrames("RawWithoutSweeps");
+    const double frame = perFrames("Frame"), draw = reporter.Time("Draw540x960" + three);
     if (phys <= 0 || raw <= 0 || frame <= 0) continue;
     // The split of a whole headless frame: the physics step as timed inside it (the level's
     // animations move held bodies there), everything else is logic.
