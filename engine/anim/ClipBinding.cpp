@@ -16,6 +16,8 @@ void ClipBinding::Bind(const AnimationClip& clip, Transform& root) {
   root_ = &root;
   targets_.clear();
   colored_.clear();
+  bodies_.clear();
+  GatherBodies(root.GetSceneObject());
   const auto& curves = clip.Curves();
   for (std::size_t i = 0; i < curves.size(); ++i) {
     Transform* t = curves[i].path.empty() ? &root : root.Find(curves[i].path);
@@ -37,21 +39,29 @@ void ClipBinding::Bind(const AnimationClip& clip, Transform& root) {
   }
 }
 
-void ClipBinding::Hold(SceneObject& o) {
+void ClipBinding::GatherBodies(SceneObject& o) {
   for (const auto& c : o.Components())
-    if (auto* b = dynamic_cast<Rigidbody*>(c.get()); b && !b->IsKinematic() && b->IsActiveAndEnabled()) {
-      held_.push_back({&o.GetTransform(), o.GetTransform().Position(), o.GetTransform().Rotation()});
+    if (auto* b = dynamic_cast<Rigidbody*>(c.get())) {
+      bodies_.emplace_back(b);
       break;
     }
-  for (const auto& ch : o.Children())
-    if (ch->ActiveInHierarchy()) Hold(*ch);
+  for (const auto& ch : o.Children()) GatherBodies(*ch);
+}
+
+void ClipBinding::Hold() {
+  held_.clear();
+  for (const auto& ref : bodies_) {
+    Rigidbody* b = ref.Get();
+    if (!b || b->IsKinematic() || !b->IsActiveAndEnabled()) continue;
+    Transform& t = b->GetTransform();
+    held_.push_back({&t, t.Position(), t.Rotation()});
+  }
 }
 
 void ClipBinding::Apply(const std::shared_ptr<AnimationClip>& clip, Transform& root, float time) {
   if (!clip) return;
   if (clip.get() != clip_ || root_.Get() != &root) Bind(*clip, root);
-  held_.clear();
-  Hold(root.GetSceneObject());
+  Hold();
   const float length = clip->Length();
   float at = time;
   if (clip->Loop() && length > 0) at = std::fmod(std::max(0.0f, time), length);

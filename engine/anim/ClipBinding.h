@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class Rigidbody;
+
 class ClipBinding {
  public:
   // Poses `root`'s hierarchy with `clip` at `time` seconds (wrapped for a looping clip,
@@ -21,13 +23,18 @@ class ClipBinding {
 
  private:
   void Bind(const AnimationClip& clip, Transform& root);
-  void Hold(SceneObject& o);
+  void GatherBodies(SceneObject& o);
+  void Hold();
 
   struct Held {
     Transform* transform;
     Vector3 position;
     Quaternion rotation;
   };
+  // Every body under the root, parents first, gathered when the clip is bound (a body added
+  // to the hierarchy later is seen from the next clip on); which of them are dynamic and active
+  // is asked each time.
+  std::vector<Ref<Rigidbody>> bodies_;
   std::vector<Held> held_;  // reused each time
   const AnimationClip* clip_ = nullptr;
   Ref<Transform> root_;

@@ -28,7 +28,12 @@ template <class F>
 void Engine::ForEachModule(const char* what, F&& hook) {
   for (std::size_t i = 0; i < modules_.size(); ++i) {
     Module* m = modules_[i].get();
-    detail::Guarded(what, detail::Demangle(typeid(*m).name()), [&] { hook(*m); });
+    try {
+      hook(*m);
+    } catch (...) {
+      // The module's name is only made for the message: demangling costs more than most hooks.
+      detail::ReportCurrentException(what, detail::Demangle(typeid(*m).name()));
+    }
   }
 }
 
