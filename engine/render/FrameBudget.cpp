@@ -26,12 +26,18 @@ bool FrameBudget::Add(double periodSeconds, double busySeconds, double drawSecon
 
 int FrameBudget::Judge(double budgetSeconds) {
   if (last_.frames == 0) return level_;
+  if (settle_ > 0) {  // the first second, or the one after a change: it pays for the change itself
+    --settle_;
+    if (wait_ > 0) --wait_;
+    return level_;
+  }
   if (last_.medianBusy > budgetSeconds * 1.05) {
     if (level_ > 0) {
       tooSlow_ = level_;
       wait_ = backoff_;
       backoff_ = std::min(backoff_ * 2, 160);
       --level_;
+      settle_ = 1;
     }
     return level_;
   }
@@ -39,9 +45,11 @@ int FrameBudget::Judge(double budgetSeconds) {
   if (last_.medianBusy < budgetSeconds * 0.6 && level_ < top_) {
     if (level_ + 1 < tooSlow_) {
       ++level_;
+      settle_ = 1;
     } else if (wait_ == 0) {  // time to try the level that was too slow again
       ++level_;
       tooSlow_ = top_ + 1;
+      settle_ = 1;
     }
   }
   return level_;

@@ -8,7 +8,9 @@
 // it steps up again. A level that proved too slow is tried again only after a wait (10 s, then
 // twice as long after every further failure, at most 160 s), so a heavy moment (a building
 // coming down) lowers the quality and a calm one later brings it back without see-sawing. The
-// median, so that a hitch (a scene loading) does not count.
+// median, so that a hitch (a scene loading) does not count; the first second, and the second
+// after each change, are not judged (they pay for the start or for the change itself: the
+// driver makes its shaders for the new settings then).
 
 #include <vector>
 
@@ -40,6 +42,7 @@ class FrameBudget {
  private:
   int top_, level_, tooSlow_;
   int wait_ = 0, backoff_ = 10;
+  int settle_ = 1;  // seconds left unjudged (a scene's first, and each after a change)
   std::vector<double> busy_;
   double seconds_ = 0, worst_ = 0, draw_ = 0;
   Second last_;

@@ -32,12 +32,15 @@ TEST(FrameBudget, FollowsTheFrameTimeWithAWaitBeforeRetryingALevelTooSlow) {
     bool hitch;
     int level;  // after those seconds
   } steps[] = {
+      {1, 30, false, 3},   // the first second is not judged
       {1, 30, false, 2},   // too slow: down (3 waits 10 s)
-      {1, 25, false, 1},   // still: down again (2 waits 20 s)
-      {1, 12, false, 1},   // fits, but not well within: stays
+      {1, 25, false, 2},   // the second after a change is not judged
+      {1, 25, false, 1},   // still too slow: down again (2 waits 20 s)
+      {1, 12, false, 1},   // (settling)
       {1, 16, true, 1},    // a half-second hitch among fitting frames is not judged slow
       {17, 8, false, 1},   // well within, but 2 was too slow 20 s ago
       {1, 8, false, 2},    // its wait is over: tried again
+      {1, 8, false, 2},    // (settling)
       {1, 8, false, 3},    // and on up to the top
       {5, 8, false, 3},    // never above it
       {1, 30, false, 2},   // 3 too slow again: now it waits 40 s
