@@ -4,6 +4,7 @@
 // with every piece carrying a FallingPiece and the level's DebrisEffects against the same
 // collapse without them. Prints the collapse's cost with the effects / without.
 
+#include "bench/PrivateDataDir.h"
 #include "bench/RatioReporter.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
@@ -158,12 +159,8 @@ BENCHMARK(Collapse)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(8
 
 int main(int argc, char** argv) {
   engine::Resources::SetContentDir(std::filesystem::path(SALVO_SOURCE_DIR) / "content");
-  // The sound player reads the save record's switch: a fresh record in a folder of this run's own,
-  // never the player's data directory.
-  const std::filesystem::path data =
-      std::filesystem::temp_directory_path() / ("salvo-bench-debris-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(data);
-  engine::Application::SetPersistentDataPath(data);
+  // The sound player reads the save record's switch: a fresh record in a folder of this run's own.
+  const bench_support::PrivateDataDir data("salvo-bench-debris");
   benchmark::Initialize(&argc, argv);
   bench_support::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -176,7 +173,5 @@ int main(int argc, char** argv) {
               reporter.Time("Collapse/1/iterations:8") * 10, reporter.Time("Collapse/0/iterations:8") * 10);
   reporter.PrintRatio("collapse with dust and sound / without", "Collapse/1/iterations:8", "Collapse/0/iterations:8");
   benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(data, ec);
   return 0;
 }

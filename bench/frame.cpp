@@ -8,6 +8,7 @@
 //   raw      btDiscreteDynamicsWorld::stepSimulation on copies of the engine's own Bullet bodies
 // Every frame is one 0.02 s step. Prints physics / raw and logic / physics.
 
+#include "PrivateDataDir.h"
 #include "RatioReporter.h"
 
 #include "engine/assets/Resources.h"
@@ -264,6 +265,8 @@ void Register() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Level12's interface reads the save record: a fresh one in a folder of this run's own.
+  const bench_support::PrivateDataDir data("salvo-bench-frame");
   Register();
   benchmark::Initialize(&argc, argv);
   bench_support::RatioReporter reporter;

@@ -12,6 +12,7 @@ void ReloadButton::Inject(engine::Injector& in) {
 
 void ReloadButton::OnFirstFrame() {
   _interactable = true;
+  _buttonAnimator = GetSceneObject().GetComponent<engine::Animator>();
   _cannon->onShoot.Add(this, &ReloadButton::OnShoot);
 }
 
@@ -25,6 +26,7 @@ void ReloadButton::OnTouch() {
   if (!_interactable) return;
   _cannon->Reload();
   _interactable = false;
+  if (engine::Animator* a = _buttonAnimator.Get()) a->Play(BUTTON_KEY);
   if (AudioManager* audio = _audioManager.Get()) audio->PlayOneShot(_sound.Clip.Shared(), _sound.Volume);
 }
 

@@ -3,6 +3,7 @@
 // usable once at the level's start and again after each shot.
 
 #include "engine/assets/Reflect.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Injectable.h"
 #include "engine/ui/PointerHandlers.h"
@@ -18,6 +19,8 @@ class ReloadButton : public engine::Component, public engine::Injectable, public
  public:
   ReloadButton() = default;
   ReloadButton(const ReloadButton&) = default;
+
+  static constexpr const char* BUTTON_KEY = "Push";
 
   bool IsInteractable() const { return _interactable; }
   void OnTouch();
@@ -37,6 +40,8 @@ class ReloadButton : public engine::Component, public engine::Injectable, public
   // The push's click, through the scene's sound player (when the scene has one).
   AudioClipVolumePair _sound;
   engine::Ref<AudioManager> _audioManager;
+  // The model's press animation (its "Push" state), when the button has an animator.
+  engine::Ref<engine::Animator> _buttonAnimator;
   bool _interactable = false;
 };
 
