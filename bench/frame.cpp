@@ -8,6 +8,7 @@
 //   raw      btDiscreteDynamicsWorld::stepSimulation on copies of the engine's own Bullet bodies
 // Every frame is one 0.02 s step. Prints physics / raw and logic / physics.
 
+#include "HeaviestLevel.h"
 #include "PrivateDataDir.h"
 #include "RatioReporter.h"
 
@@ -53,27 +54,14 @@ Level Open(bool collapse, bool draw) {
   l.eng = std::make_unique<Engine>();
   // A hair over one step, so that every frame runs exactly one step (float sums of 0.02 drift).
   l.eng->UseFixedFrameTime(kDt * 1.005f);
-  Resources::SetContentDir(std::filesystem::path(SALVO_SOURCE_DIR) / "content");
   if (draw) {
     l.eng->GetModule<Screen>().SetSize(540, 960);
     l.eng->GetModule<RenderSystem>().UseOffscreenRenderer();
   }
-  SceneFiles::InstallSceneBuilder(*l.eng);
-  SceneFiles::LoadBuildList(*l.eng);
-  l.scene = &l.eng->LoadSceneNow("Level12");
+  l.scene = &bench_support::OpenHeaviestLevel(*l.eng);
   l.eng->RunFrames(3);
   if (collapse) {
-    int n = 0;
-    SceneObject* buildings = l.scene->Find("Buildings");
-    for (Rigidbody* b : buildings->GetComponentsInChildren<Rigidbody>()) {
-      if (n == kFreed) break;
-      for (Collider* c : b->GetSceneObject().GetComponents<Collider>()) c->SetIsTrigger(false);
-      b->SetIsKinematic(false);
-      b->SetUseGravity(true);
-      const float k = static_cast<float>(n % 17) / 17.0f;
-      b->SetVelocity({(k - 0.5f) * 8.0f, 4.0f + 6.0f * k, 3.0f * (0.5f - k)});
-      ++n;
-    }
+    bench_support::FreePieces(*l.scene, kFreed);
     l.eng->RunFrame();
   }
   return l;

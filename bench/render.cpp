@@ -10,6 +10,10 @@
 // counted, and the processor time of all threads (the software rasteriser's too) per frame.
 // After the table, one run per scene with every pass finished and timed on its own (which makes
 // the frame slower: the passes stop overlapping) says where a frame's drawing goes.
+
+#include "HeaviestLevel.h"
+#include "PrivateDataDir.h"
+
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
@@ -75,27 +79,13 @@ std::unique_ptr<Engine> Open(int sceneKind, int width, int height, int quality) 
   RenderSystem& rs = eng->GetModule<RenderSystem>();
   rs.UseOffscreenRenderer();
   if (sceneKind >= 3) {
-    Resources::SetContentDir(std::filesystem::path(SALVO_SOURCE_DIR) / "content");
-    SceneFiles::InstallSceneBuilder(*eng);
-    SceneFiles::LoadBuildList(*eng);
-    Scene& scene = eng->LoadSceneNow("Level12");
+    Scene& scene = bench_support::OpenHeaviestLevel(*eng);
     eng->RunFrames(3);
     if (sceneKind == 4) {
-      int n = 0;
-      Vector3 centre(0.0f);
-      for (Rigidbody* b : scene.Find("Buildings")->GetComponentsInChildren<Rigidbody>()) {
-        if (n == kFreed) break;
-        for (Collider* c : b->GetSceneObject().GetComponents<Collider>()) c->SetIsTrigger(false);
-        b->SetIsKinematic(false);
-        b->SetUseGravity(true);
-        const float k = static_cast<float>(n % 17) / 17.0f;
-        b->SetVelocity({(k - 0.5f) * 8.0f, 4.0f + 6.0f * k, 3.0f * (0.5f - k)});
-        centre += b->GetTransform().Position();
-        ++n;
-      }
-      if (n > 0) {
+      const bench_support::Freed freed = bench_support::FreePieces(scene, kFreed);
+      if (freed.pieces > 0) {
         CopyParams at;
-        at.position = centre / static_cast<float>(n);
+        at.position = freed.centre;
         Resources::LoadPrefabOrThrow("Explosion").Instantiate(at);
       }
       eng->RunFrames(6);  // the blast under way: pieces in the air, smoke and dust out
@@ -242,6 +232,8 @@ BENCHMARK(RenderFrames)
     ->MinTime(2.0);
 
 int main(int argc, char** argv) {
+  // Level12's interface reads the save record: a fresh one in a folder of this run's own.
+  const bench_support::PrivateDataDir data("salvo-bench-render");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/render/GlContextState.h"
+#include "engine/render/GlShader.h"
 
 #include <GLES3/gl3.h>
 #include <fmt/format.h>
@@ -150,10 +151,7 @@ void Texture::BindGl() const {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
     }
     const GLint filter = smooth_ ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    detail::SetTextureSampling(filter, true);
     upload_.glVersion = upload_.version;
   }
 }
