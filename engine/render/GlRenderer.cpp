@@ -415,6 +415,34 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 GLint U(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
 
+// The screen rectangle, in pixels, that some world points cover. A point behind the eye makes it
+// the whole screen: the picture of what reaches behind the camera may be anywhere.
+struct ScreenBox {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  bool behind = false;
+
+  void Add(const Matrix4& viewProj, const Vector3& w, int width, int height) {
+    const Vector4 clip = viewProj * Vector4(w, 1.0f);
+    if (clip.w <= 1e-4f) {
+      behind = true;
+      return;
+    }
+    const float x = (clip.x / clip.w * 0.5f + 0.5f) * width, y = (clip.y / clip.w * 0.5f + 0.5f) * height;
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  }
+  // Whole pixels, grown by `grow` on every side and kept on the screen.
+  void Pixels(int width, int height, float grow, int& px0, int& py0, int& px1, int& py1) const {
+    const bool all = behind;
+    px0 = std::clamp(static_cast<int>(std::floor((all ? 0.0f : x0) - grow)), 0, width);
+    py0 = std::clamp(static_cast<int>(std::floor((all ? 0.0f : y0) - grow)), 0, height);
+    px1 = std::clamp(static_cast<int>(std::ceil((all ? float(width) : x1) + grow)), 0, width);
+    py1 = std::clamp(static_cast<int>(std::ceil((all ? float(height) : y1) + grow)), 0, height);
+  }
+};
+
 }  // namespace
 
 GlRenderer::GlRenderer(bool window, const WindowOptions& options, int width, int height) : isWindow_(window) {
@@ -1308,37 +1336,16 @@ void GlRenderer::DrawOutlines(const RenderSystem& rs, const Matrix4& viewProj, i
     if (s.parts.empty()) continue;
     s.inst.resize(s.parts.size());
     s.detail.resize(s.parts.size());
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    bool behind = false;
+    ScreenBox box;
     for (std::size_t i = 0; i < s.parts.size(); ++i) {
       Vector3 lo, hi;
       Fill(*s.parts[i], s.parts[i]->GetTransform().LocalToWorld(), s.inst[i].model, s.inst[i].color, s.inst[i].params,
            lo, hi);
       s.detail[i] = ViewDetail(*s.parts[i]->GetMesh(), lo, hi);  // the silhouette as the scene drew it
-      for (int k = 0; k < 8; ++k) {
-        const Vector3 c((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
-        const Vector4 clip = viewProj * Vector4(c, 1.0f);
-        if (clip.w <= 1e-4f) {
-          behind = true;
-          continue;
-        }
-        const float x = (clip.x / clip.w * 0.5f + 0.5f) * width, y = (clip.y / clip.w * 0.5f + 0.5f) * height;
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-      }
+      for (int k = 0; k < 8; ++k)
+        box.Add(viewProj, Vector3((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z), width, height);
     }
-    const float grow = o->Width() + 2;
-    if (behind) {
-      x0 = y0 = 0;
-      x1 = float(width);
-      y1 = float(height);
-    }
-    s.x0 = std::clamp(static_cast<int>(std::floor(x0 - grow)), 0, width);
-    s.y0 = std::clamp(static_cast<int>(std::floor(y0 - grow)), 0, height);
-    s.x1 = std::clamp(static_cast<int>(std::ceil(x1 + grow)), 0, width);
-    s.y1 = std::clamp(static_cast<int>(std::ceil(y1 + grow)), 0, height);
+    box.Pixels(width, height, o->Width() + 2, s.x0, s.y0, s.x1, s.y1);
     if (s.x1 <= s.x0 || s.y1 <= s.y0) continue;
     shown.push_back(std::move(s));
   }
@@ -1567,34 +1574,16 @@ void GlRenderer::DrawDecals(const RenderSystem& rs, const Camera& camera, const 
     const Matrix4 fromBox = glm::inverse(toBox);
     // The box in world space and on screen.
     Vector3 lo(1e30f), hi(-1e30f);
-    float sx0 = 1e30f, sy0 = 1e30f, sx1 = -1e30f, sy1 = -1e30f;
-    bool behind = false;
+    ScreenBox screen;
     for (int i = 0; i < 8; ++i) {
       const Vector3 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 1.0f : 0.0f);
       const Vector3 w = Vector3(fromBox * Vector4(corner, 1.0f));
       lo = glm::min(lo, w);
       hi = glm::max(hi, w);
-      const Vector4 clip = viewProj * Vector4(w, 1.0f);
-      if (clip.w <= 1e-4f) {
-        behind = true;
-        continue;
-      }
-      const float x = (clip.x / clip.w * 0.5f + 0.5f) * width, y = (clip.y / clip.w * 0.5f + 0.5f) * height;
-      sx0 = std::min(sx0, x);
-      sy0 = std::min(sy0, y);
-      sx1 = std::max(sx1, x);
-      sy1 = std::max(sy1, y);
+      screen.Add(viewProj, w, width, height);
     }
-    if (behind) {  // the box reaches behind the camera: its picture may be anywhere
-      sx0 = 0;
-      sy0 = 0;
-      sx1 = float(width);
-      sy1 = float(height);
-    }
-    const int x0 = std::clamp(static_cast<int>(std::floor(sx0)), 0, width);
-    const int y0 = std::clamp(static_cast<int>(std::floor(sy0)), 0, height);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(sx1)), 0, width);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(sy1)), 0, height);
+    int x0, y0, x1, y1;
+    screen.Pixels(width, height, 0.0f, x0, y0, x1, y1);
     if (x1 <= x0 || y1 <= y0) continue;
     glScissor(x0, y0, x1 - x0, y1 - y0);
     glUniformMatrix4fv(u.decal, 1, GL_FALSE, glm::value_ptr(toBox));
