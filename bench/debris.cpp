@@ -5,6 +5,7 @@
 // collapse without them. Prints the collapse's cost with the effects / without.
 
 #include "bench/PrivateDataDir.h"
+#include "tests/support/HeapAllocations.h"  // every heap allocation is counted
 #include "bench/RatioReporter.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
@@ -23,29 +24,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 
 #include <unistd.h>
 
-// Every heap allocation of the program is counted, so that a run can tell how many it made.
-// (The replacements pair malloc with free; the compiler cannot see that they are the pair.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -120,14 +105,14 @@ void Contact(benchmark::State& state) {
   std::size_t i = 0;
   long long before = 0, contacts = 0;
   for (auto _ : state) {
-    if (contacts == 0) before = g_allocations.load();
+    if (contacts == 0) before = testing_support::HeapAllocations();
     FallingPiece& piece = *level.pieces[2 + i % 298];
     const auto out = fx.Contact(piece, {static_cast<float>(i % 50), 0, 20}, speed, 0.2);
     benchmark::DoNotOptimize(out);
     ++i;
     ++contacts;
   }
-  g_allocationsPerContact[kind] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(contacts);
+  g_allocationsPerContact[kind] = static_cast<double>(testing_support::HeapAllocations() - before) / static_cast<double>(contacts);
   Plinth::GameSaver::GameSaverBase::ForgetAll();
 }
 

@@ -1,29 +1,11 @@
-// This file replaces operator new to count allocations; GCC then takes the library's sized
-// deletes for mismatched ones.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
 #include "engine/core/Event.h"
 #include "engine/core/Engine.h"
+#include "tests/support/HeapAllocations.h"  // counts heap allocations: raising allocates nothing
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
-// Counts heap allocations, to show that raising allocates nothing.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -145,9 +127,9 @@ TEST(EventTest, RaisingAllocatesNothing) {
   e.Add([&sum](int v) { sum += v; });
   a.got.reserve(10);
   b.got.reserve(10);
-  const long before = g_allocations.load();
+  const long long before = testing_support::HeapAllocations();
   for (int i = 0; i < 5; ++i) e.Raise(i);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(testing_support::HeapAllocations() - before, 0);
   EXPECT_EQ(sum, 10);
   EXPECT_EQ(a.got.size(), 5u);
 }
