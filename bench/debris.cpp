@@ -29,8 +29,6 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 
 namespace {
 
