@@ -29,7 +29,6 @@
 #include <memory>
 #include <string>
 
-
 namespace {
 
 using Brassworks::ObjectPool::ObjectPoolController;
