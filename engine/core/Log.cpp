@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace engine {
@@ -28,9 +29,32 @@ LogLevel FromSpd(spdlog::level::level_enum l) {
   return LogLevel::Debug;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser stderr is the page console's error channel: only warnings and errors go there,
+// the rest to stdout (the console's ordinary messages).
+struct BrowserConsoleSink : spdlog::sinks::base_sink<std::mutex> {
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    spdlog::memory_buf_t out;
+    formatter_->format(msg, out);
+    std::FILE* f = msg.level >= spdlog::level::warn ? stderr : stdout;
+    std::fwrite(out.data(), 1, out.size(), f);
+    std::fflush(f);
+  }
+  void flush_() override {
+    std::fflush(stdout);
+    std::fflush(stderr);
+  }
+};
+#endif
+
 std::shared_ptr<spdlog::logger>& Logger() {
   static std::shared_ptr<spdlog::logger> logger = [] {
+#ifdef __EMSCRIPTEN__
+    auto console = std::make_shared<BrowserConsoleSink>();
+#else
     auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+#endif
     console->set_level(spdlog::level::info);
     console->set_pattern("[%l] %v");
     auto l = std::make_shared<spdlog::logger>("salvo", console);
