@@ -2,6 +2,7 @@
 // path, each level on its own as `salvo --headless --autoplay --scene NAME` plays it.
 
 #include "../../persistence/StoreTest.h"
+#include "FreshRun.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
@@ -37,15 +38,9 @@ class AutoplayLevels : public StoreTest {
                               const std::function<void(engine::Engine&)>& inspect = {}) {
     testing_support::TempDir data;
     Use(PlainSettings());
-    engine::Application::SetPersistentDataPath(data.Path());
-    engine::Resources::Clear();
-    engine::Random::SetSeed(12345);
+    game_test::StartFreshRun(data.Path());
     engine::Engine eng;
-    eng.UseFixedFrameTime();
-    engine::SceneFiles::InstallSceneBuilder(eng);
-    engine::SceneFiles::LoadBuildList(eng);
-    eng.SetAllowScenesOutsideBuildList(true);
-    eng.GetModule<engine::Screen>().SetSize(540, 960);
+    game_test::SetUpAsSalvoRuns(eng);
     auto& playback = engine::InputPlayback::Of(eng);
     eng.LoadSceneNow(level);
     if (replay) {

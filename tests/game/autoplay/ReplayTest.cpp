@@ -2,6 +2,7 @@
 // recording of the input replays to the same hash.
 
 #include "../../persistence/StoreTest.h"
+#include "FreshRun.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
@@ -32,15 +33,9 @@ class Replay : public StoreTest {
   Result Run(const std::string& sceneName, const engine::InputScript& input, int frames, bool record) {
     testing_support::TempDir data;
     Use(PlainSettings());  // a fresh store: nothing of the last run stays in memory
-    engine::Application::SetPersistentDataPath(data.Path());
-    engine::Resources::Clear();
-    engine::Random::SetSeed(12345);
+    game_test::StartFreshRun(data.Path());
     engine::Engine eng;
-    eng.UseFixedFrameTime();
-    engine::SceneFiles::InstallSceneBuilder(eng);
-    engine::SceneFiles::LoadBuildList(eng);
-    eng.SetAllowScenesOutsideBuildList(true);
-    eng.GetModule<engine::Screen>().SetSize(540, 960);
+    game_test::SetUpAsSalvoRuns(eng);
     auto& playback = engine::InputPlayback::Of(eng);
     eng.LoadSceneNow(sceneName);
     if (record) playback.Record();
