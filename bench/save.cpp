@@ -1,8 +1,10 @@
-// The save store against the raw libraries doing the same work, in the same run:
+// The save store against the least code doing the same work, run in turns (A B A B ...):
 //  - SaveChanged of the game record (JSON, scramble, temporary file, fsync, rename, directory
-//    fsync) against writing the same bytes with a plain std::ofstream;
-//  - Save of a first read (read, unscramble, parse, build the record) against parsing the
-//    same text with nlohmann/json alone.
+//    fsync) against the bare durable write of the same record: nlohmann/json's text, the
+//    scramble in a plain loop, and the same system calls (open, write, fdatasync, close,
+//    rename, fsync of the directory);
+//  - Save of a first read (read, unscramble, parse, build the record) against reading the file
+//    with read(2), unscrambling in a plain loop and building the record with nlohmann/json.
 
 #include "persistence/GameSaver.h"
 #include "persistence/store/GameSaverSettings.h"
@@ -13,6 +15,9 @@
 
 #include "bench/RatioReporter.h"
 #include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -68,35 +73,77 @@ void BM_SaveChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveChanged)->Unit(benchmark::kMicrosecond);
 
-void BM_PlainOfstream(benchmark::State& state) {
-  UseTempStore();
-  FillRecord();
-  const std::string bytes = SaveFileBytes();
-  const fs::path path = g_dir / "plain.json";
-  for (auto _ : state) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-}
-BENCHMARK(BM_PlainOfstream)->Unit(benchmark::kMicrosecond);
-
-// Where the time of SaveChanged goes: the same replacement by temporary file and rename,
-// without the two fsync calls.
-void BM_OfstreamRenameNoFsync(benchmark::State& state) {
-  UseTempStore();
-  FillRecord();
-  const std::string bytes = SaveFileBytes();
-  const fs::path path = g_dir / "renamed.json";
-  const fs::path tmp = g_dir / "renamed.json.tmp";
-  for (auto _ : state) {
-    {
-      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+// The record's text scrambled as the store does (release builds): every UTF-16 code unit
+// XORed with the key's low 16 bits. The record is ASCII JSON, so each byte is one unit and each
+// scrambled unit three bytes of UTF-8.
+std::string RawScramble(const std::string& text) {
+  const auto key = static_cast<char16_t>(static_cast<std::uint32_t>(GameSaver::Settings().EncryptionKey()) & 0xFFFFu);
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (unsigned char c : text) {
+    const char16_t u = static_cast<char16_t>(c ^ key);
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
     }
-    fs::rename(tmp, path);
+  }
+  return out;
+}
+
+std::string RawUnscramble(const std::string& bytes) {
+  const auto key = static_cast<char16_t>(static_cast<std::uint32_t>(GameSaver::Settings().EncryptionKey()) & 0xFFFFu);
+  std::string out;
+  out.reserve(bytes.size() / 3 + 1);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    char16_t u;
+    if (b < 0x80) {
+      u = b;
+      i += 1;
+    } else if (b < 0xE0) {
+      u = static_cast<char16_t>(((b & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
+      i += 2;
+    } else {
+      u = static_cast<char16_t>(((b & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F));
+      i += 3;
+    }
+    out += static_cast<char>(u ^ key);
+  }
+  return out;
+}
+
+// The least code that writes the record durably: its JSON, scrambled, through a temporary file
+// flushed and renamed over the save, the directory flushed after.
+void BM_BareDurableWrite(benchmark::State& state) {
+  UseTempStore();
+  FillRecord();
+  SaveGame record = GameSaver::Save();
+  if (RawScramble(nlohmann::ordered_json(record).dump()) != SaveFileBytes()) {
+    state.SkipWithError("the bare write would not write the store's bytes");
+    return;
+  }
+  const std::string path = (g_dir / "bare.json").string(), tmp = path + ".tmp";
+  for (auto _ : state) {
+    record.LevelProgress.LevelNumberView++;
+    const std::string bytes = RawScramble(nlohmann::ordered_json(record).dump());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        ::fdatasync(fd) != 0 || ::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
+      state.SkipWithError("write failed");
+      return;
+    }
+    const int dir = ::open(g_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(dir);
+    ::close(dir);
   }
 }
-BENCHMARK(BM_OfstreamRenameNoFsync)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareDurableWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_FirstRead(benchmark::State& state) {
   UseTempStore();
@@ -108,17 +155,25 @@ void BM_FirstRead(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstRead)->Unit(benchmark::kMicrosecond);
 
-void BM_ParseOnly(benchmark::State& state) {
+// The least code for a first read: the file's bytes by read(2), unscrambled, parsed and the
+// record built from them.
+void BM_BareRead(benchmark::State& state) {
   UseTempStore();
   FillRecord();
-  const std::string text = nlohmann::ordered_json(GameSaver::Save()).dump();
+  const std::string path = GameSaver::Settings().SavePath().string();
+  std::string bytes;
   for (auto _ : state) {
-    auto j = nlohmann::ordered_json::parse(text);
-    benchmark::DoNotOptimize(j);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bytes.clear();
+    char buf[65536];
+    for (ssize_t got; fd >= 0 && (got = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<std::size_t>(got));
+    ::close(fd);
+    SaveGame record;
+    from_json(nlohmann::ordered_json::parse(RawUnscramble(bytes)), record);
+    benchmark::DoNotOptimize(record.LevelProgress.LevelIndex);
   }
 }
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMicrosecond);
-
+BENCHMARK(BM_BareRead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -128,11 +183,10 @@ int main(int argc, char** argv) {
   fs::create_directories(g_dir);
   benchmark::Initialize(&argc, argv);
   bench_support::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench_support::RunInterleaved(reporter, {"BM_SaveChanged", "BM_BareDurableWrite", "BM_FirstRead", "BM_BareRead"}, 5);
   benchmark::Shutdown();
-  reporter.PrintRatio("BM_SaveChanged / BM_PlainOfstream", "BM_SaveChanged", "BM_PlainOfstream");
-  reporter.PrintRatio("BM_OfstreamRenameNoFsync / BM_PlainOfstream", "BM_OfstreamRenameNoFsync", "BM_PlainOfstream");
-  reporter.PrintRatio("BM_FirstRead / BM_ParseOnly", "BM_FirstRead", "BM_ParseOnly");
+  reporter.PrintRatio("BM_SaveChanged / BM_BareDurableWrite", "BM_SaveChanged", "BM_BareDurableWrite");
+  reporter.PrintRatio("BM_FirstRead / BM_BareRead", "BM_FirstRead", "BM_BareRead");
   std::error_code ec;
   fs::remove_all(g_dir, ec);
   return 0;

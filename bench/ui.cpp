@@ -1,6 +1,7 @@
 // Interface costs per frame: a label that keeps its text (ours: rendered once, then reused)
-// against rendering the same line with SDL2_ttf every frame; and a whole frame's interface
-// work (layout, draw list, a press routed) for a window of many elements.
+// against the least code doing the same with SDL2_ttf (render once, compare the text each frame,
+// put out one quad); how much the keeping saves (SDL2_ttf rendering every frame); and a whole
+// frame's interface work (layout, draw list, a press routed) for a window of many elements.
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -65,6 +66,38 @@ void BM_LabelKeptText_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_LabelKeptText_Ours);
 
+// The same work with no engine: the line rendered by SDL2_ttf when its text changes, kept
+// otherwise, and one textured quad a frame for it.
+void BM_LabelKeptText_RawTtfKept(benchmark::State& state) {
+  TTF_Font* font = engine::FontLibrary::Get(24);
+  if (!font) {
+    state.SkipWithError("no font");
+    return;
+  }
+  const SDL_Color white{255, 255, 255, 255};
+  std::string text, rendered;
+  SDL_Surface* picture = nullptr;
+  std::vector<engine::UiQuad> quads;
+  for (auto _ : state) {
+    quads.clear();
+    text = "Reach 57 m";
+    if (!picture || text != rendered) {
+      SDL_Surface* line = TTF_RenderUTF8_Blended(font, text.c_str(), white);
+      if (picture) SDL_FreeSurface(picture);
+      picture = SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_ABGR8888, 0);
+      SDL_FreeSurface(line);
+      rendered = text;
+    }
+    const float w = static_cast<float>(picture->w), h = static_cast<float>(picture->h);
+    engine::UiQuad q;
+    q.corners = {engine::Vector3(0, 0, 0), engine::Vector3(0, h, 0), engine::Vector3(w, h, 0), engine::Vector3(w, 0, 0)};
+    quads.push_back(q);
+    benchmark::DoNotOptimize(quads.data());
+  }
+  if (picture) SDL_FreeSurface(picture);
+}
+BENCHMARK(BM_LabelKeptText_RawTtfKept);
+
 void BM_LabelKeptText_RawTtfEveryFrame(benchmark::State& state) {
   TTF_Font* font = engine::FontLibrary::Get(24);  // the label's pixel size at 540 x 960
   if (!font) {
@@ -114,9 +147,13 @@ BENCHMARK(BM_InterfaceFrame)->Arg(16)->Arg(64)->Arg(256);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench_support::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks(&reporter, "BM_InterfaceFrame");
+  bench_support::RunInterleaved(reporter, {"BM_LabelKeptText_Ours", "BM_LabelKeptText_RawTtfKept"}, 5);
+  benchmark::RunSpecifiedBenchmarks(&reporter, "BM_LabelKeptText_RawTtfEveryFrame");
   benchmark::Shutdown();
-  reporter.PrintRatio("label kept its text: raw SDL2_ttf every frame / ours", "BM_LabelKeptText_RawTtfEveryFrame",
+  reporter.PrintRatio("label kept its text: ours / raw SDL2_ttf kept", "BM_LabelKeptText_Ours",
+                      "BM_LabelKeptText_RawTtfKept");
+  reporter.PrintRatio("what keeping saves: raw SDL2_ttf every frame / ours", "BM_LabelKeptText_RawTtfEveryFrame",
                       "BM_LabelKeptText_Ours");
   return 0;
 }
