@@ -14,12 +14,17 @@
 #include "engine/render/Outline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/combat/BaseDamagable.h"
 #include "game/combat/LevelLocation.h"
+#include "game/combat/NextLevelButton.h"
 #include "game/combat/RagdollDamagable.h"
 #include "game/combat/ReloadSceneButton.h"
 #include "game/combat/ScriptedShot.h"
 #include "persistence/GameSaver.h"
 #include "toolkit/ui/WindowsController.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +61,18 @@ class LevelFlow : public StoreTest {
     return *eng.FindObjectOfType<Brassworks::UserInterfaceManager::WindowsController>();
   }
   LevelLocation& Location() { return *eng.FindObjectOfType<LevelLocation>(); }
+  // The level numbers analytics was given for one status ("start" or "complete"), in order.
+  std::vector<std::string> Reported(const std::string& status) const {
+    std::vector<std::string> ids;
+    for (const auto& e : device.Events("analytics"))
+      if (e.event == "progression" && e.status == status) ids.push_back(e.id);
+    return ids;
+  }
+  // Every target of the open level dies, then the win window's delay passes.
+  void WinByKilling() {
+    for (BaseDamagable* t : eng.FindObjectsOfType<BaseDamagable>()) t->Hit(999999);
+    eng.RunFrames(120);
+  }
 
   RecordingDevice& device;
   Engine eng;
@@ -113,4 +130,33 @@ TEST_F(LevelFlow, TheScriptedShotWinsTheDemoAndTheReplayCountsAgain) {
   EXPECT_EQ(Started(), 2);
   EXPECT_EQ(Location().GetEnemiesCount(), 3);
   EXPECT_EQ(Label("Game", "People/Count"), "2");
+}
+
+TEST_F(LevelFlow, TheTitleTheWinWindowAndAnalyticsGiveTheSameLevelNumber) {
+  // After the tutorial's win: the save points at the first level, whose number is 2.
+  GameSaver::Save().Tutorial.IsCompleted = true;
+  GameSaver::Save().LevelProgress.LevelIndex = 0;
+  GameSaver::Save().LevelProgress.LevelNumberView = 2;
+  eng.LoadSceneNow("Level1");
+  eng.RunFrames(2);
+  EXPECT_EQ(Label("Game", "Level"), "Level 2");
+  WinByKilling();
+  ASSERT_EQ(Windows().CurrentWindow(), Windows().FindWindow("Win"));
+  EXPECT_EQ(Label("Win", "Level"), "Next: level 3");
+
+  // Play again, win again: the replay is counted as the next number.
+  eng.FindObjectOfType<ReloadSceneButton>()->OnButtonClick();
+  eng.RunFrames(2);
+  ASSERT_EQ(eng.ActiveScene()->Name(), "Level1");
+  EXPECT_EQ(Label("Game", "Level"), "Level 3");
+  WinByKilling();
+  ASSERT_EQ(Windows().CurrentWindow(), Windows().FindWindow("Win"));
+  EXPECT_EQ(Label("Win", "Level"), "Next: level 4");
+
+  eng.FindObjectOfType<NextLevelButton>()->OnButtonClick();
+  eng.RunFrames(2);
+  EXPECT_EQ(eng.ActiveScene()->Name(), "Level3");
+  EXPECT_EQ(Label("Game", "Level"), "Level 4");
+  EXPECT_EQ(Reported("start"), (std::vector<std::string>{"2", "3", "4"}));
+  EXPECT_EQ(Reported("complete"), (std::vector<std::string>{"2", "3"}));
 }

@@ -1,7 +1,7 @@
 // The game window of the committed levels as a player meets it: on a portrait phone and in a
 // landscape window, its parts on the screen and clear of each other, the readouts over their
-// wheels, the zoom button switching the view by a real touch, and the level title naming the
-// level being played.
+// wheels, the zoom button switching the view by a real touch, and the level title showing the
+// saved level number.
 
 #include "../cameras/SaveStoreFixture.h"
 #include "engine/assets/Resources.h"
@@ -149,20 +149,18 @@ INSTANTIATE_TEST_SUITE_P(Screens, LevelInterfaceOnScreen,
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
-TEST_F(LevelInterface, TheTitleNamesTheLevelBeingPlayed) {
+TEST_F(LevelInterface, TheTitleShowsTheSavedLevelNumber) {
   struct Case {
     bool tutorialDone;
     int savedIndex, savedNumber;
     const char* scene;
     const char* title;
   } cases[] = {
-      {false, -1, 1, "Level12", "Level 12"},  // a fresh save, a level opened directly
-      {true, 0, 2, "Level1", "Level 1"},      // after the tutorial's win (the save counts it)
-      {true, 0, 1, "Level1", "Level 1"},      // the tutorial left after its steps, without a win
-      {true, 2, 16, "Level3", "Level 15"},    // the second round of the list
-      {true, 2, 16, "Level12", "Level 24"},   // another level than the saved one, same round
-      {true, 5, 7, "Level2", "Level 2"},
-      {true, 40, 7, "Level1", "Level 1"},     // a bad index reads as 0, as the level list does
+      {false, -1, 1, "Level12", "Level 1"},  // a fresh save, a level opened directly
+      {true, 0, 2, "Level1", "Level 2"},     // after the tutorial's win (the tutorial was level 1)
+      {true, 0, 1, "Level1", "Level 1"},     // the tutorial left after its steps, without a win
+      {true, 1, 14, "Level2", "Level 14"},   // after a wrap the number keeps counting
+      {true, 40, 7, "Level1", "Level 7"},    // a bad index changes nothing in the number
       {false, -1, 1, "Tutorial", "Tutorial"},
   };
   for (const Case& c : cases) {
@@ -174,20 +172,6 @@ TEST_F(LevelInterface, TheTitleNamesTheLevelBeingPlayed) {
     EXPECT_EQ(Title(), c.title) << c.scene << " on a save at index " << c.savedIndex;
     EXPECT_EQ(GameSaver::Save().LevelProgress.LevelIndex, c.savedIndex) << "the title changes nothing in the save";
   }
-}
-
-TEST_F(LevelInterface, AfterAWinTheNextLevelIsCountedFromTheLevelPlayed) {
-  GameSaver::Save().Tutorial.IsCompleted = true;
-  GameSaver::Save().LevelProgress.LevelIndex = 0;
-  GameSaver::Save().LevelProgress.LevelNumberView = 2;
-  Open("Level7", 540, 960);  // the save points at Level1
-  ASSERT_EQ(Title(), "Level 7");
-  GameSaver::CompleteLevel();  // what a win does: the save advances by one
-  LevelView* title = scene->FindAll<LevelView>(false).at(0);
-  title->SetEnabled(false);
-  title->SetEnabled(true);
-  EXPECT_EQ(title->GetComponent<engine::Text>()->GetText(), "Level 8");
-  EXPECT_EQ(GameSaver::Save().LevelProgress.LevelIndex, 1) << "the progress itself is the save's";
 }
 
 }  // namespace
