@@ -129,7 +129,6 @@ int Run(const Options& opt) {
   }
   // Analytics and haptic pulses are kept as JSON lines in the data directory; nothing is sent.
   engine::DeviceServices::UseLocal(engine::Application::PersistentDataPath());
-  engine::Application::SetEditor(opt.editor || !opt.scene.empty());
   engine::SceneFiles::InstallSceneBuilder(eng);
   engine::SceneFiles::LoadBuildList(eng);  // content/build.json, the boot scene first
   eng.SetAllowScenesOutsideBuildList(engine::Application::IsEditor());
@@ -213,7 +212,9 @@ int main(int argc, char** argv) {
   app.add_option("--frames", opt.frames, "Number of frames to run, then exit")->check(WholeNumberAtLeast(0));
   app.add_option("--frame-time", opt.frameTime, "Headless frame time in seconds")->check(PositiveFiniteNumber());
   app.add_option("--seed", opt.seed, "Seed of the random numbers");
-  app.add_option("--data-dir", opt.dataDir, "Persistent data directory (default: $XDG_DATA_HOME/salvo)")
+  app.add_option("--data-dir", opt.dataDir,
+                 "Persistent data directory (default: $XDG_DATA_HOME/salvo; editor runs, --editor or --scene, use its "
+                 "editor/ folder and never touch the player's save)")
       ->check(CLI::Validator([](std::string& d) { return d.empty() ? std::string("an empty path names no directory") : std::string(); },
                              "DIR"));
   app.add_option("--content", opt.content,
@@ -246,7 +247,7 @@ int main(int argc, char** argv) {
   app.add_flag("--fps-log", opt.display.frameLog,
                "Log the frame rate, frame times and quality level once a second");
   app.add_option("--height", opt.display.height, "Screen height in pixels")->check(WholeNumberAtLeast(1));
-  CLI::App* save = app.add_subcommand("save", "Look at or delete the save file (honours --data-dir)");
+  CLI::App* save = app.add_subcommand("save", "Look at or delete the save file (honours --data-dir; with --editor the editor's)");
   save->require_subcommand(1);
   CLI::App* saveShow = save->add_subcommand("show", "Print the save record as the game reads it");
   CLI::App* saveReset = save->add_subcommand("reset", "Delete the saves; the next start writes a new record");
@@ -259,12 +260,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    // First: the editor's data folder is not the player's (Application::PersistentDataPath).
+    engine::Application::SetEditor(*save ? opt.editor : opt.editor || !opt.scene.empty());
     const std::string dataProblem = DataDirectoryProblem(
         opt.dataDir.empty() ? engine::Application::PersistentDataPath() : std::filesystem::path(opt.dataDir));
     if (!dataProblem.empty()) throw engine::Error(dataProblem);
     if (*save) {
       if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
-      engine::Application::SetEditor(opt.editor);  // the editor's save is plain, as the game writes it there
       return *saveShow ? SaveTool::Show(std::cout) : SaveTool::Reset(std::cout);
     }
     if (const std::string shot = ScreenshotProblem(opt.display.screenshot); !shot.empty()) throw engine::Error(shot);

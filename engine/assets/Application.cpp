@@ -9,7 +9,8 @@ namespace engine {
 
 namespace {
 struct State {
-  std::optional<std::filesystem::path> dataPath;
+  std::optional<std::filesystem::path> dataPath;  // the one in effect, once known
+  bool dataPathSet = false;                        // set by SetPersistentDataPath, not the default
   bool editor = false;
   int targetFrameRate = 0;
 };
@@ -29,17 +30,30 @@ std::filesystem::path Application::DefaultPersistentDataPath() {
 
 const std::filesystem::path& Application::PersistentDataPath() {
   auto& s = S();
-  if (!s.dataPath) s.dataPath = DefaultPersistentDataPath();
+  if (!s.dataPath) {
+    s.dataPath = DefaultPersistentDataPath();
+    if (s.editor || IsDevelopmentBuild()) *s.dataPath /= kEditorDataFolder;
+  }
   return *s.dataPath;
 }
 
 void Application::SetPersistentDataPath(const std::filesystem::path& dir) {
   S().dataPath = dir;
+  S().dataPathSet = true;
   Preferences::Reload();
 }
 
 bool Application::IsEditor() { return S().editor; }
-void Application::SetEditor(bool editor) { S().editor = editor; }
+
+void Application::SetEditor(bool editor) {
+  auto& s = S();
+  if (s.editor == editor) return;
+  s.editor = editor;
+  if (!s.dataPathSet && s.dataPath) {  // the default follows the flag
+    s.dataPath.reset();
+    Preferences::Reload();
+  }
+}
 int Application::TargetFrameRate() { return S().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
 

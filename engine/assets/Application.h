@@ -9,12 +9,17 @@ namespace engine {
 
 class Application {
  public:
-  // $XDG_DATA_HOME/salvo (else ~/.local/share/salvo) unless set (`--data-dir`; tests use a
-  // fresh temporary directory). Not created until something is written there.
+  // The directory set (`--data-dir`; tests use a fresh temporary directory), else the player's
+  // folder, DefaultPersistentDataPath(); in the editor and in development builds its `editor`
+  // sub-folder, so that they never touch the player's save, preferences or logs (the editor
+  // writes its save plain, which the game would not read). Not created until something is
+  // written there.
   static const std::filesystem::path& PersistentDataPath();
   static void SetPersistentDataPath(const std::filesystem::path& dir);
-  // The default the data path has when nothing set it.
+  // The player's folder: $XDG_DATA_HOME/salvo, else ~/.local/share/salvo.
   static std::filesystem::path DefaultPersistentDataPath();
+  // The sub-folder of the player's folder that editor and development runs use.
+  static constexpr const char* kEditorDataFolder = "editor";
 
   static bool IsEditor();
   static void SetEditor(bool editor);

@@ -4,6 +4,12 @@
 #include "persistence/store/SaveFiles.h"
 #include "persistence/store/Utf16Text.h"
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include <unistd.h>
+
 namespace Plinth::GameSaver {
 
 std::u16string JsonSaver::EncryptOrDecrypt(std::u16string_view text, std::int32_t encryptionKey) {
@@ -72,20 +78,88 @@ std::optional<std::string> JsonSaver::LoadText(const std::filesystem::path& dire
   return Unscramble(*raw);
 }
 
-std::filesystem::path JsonSaver::UnreadableCopyPath(const std::filesystem::path& directory, const std::string& fileName) {
-  return PathFor(directory, fileName, ".json.bad");
+namespace {
+
+// "SData.json.bad.20270102T114243Z", maybe with "-N" after it, for "SData".
+bool IsUnreadableCopyName(const std::string& name, const std::string& fileName) {
+  const std::string head = fileName + ".json.bad.";
+  constexpr std::size_t kStamp = 16;  // YYYYMMDDTHHMMSSZ
+  if (name.size() < head.size() + kStamp || name.compare(0, head.size(), head) != 0) return false;
+  const std::string_view stamp = std::string_view(name).substr(head.size(), kStamp);
+  for (std::size_t i = 0; i < kStamp; ++i) {
+    const char c = stamp[i];
+    const bool ok = i == 8 ? c == 'T' : i == 15 ? c == 'Z' : c >= '0' && c <= '9';
+    if (!ok) return false;
+  }
+  const std::string_view rest = std::string_view(name).substr(head.size() + kStamp);
+  if (rest.empty()) return true;
+  if (rest.size() < 2 || rest.size() > 7 || rest[0] != '-') return false;
+  for (char c : rest.substr(1))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::string UtcStamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> JsonSaver::UnreadableCopies(const std::filesystem::path& directory,
+                                                               const std::string& fileName) {
+  CheckFileName(fileName, "file name");
+  std::vector<std::filesystem::path> out;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(directory, ec);
+  if (ec) return out;
+  for (const auto& entry : it)
+    if (IsUnreadableCopyName(entry.path().filename().string(), fileName) && !entry.is_symlink(ec) &&
+        entry.is_regular_file(ec))
+      out.push_back(entry.path());
+  // By the time in the name, then by the number after it (none is the first of its second).
+  auto order = [&](const std::filesystem::path& p) {
+    const std::string name = p.filename().string();
+    const std::size_t stampEnd = fileName.size() + std::string_view(".json.bad.").size() + 16;
+    const unsigned long n = name.size() > stampEnd ? std::stoul(name.substr(stampEnd + 1)) : 1;
+    return std::make_pair(name.substr(0, stampEnd), n);
+  };
+  std::sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return order(a) < order(b); });
+  return out;
 }
 
 void JsonSaver::RemoveTemporaries(const std::filesystem::path& directory, const std::string& fileName) {
-  SaveFiles::RemoveTemporariesOf(PathFor(directory, fileName));
-  SaveFiles::RemoveTemporariesOf(UnreadableCopyPath(directory, fileName));
+  const std::string save = PathFor(directory, fileName).filename().string();
+  const std::string oldCopy = save + ".bad";
+  for (const auto& tmp : SaveFiles::TemporariesIn(directory, [&](const std::string& target) {
+         return target == save || target == oldCopy || IsUnreadableCopyName(target, fileName);
+       }))
+    ::unlink(tmp.c_str());
 }
 
 void JsonSaver::KeepUnreadable(std::string_view raw, const std::filesystem::path& directory,
                                const std::string& fileName) {
-  const std::filesystem::path bad = UnreadableCopyPath(directory, fileName);
-  SaveFiles::WriteAtomically(bad, raw);
-  engine::Log::Error("The unreadable save file was kept as " + bad.string());
+  const std::filesystem::path base = PathFor(directory, fileName, (".json.bad." + UtcStamp()).c_str());
+  // After every copy of the same second (some may have gone already), so the order holds.
+  unsigned long last = 0;
+  for (const auto& c : UnreadableCopies(directory, fileName)) {
+    const std::string name = c.filename().string(), stamp = base.filename().string();
+    if (name.compare(0, stamp.size(), stamp) != 0) continue;
+    last = std::max(last, name.size() > stamp.size() ? std::stoul(name.substr(stamp.size() + 1)) : 1ul);
+  }
+  auto numbered = [&](unsigned long n) { return n <= 1 ? base : std::filesystem::path(base.string() + "-" + std::to_string(n)); };
+  unsigned long n = last + 1;
+  std::error_code ec;
+  while (std::filesystem::exists(std::filesystem::symlink_status(numbered(n), ec))) ++n;  // something else of that name
+  const std::filesystem::path copy = numbered(n);
+  SaveFiles::WriteAtomically(copy, raw);
+  engine::Log::Error("The unreadable save file was kept as " + copy.string());
+  std::vector<std::filesystem::path> copies = UnreadableCopies(directory, fileName);
+  for (std::size_t i = 0; i + kUnreadableCopiesKept < copies.size(); ++i) std::filesystem::remove(copies[i], ec);
 }
 
 }  // namespace Plinth::GameSaver

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Plinth::GameSaver {
 
@@ -36,9 +37,9 @@ class JsonSaver {
 
   // The record, or nothing when there is no file, the file is empty, or its text is not
   // the record. An unreadable file is logged once at error level and its bytes are kept beside
-  // it as `fileName`.json.bad (replacing an older one), named in a second log line, so that
-  // the progress in it can still be recovered. Temporary files that an interrupted write of
-  // this file left behind are removed first.
+  // it in a copy of its own (UnreadableCopies), named in a second log line, so that the progress
+  // in it can still be recovered. Temporary files that an interrupted write of this file (or of
+  // a copy) left behind are removed first.
   template <class T>
   static std::shared_ptr<T> LoadJson(const std::filesystem::path& directory, const std::string& fileName) {
     RemoveTemporaries(directory, fileName);
@@ -60,8 +61,14 @@ class JsonSaver {
     return nullptr;
   }
 
-  // Where an unreadable record file is kept: `directory`/`fileName`.json.bad.
-  static std::filesystem::path UnreadableCopyPath(const std::filesystem::path& directory, const std::string& fileName);
+  // Unreadable record files are kept as `fileName`.json.bad.YYYYMMDDTHHMMSSZ (the time in UTC;
+  // "-2", "-3" ... after it when a copy of that second exists). A copy is never overwritten; of
+  // the copies the newest kUnreadableCopiesKept stay, older ones go when a new one is made.
+  // The single `fileName`.json.bad of earlier versions is left alone.
+  static constexpr std::size_t kUnreadableCopiesKept = 5;
+  // The copies of this file there are, oldest first.
+  static std::vector<std::filesystem::path> UnreadableCopies(const std::filesystem::path& directory,
+                                                             const std::string& fileName);
 
   // The text layer under the two above: `text` is UTF-8 JSON before scrambling.
   static void SaveText(std::string_view text, const std::filesystem::path& directory, const std::string& fileName);

@@ -89,16 +89,28 @@ bool IsTemporaryName(const std::string& name, const std::string& of) {
 }  // namespace
 
 std::vector<std::filesystem::path> SaveFiles::TemporariesOf(const std::filesystem::path& path) {
-  std::vector<std::filesystem::path> out;
   std::filesystem::path directory = path.parent_path();
   if (directory.empty()) directory = ".";
+  const std::string of = path.filename().string();
+  return TemporariesIn(directory, [&](const std::string& target) { return target == of; });
+}
+
+std::vector<std::filesystem::path> SaveFiles::TemporariesIn(const std::filesystem::path& directory,
+                                                            const std::function<bool(const std::string&)>& isTarget) {
+  std::vector<std::filesystem::path> out;
   std::error_code ec;
   std::filesystem::directory_iterator it(directory, ec);
   if (ec) return out;  // no directory: nothing left over
-  const std::string of = path.filename().string();
   for (const auto& entry : it) {
     // Only regular files of our own naming: a link or a directory of that name is left alone.
-    if (!IsTemporaryName(entry.path().filename().string(), of)) continue;
+    const std::string name = entry.path().filename().string();
+    std::string target;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) target = name.substr(0, name.size() - 4);
+    const std::size_t mark = name.size() >= kTemporaryMark.size() + kTemporaryUnique
+                                 ? name.size() - kTemporaryMark.size() - kTemporaryUnique
+                                 : std::string::npos;
+    if (target.empty() && mark != std::string::npos && mark > 0) target = name.substr(0, mark);
+    if (target.empty() || !isTarget(target) || !IsTemporaryName(name, target)) continue;
     if (entry.is_symlink(ec) || !entry.is_regular_file(ec)) continue;
     out.push_back(entry.path());
   }

@@ -3,6 +3,7 @@
 // reason; none is swallowed.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ class SaveFiles {
   // Temporary files that writes of `path` left behind (a write goes through a new file named
   // `path`.tmp.XXXXXX; a process killed mid-write leaves it): regular files of that naming only.
   static std::vector<std::filesystem::path> TemporariesOf(const std::filesystem::path& path);
+  // The same for every file name of `directory` that `isTarget` accepts.
+  static std::vector<std::filesystem::path> TemporariesIn(const std::filesystem::path& directory,
+                                                          const std::function<bool(const std::string&)>& isTarget);
   // Deletes those; returns how many went.
   static std::size_t RemoveTemporariesOf(const std::filesystem::path& path);
 };

@@ -1,42 +1,27 @@
 // The salvo program's command line, run as a player would: wrong values get one clear line on
 // standard error and a non-zero exit code; the save commands honour --data-dir and --editor.
 
+#include "SalvoProgram.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct Result {
-  int code = -1;
-  std::string out;  // standard output and error together
-};
+using app_test::Quoted;
+using app_test::Result;
+using app_test::Salvo;
 
-Result Salvo(const std::string& args) {
-  const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + SALVO_EXE + " " +
-                              args + " 2>&1";
-  Result r;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-std::string Quoted(const std::filesystem::path& p) {
-  std::string q(1, '\'');
-  q.append(p.string());
-  q.push_back('\'');
-  return q;
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
 TEST(CommandLine, WrongValuesGetOneClearLineAndAFailingExitCode) {
@@ -88,6 +73,39 @@ TEST(CommandLine, SaveShowReadsTheEditorsPlainSaveWithEditor) {
   const Result none = Salvo("save reset --data-dir " + Quoted(temp.Path() / "fresh"));
   EXPECT_EQ(none.code, 0);
   EXPECT_EQ(none.out, "no saves to delete in " + (temp.Path() / "fresh" / "Prog").string() + "\n");
+}
+
+TEST(CommandLine, ProgressOfANormalRunSurvivesEditorAndSceneRuns) {
+  // The player's default data folder (no --data-dir), as a player has it.
+  testing_support::TempDir home;
+  const std::string env = "XDG_DATA_HOME=" + Quoted(home.Path());
+  const auto player = home.Path() / "salvo" / "Prog";
+  const std::string input = Quoted(testing_support::SourceDir() / "content" / "input" / "Tutorial.input");
+  const Result play = Salvo("--headless --input " + input, env);
+  ASSERT_EQ(play.code, 0) << play.out;
+  const Result before = Salvo("save show", env);
+  ASSERT_NE(before.out.find(R"("LevelProgress":{"LevelIndex":0,"LevelNumberView":2})"), std::string::npos)
+      << before.out;
+  const std::string bytes = ReadFile(player / "SData.json");
+
+  for (int round = 0; round < 2; ++round)
+    for (const char* editorRun : {"--scene Level2 --headless --frames 3", "--editor --headless --frames 3",
+                                  "--editor --scene Level1 --headless --frames 3"}) {
+      SCOPED_TRACE(editorRun);
+      const Result r = Salvo(editorRun, env);
+      EXPECT_EQ(r.code, 0) << r.out;
+      EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
+    }
+  EXPECT_EQ(ReadFile(player / "SData.json"), bytes) << "the editor never writes the player's save";
+  EXPECT_TRUE(std::filesystem::exists(home.Path() / "salvo" / "editor" / "Prog" / "SData.json"))
+      << "the editor keeps a save of its own";
+
+  const Result after = Salvo("--headless --frames 3", env);
+  EXPECT_EQ(after.code, 0) << after.out;
+  EXPECT_NE(after.out.find("scene 'Level1'"), std::string::npos) << "the progress reads back: " << after.out;
+  EXPECT_EQ(Salvo("save show", env).out, before.out);
+  for (const auto& e : std::filesystem::directory_iterator(player))
+    EXPECT_EQ(e.path().filename().string().find(".bad"), std::string::npos) << e.path() << ": nothing set aside";
 }
 
 }  // namespace

@@ -156,24 +156,31 @@ TEST_F(StoreFiles, BadFilesGiveOneErrorAndAFreshRecord) {
     auto s = GameSaverSettings::DefaultSettings();
     s->SetEncryptInRelease(scrambled);
     Use(s);
+    Write(SaveDir() / "SData.json.bad", "the copy an earlier version kept");
+    std::vector<std::string> kept;  // every unreadable text, in order
     for (const std::string& g : garbage) {
       SCOPED_TRACE((scrambled ? "scrambled: " : "plain: ") + g);
       Write(SaveFile(), g);
       Restart();
-      Write(SaveDir() / "SData.json.bad", "an older unreadable file");
-      Restart();
       engine::LogCapture log;
       EXPECT_EQ(NoteStore::Save().Number, 7);
-      // The same error line as ever, then where the unreadable bytes are kept: the newest wins.
-      const auto bad = SaveDir() / "SData.json.bad";
+      // The same error line as ever, then where the unreadable bytes are kept: a copy of its own.
+      const auto copies = JsonSaver::UnreadableCopies(SaveDir(), "SData");
+      ASSERT_FALSE(copies.empty());
       EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Decryption of json save failed",
-                                                        "The unreadable save file was kept as " + bad.string()}));
-      EXPECT_EQ(Read(bad), g);
+                                                        "The unreadable save file was kept as " + copies.back().string()}));
+      kept.push_back(g);
+      // No copy is ever overwritten: the newest few stay, each with its own bytes.
+      ASSERT_EQ(copies.size(), std::min(kept.size(), JsonSaver::kUnreadableCopiesKept));
+      for (std::size_t i = 0; i < copies.size(); ++i)
+        EXPECT_EQ(Read(copies[i]), kept[kept.size() - copies.size() + i]) << copies[i];
       Restart();
       engine::LogCapture again;
       NoteStore::Save();
       EXPECT_TRUE(again.Errors().empty()) << "the fresh record on disk reads back";
     }
+    EXPECT_EQ(Read(SaveDir() / "SData.json.bad"), "the copy an earlier version kept");
+    for (const auto& c : JsonSaver::UnreadableCopies(SaveDir(), "SData")) std::filesystem::remove(c);
   }
 }
 
@@ -238,11 +245,12 @@ TEST_F(StoreFiles, TemporaryFilesLeftByACrashGoAtTheNextStartAndNothingElseDoes)
   Write(SaveFile(), "{\"Text\":\"saved\"}");
   const std::filesystem::path outside = temp.Path() / "outside.txt";
   Write(outside, "not the game's");
-  for (const char* name : {"SData.json.tmp.Ab12Cd", "SData.json.tmp", "SData.json.bad.tmp.x9Y8z7"})
+  for (const char* name : {"SData.json.tmp.Ab12Cd", "SData.json.tmp", "SData.json.bad.tmp.x9Y8z7",
+                           "SData.json.bad.20270102T114243Z.tmp.Qw3eR4", "SData.json.bad.20270102T114243Z-2.tmp.Zx9cV8"})
     Write(SaveDir() / name, "{\"Text\":\"half wri");
   // Not of our naming, or not a regular file: left alone.
   const std::vector<std::string> others = {"Notes.json.tmp.Ab12Cd", "SData.json.tmp.ab-12c", "SData.json.tmp.toolong",
-                                           "SData.json.tmp.Link00"};  // the link last
+                                           "SData.json.bad.2027.tmp.Ab12Cd", "SData.json.tmp.Link00"};  // the link last
   for (std::size_t i = 0; i + 1 < others.size(); ++i) Write(SaveDir() / others[i], "keep");
   std::filesystem::create_symlink(outside, SaveDir() / others.back());
   engine::LogCapture log;
