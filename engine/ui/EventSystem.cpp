@@ -98,7 +98,7 @@ PointerEvent EventSystem::MakeEvent(int id, const PointerState& s, const Vector2
   return e;
 }
 
-void EventSystem::DoPress(int id, const Vector2& p) {
+void EventSystem::DoPress(int id, Vector2 p) {
   if (IsPressed(id)) DoRelease(id, pointers_[id].lastPosition);  // a lost release
   PointerState s;
   s.pressPosition = s.lastPosition = p;
@@ -108,7 +108,7 @@ void EventSystem::DoPress(int id, const Vector2& p) {
   Each<PointerPressHandler>(s.target.Get(), [&](PointerPressHandler& h) { h.OnPointerPress(e); });
 }
 
-void EventSystem::DoMove(int id, const Vector2& p) {
+void EventSystem::DoMove(int id, Vector2 p) {
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;  // hovering: nothing is pressed
   if (p == it->second.lastPosition) return;
@@ -118,7 +118,7 @@ void EventSystem::DoMove(int id, const Vector2& p) {
   Each<PointerDragHandler>(target.Get(), [&](PointerDragHandler& h) { h.OnPointerDrag(e); });
 }
 
-void EventSystem::DoRelease(int id, const Vector2& p) {
+void EventSystem::DoRelease(int id, Vector2 p) {
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
   const PointerState s = it->second;

@@ -85,9 +85,11 @@ class EventSystem {
   };
 
   void Route(const RawPointerInput& in);
-  void DoPress(int id, const Vector2& p);
-  void DoMove(int id, const Vector2& p);
-  void DoRelease(int id, const Vector2& p);
+  // Positions by value: a release made up for a lost one is given the pointer's own state,
+  // which it erases.
+  void DoPress(int id, Vector2 p);
+  void DoMove(int id, Vector2 p);
+  void DoRelease(int id, Vector2 p);
   PointerEvent MakeEvent(int id, const PointerState& s, const Vector2& p) const;
 
   UiModule& ui_;

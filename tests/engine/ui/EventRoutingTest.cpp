@@ -3,6 +3,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
+#include <cstring>
+#include <new>
+
 using engine::PointerScript;
 using engine::Vector2;
 using ui_test::Recorder;
@@ -153,6 +156,34 @@ TEST_F(RoutingTest, HandlerThatDeactivatesItselfStopsGettingDrags) {
   s.Press({540, 1700}).MoveTo({560, 1700}, 3).Release();
   Frames(s.Frames());
   EXPECT_EQ(c.Kinds(), "press drag");
+}
+
+TEST_F(RoutingTest, ASecondPressWithoutAReleaseFirstReleasesWhereThePointerWas) {
+  // A lost release (the mouse let go outside the window, a script pressing twice): the next press
+  // of that pointer ends the first one at its last position, click included. The release handler
+  // here allocates and scribbles, as any handler may; what the click is judged by is the pointer's
+  // own position, not memory the release has given back.
+  struct Scribbler : engine::Component, engine::PointerReleaseHandler {
+    void OnPointerRelease(const engine::PointerEvent&) override {
+      for (std::size_t size = 16; size <= 512; size += 8) {
+        void* p = ::operator new(size);
+        std::memset(p, 0xFF, size);
+        ::operator delete(p);
+      }
+    }
+  };
+  a->GetSceneObject().AddComponent<Scribbler>();
+  ui->Events().Press({150, 960});
+  Frames(1);
+  ui->Events().Move({200, 960});
+  Frames(1);
+  ui->Events().Press({650, 960});  // over B, with pointer 0 still down on A
+  Frames(1);
+  ASSERT_EQ(a->Kinds(), "press drag release click");
+  EXPECT_EQ(a->log[2].event.position, (Vector2{200, 960}));
+  EXPECT_EQ(a->log[3].event.position, (Vector2{200, 960}));
+  EXPECT_EQ(b->Kinds(), "press");
+  EXPECT_TRUE(ui->Events().IsPressed(0));
 }
 
 }  // namespace
