@@ -35,7 +35,7 @@ class Collider : public Component {
   const Vector3& Center() const { return center_; }
   void SetCenter(const Vector3& c);
   // The world-space axis-aligned box around the collider, from its transform now.
-  engine::Bounds Bounds() const;
+  virtual engine::Bounds Bounds() const;
   // The point of the collider nearest to `point` (the point itself when inside).
   Vector3 ClosestPoint(const Vector3& point) const;
   // The body this collider moves with, or null (static).

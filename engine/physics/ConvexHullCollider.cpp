@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -89,6 +90,21 @@ Vector3 ConvexHullCollider::LocalExtents() const {
   Vector3 e(kMinSize);
   for (int i = 0; i < h.getNumPoints(); ++i) e = glm::max(e, glm::abs(detail::FromBt(h.getUnscaledPoints()[i])));
   return e;
+}
+
+engine::Bounds ConvexHullCollider::Bounds() const {
+  const btConvexHullShape& h = Hull();
+  const Quaternion q = ShapeRotation();
+  const Vector3 c = ShapePosition();
+  Vector3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  for (int i = 0; i < h.getNumPoints(); ++i) {
+    const Vector3 p = c + q * detail::FromBt(h.getUnscaledPoints()[i]);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  engine::Bounds b = engine::Bounds::FromMinMax(lo, hi);
+  b.extents = glm::max(b.extents, Vector3(kMinSize));
+  return b;
 }
 
 Vector3 ConvexHullCollider::LocalClosestPoint(const Vector3& p) const {

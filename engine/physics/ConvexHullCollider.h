@@ -24,6 +24,8 @@ class ConvexHullCollider final : public Collider {
 
   const std::vector<Vector3>& Points() const { return points_; }
   void SetPoints(std::vector<Vector3> points);
+  // The box of the hull's points as they stand in the world (tighter than a turned local box).
+  engine::Bounds Bounds() const override;
 
  private:
   // The hull after the object's scale, in the shape's frame; made on first need.

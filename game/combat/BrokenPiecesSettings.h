@@ -24,6 +24,7 @@ class BrokenPiecesSettings : public engine::Component {
 
   // Authoring from code (tools, tests).
   void SetBaseMass(float mass) { _baseMass = mass; }
+  float BaseMass() const { return _baseMass; }
   void SetLayer(int layer) { _layer = layer; }
 
  private:

@@ -9,9 +9,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/ConvexHullCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/Physics.h"
 #include "game/aiming/Cannon.h"
 #include "game/combat/BaseDamagable.h"
+#include "game/combat/BrokenPiecesSettings.h"
 #include "game/combat/LevelLocation.h"
 #include "game/levels/ShotBudget.h"
 #include "persistence/GameSaver.h"
@@ -20,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 using namespace engine;
 
@@ -87,6 +93,38 @@ TEST_F(LevelsTest, EveryLevelLoadsPlaysAndCanBeReached) {
                                    LayerMask::Bit(0)));
     }
   }
+}
+
+// Every piece of every shipped building weighs its share of the building's base mass times the
+// diagonal of its hull's box in the world, as the building stands in the level.
+TEST_F(LevelsTest, EveryPieceMassFollowsItsWorldBox) {
+  std::vector<std::string> names = {"Tutorial"};  // its buildings come from a world prefab
+  for (const auto& f : author::LevelFiles(testing_support::SourceDir() / "content")) names.push_back(f.scene.stem().string());
+  std::vector<double> ratios;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    Scene& s = engine->LoadSceneNow(name);
+    for (BrokenPiecesSettings* building : s.FindAll<BrokenPiecesSettings>()) {
+      const auto pieces = building->GetComponentsInChildren<ConvexHullCollider>();
+      ASSERT_FALSE(pieces.empty());
+      const float share = building->BaseMass() / static_cast<float>(pieces.size());
+      for (ConvexHullCollider* piece : pieces) {
+        Vector3 lo(1e9f), hi(-1e9f);
+        for (const Vector3& p : piece->Points()) {
+          lo = glm::min(lo, piece->GetTransform().TransformPoint(p));
+          hi = glm::max(hi, piece->GetTransform().TransformPoint(p));
+        }
+        const float expected = share * glm::length(hi - lo);
+        const float mass = piece->GetComponent<Rigidbody>()->Mass();
+        ratios.push_back(mass / expected);
+        EXPECT_NEAR(mass, expected, 1e-3f * expected + 2e-4f) << piece->GetSceneObject().Path();
+      }
+    }
+  }
+  std::sort(ratios.begin(), ratios.end());
+  if (!ratios.empty())
+    std::printf("mass / rule over %zu pieces: min %.4f median %.4f max %.4f\n", ratios.size(), ratios.front(),
+                ratios[ratios.size() / 2], ratios.back());
 }
 
 }  // namespace

@@ -143,6 +143,9 @@ Json BuildingJson(engine::Engine& eng, const std::string& name, const std::vecto
                   const Vector3& position, float yaw) {
   engine::Scene& scene = eng.CreateScene("Authoring");
   engine::SceneObject& building = scene.CreateObject(name);
+  // Placed as in the level before the settings run: a piece's mass comes from its box in the world.
+  building.GetTransform().SetPosition(position);
+  building.GetTransform().SetEulerAngles(Vector3(0, yaw, 0));
   AddBrokenParts(building, parts);
   if (!ApplyPieceSettings(building))
     throw engine::Error("the game has no BrokenPiecesSettings to set the pieces up with");
@@ -156,6 +159,7 @@ Json BuildingJson(engine::Engine& eng, const std::string& name, const std::vecto
   strip(j);
   RoundNumbers(j);
   DropDefaultFields(j);
+  j.erase("transform");  // kept after the pieces in the file
   j["transform"] = Transform(position, yaw);
   return j;
 }

@@ -80,9 +80,10 @@ TEST_F(ConvexHullTest, OverlapsFollowTheHullTurnedAndScaled) {
     SCOPED_TRACE(k.name);
     EXPECT_EQ(Physics::OverlapSphere(k.center, k.radius).size(), k.found ? 1u : 0u);
   }
+  // The world box runs from the base (z 0) to the apex (z 4).
   const Bounds b = c.Bounds();
-  EXPECT_NEAR(b.center.z, 0.0f, 1e-3f);
-  EXPECT_GE(b.center.z + b.extents.z, 4.0f - 1e-3f);
+  EXPECT_NEAR(b.Min().z, 0.0f, 1e-3f);
+  EXPECT_NEAR(b.Max().z, 4.0f, 1e-3f);
 }
 
 TEST_F(ConvexHullTest, ClosestPointLiesOnTheHullOrIsThePointItself) {
@@ -126,3 +127,33 @@ TEST_F(ConvexHullTest, PointsWithoutVolumeAreReportedAndLeaveATinyCollider) {
 }
 
 }  // namespace
+
+TEST_F(ConvexHullTest, TheWorldBoxIsTheBoxOfTheTurnedScaledPoints) {
+  // A wedge off its own origin, so a box centred on the origin or turned as a whole is too big.
+  const std::vector<Vector3> wedge = {{0, 0, 0}, {2, 0, 0}, {2, 0, 0.5f}, {0, 0, 0.5f}, {0, 1, 0}, {0, 1, 0.5f}};
+  struct Case {
+    const char* name;
+    Vector3 position, eulerDegrees, scale;
+  } cases[] = {
+      {"placed", {3, 0, -1}, {0, 0, 0}, {1, 1, 1}},
+      {"turned about y", {3, 0, -1}, {0, 30, 0}, {1, 1, 1}},
+      {"turned twice and scaled", {0, 2, 5}, {20, 75, 0}, {1.5f, 0.5f, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& o = Make(c.name);
+    o.GetTransform().SetPosition(c.position);
+    o.GetTransform().SetEulerAngles(c.eulerDegrees);
+    o.GetTransform().SetLocalScale(c.scale);
+    auto& hull = o.AddComponent<ConvexHullCollider>();
+    hull.SetPoints(wedge);
+    Vector3 lo(1e9f), hi(-1e9f);
+    for (const Vector3& p : wedge) {
+      lo = glm::min(lo, o.GetTransform().TransformPoint(p));
+      hi = glm::max(hi, o.GetTransform().TransformPoint(p));
+    }
+    const Bounds b = hull.Bounds();
+    EXPECT_NEAR(glm::length(b.Min() - lo), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(b.Max() - hi), 0.0f, 1e-4f);
+  }
+}
