@@ -1,6 +1,9 @@
 #pragma once
 // The GL ES 3 renderer behind RenderSystem: an SDL2 window or an offscreen (pbuffer) context,
-// the shadow, scene and overlay passes, and reading the picture back.
+// the passes of a frame, and reading the picture back. GlRenderer.cpp holds the context, the
+// GPU meshes and the order of the passes; each pass is in a file of its own (GlShadowPass,
+// GlOpaquePass, GlDecalPass, GlLinePass, GlOutlinePass, GlResolvePass, GlParticlePass), the
+// shaders in shaders/*.glsl.
 
 #include "engine/math/Math.h"
 #include "engine/render/QuadBatch.h"
@@ -18,6 +21,7 @@ struct SDL_Window;
 namespace engine {
 
 class Camera;
+class Light;
 class Mesh;
 class MeshRenderer;
 class Transform;
@@ -132,7 +136,25 @@ class GlRenderer {
 
   GpuMesh& Gpu(const std::shared_ptr<const Mesh>& mesh);
   void EnsureTarget(int width, int height, int samples, bool smooth);
+
+  // Shadow pass (GlShadowPass.cpp): where the map lies this frame, and drawing it.
+  struct ShadowView {
+    bool on = false;
+    int size = 0;        // texels across
+    float texel = 1;     // world units per texel
+    float distance = 0;  // shadows reach this far from the camera
+    Vector3 lightDir{0, -1, 0};
+    Matrix4 lightViewProj{1.0f}, shadowedView{1.0f};
+    Vector3 sweep{0.0f};  // a caster's box swept along the light across the map
+  };
+  static ShadowView PlaceShadowMap(const RenderSettings& set, const Camera* camera, const Light* light);
+  void DrawShadowMap(const ShadowView& shadow, RenderSystem::FrameStats& stats);
   void EnsureShadowMap(int size);
+  // Opaque and see-through passes (GlOpaquePass.cpp). DrawOpaque returns the lit program it
+  // set up, which the see-through pass draws with.
+  unsigned DrawOpaque(const RenderSettings& set, const Camera& camera, const Matrix4& viewProj, const Light* light,
+                      const ShadowView& shadow, RenderSystem::FrameStats& stats);
+  void DrawSeeThrough(unsigned program, const Matrix4& viewProj, const Vector3& camPos, RenderSystem::FrameStats& stats);
   void DrawInstances(GpuMesh& m, const std::vector<Instance>& instances, RenderSystem::FrameStats* stats);
   bool instancing_ = true;
   bool details_ = true;  // RenderSettings::detailLevels

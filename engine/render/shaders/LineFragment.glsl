@@ -1,0 +1,5 @@
+#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 frag;
+void main() { frag = vColor; }
