@@ -14,7 +14,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
-#include "tools/author/Icon.h"
+#include "tools/pictures/Pictures.h"
 #include "tools/author/LevelSource.h"
 #include "tools/author/Models.h"
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (*icon) {
-      author::DrawIcon().SavePng(iconOut);
+      pictures::DrawIcon().SavePng(iconOut);
       std::printf("salvo-author: wrote %s\n", iconOut.c_str());
       return 0;
     }

@@ -10,24 +10,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderEnvironment.h"
+#include "engine/render/Textures.h"
 #include "engine/render/VirtualCamera.h"
 
 #include <cmath>
 
 namespace engine {
-
-std::shared_ptr<Texture> MakeCrosshairTexture(int size) {
-  auto t = std::make_shared<Texture>(size, size, Color::Clear());
-  const float c = (size - 1) * 0.5f, outer = size * 0.48f, inner = size * 0.38f, bar = size * 0.05f;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const float dx = x - c, dy = y - c, r = std::sqrt(dx * dx + dy * dy);
-      const bool ring = r <= outer && r >= inner;
-      const bool cross = (std::fabs(dx) <= bar || std::fabs(dy) <= bar) && r <= inner * 0.8f;
-      if (ring || cross) t->SetPixel(x, y, Color(0.9f, 0.05f, 0.05f, 1));
-    }
-  return t;
-}
 
 void BuildRenderDemo(Scene& scene, const RenderDemoOptions& opt) {
   SceneObject& env = scene.CreateObject("Environment");
@@ -173,7 +161,8 @@ void BuildRenderDemo(Scene& scene, const RenderDemoOptions& opt) {
     d.GetTransform().SetPosition({0.5f, 100, -1});
     d.GetTransform().SetEulerAngles({90, 0, 0});
     auto& proj = d.AddComponent<DecalProjector>();
-    proj.SetTexture(MakeCrosshairTexture(128));  // the picture content/pictures/crosshair.png holds
+    proj.SetTexturePath("pictures/crosshair.png");  // the picture the scene file names too
+    proj.SetTexture(Textures::Load(proj.TexturePath()));
     proj.SetSize({3, 3});
     proj.SetDepth(120);
   }

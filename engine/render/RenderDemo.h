@@ -2,10 +2,6 @@
 // The render demo built in code: a ground, lit boxes casting soft shadows, a line, a decal,
 // fog, a smoke plume and a burst, seen by a main camera with a brain. Used by the demo scene, its test and the benchmark.
 
-#include "engine/render/Texture.h"
-
-#include <memory>
-
 namespace engine {
 
 class Scene;
@@ -20,8 +16,5 @@ struct RenderDemoOptions {
 };
 
 void BuildRenderDemo(Scene& scene, const RenderDemoOptions& options = {});
-
-// A crosshair picture: a red ring with a cross on a clear background, `size` pixels square.
-std::shared_ptr<Texture> MakeCrosshairTexture(int size = 64);
 
 }  // namespace engine

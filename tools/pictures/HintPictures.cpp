@@ -1,48 +1,15 @@
-// Draws the tutorial's hint pictures and writes them as PNG files:
-//   salvo-hintgen DIR           writes the turning arrows (clockwise, counter-clockwise), the tap mark
-//                               and the pointing hand that acts the gestures out
-//   salvo-hintgen --check DIR   exits 1 unless the files in DIR are what it would write
-// Shapes are sampled 4 x 4 per pixel for smooth edges; the output is the same on every run.
+// The tutorial's hint pictures: the turning arrows (clockwise, counter-clockwise), the tap mark and
+// the pointing hand that acts the gestures out.
 
-#include "engine/render/Texture.h"
-#include "tools/PictureFiles.h"
+#include "tools/pictures/Pictures.h"
+#include "tools/pictures/Raster.h"
 
-#include <algorithm>
-#include <cmath>
-#include <functional>
-#include <string>
-#include <vector>
+namespace pictures {
 
 namespace {
 
-using engine::Color;
-constexpr double kPi = 3.14159265358979323846;
 const Color kFill(1.0f, 0.84f, 0.22f);
 const Color kRim(0.16f, 0.12f, 0.08f);
-const Color kNone(0, 0, 0, 0);
-
-engine::Texture Draw(int size, const std::function<Color(double x, double y)>& shade) {
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      double r = 0, g = 0, b = 0, a = 0;
-      for (int sy = 0; sy < 4; ++sy)
-        for (int sx = 0; sx < 4; ++sx) {
-          const Color c = shade(x + (sx + 0.5) / 4.0, y + (sy + 0.5) / 4.0);
-          r += c.r * c.a;
-          g += c.g * c.a;
-          b += c.b * c.a;
-          a += c.a;
-        }
-      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
-      const auto byte = [](double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-      p[0] = byte(a > 0 ? r / a : 0);
-      p[1] = byte(a > 0 ? g / a : 0);
-      p[2] = byte(a > 0 ? b / a : 0);
-      p[3] = byte(a / 16.0);
-    }
-  return engine::Texture(size, size, std::move(rgba));
-}
 
 // Whether p lies in the triangle abc (either winding).
 bool InTriangle(double px, double py, const double a[2], const double b[2], const double c[2]) {
@@ -95,18 +62,6 @@ engine::Texture TapMark(int size) {
   });
 }
 
-double Segment(double px, double py, double ax, double ay, double bx, double by) {
-  const double vx = bx - ax, vy = by - ay;
-  const double t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
-  return std::hypot(px - ax - t * vx, py - ay - t * vy);
-}
-
-// Signed distance to a box of half size (hx, hy) about (cx, cy) with corners rounded by r.
-double RoundBox(double px, double py, double cx, double cy, double hx, double hy, double r) {
-  const double qx = std::abs(px - cx) - hx + r, qy = std::abs(py - cy) - hy + r;
-  return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
-}
-
 // A gloved hand pointing up with its index finger, the way a finger lies on a touch screen: a
 // white glove with a dark outline (it reads on sky and on grass), a line between each folded
 // finger and a blue cuff. The fingertip is at (0.36, 0.05) of the picture (x from the left,
@@ -144,17 +99,15 @@ engine::Texture PointingHand(int size) {
   });
 }
 
-using tools::Picture;
+}  // namespace
 
-std::vector<Picture> All() {
+std::vector<Picture> HintPictures() {
   std::vector<Picture> out;
-  out.push_back({"turn_clockwise.png", TurnArrow(256, false)});
-  out.push_back({"turn_counterclockwise.png", TurnArrow(256, true)});
-  out.push_back({"tap.png", TapMark(192)});
-  out.push_back({"hand.png", PointingHand(256)});
+  out.push_back({"tutorial/turn_clockwise.png", TurnArrow(256, false)});
+  out.push_back({"tutorial/turn_counterclockwise.png", TurnArrow(256, true)});
+  out.push_back({"tutorial/tap.png", TapMark(192)});
+  out.push_back({"tutorial/hand.png", PointingHand(256)});
   return out;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) { return tools::RunPictureGenerator("salvo-hintgen", argc, argv, All); }
+}  // namespace pictures
