@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/aiming/DistanceSteeringWheelUI.h"
 #include "game/aiming/RotationSteeringWheelUI.h"
+#include "game/aiming/ShootButton.h"
 #include "game/combat/Projectile.h"
 #include "toolkit/services/HapticsManager.h"
 
@@ -34,8 +35,12 @@ void Cannon::OnFirstFrame() {
 }
 
 void Cannon::OnFrame() {
-  if (engine::Input::GetKeyDown(engine::Key::Space)) Shoot();
+  if (!engine::Input::GetKeyDown(engine::Key::Space)) return;
+  if (ShootButton* button = _fireButton.Get()) button->OnFireKey();
+  else Shoot();
 }
+
+void Cannon::SetFireButton(ShootButton* button) { _fireButton = button; }
 
 void Cannon::OnDestroy() {
   if (auto* w = _steeringWheelRotation.Get()) w->onValueChange.Remove(this, &Cannon::OnRotationValueChanged);

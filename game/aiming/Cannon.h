@@ -5,7 +5,9 @@
 // launch height, gravity and `_force` taken as the launch speed, fires shells through the
 // scene's container with an impulse of `_force` along the barrel, and runs the reload
 // routine (wait `_reloadDelay`, onStartLoading, wait `_reloadTime`, onLoaded) on its first
-// frame and after every shot. The space key fires.
+// frame and after every shot. The space key fires (even while reloading); with a fire button
+// in the scene the key goes through it, so it acts only where a touch on the button would
+// (ShootButton::OnFireKey).
 //
 // The scene's transform hierarchy: the barrel's forward axis points θ degrees above the
 // horizontal when its local x angle is θ (a child of the turning part, with the engine's x
@@ -21,6 +23,7 @@
 #include "engine/inject/Installer.h"
 
 class Projectile;
+class ShootButton;
 class RotationSteeringWheelUI;
 class DistanceSteeringWheelUI;
 
@@ -60,6 +63,8 @@ class Cannon : public engine::Component, public engine::Injectable, public engin
   // The last shell fired (absent once it is gone).
   engine::SceneObject* LastShell() const { return _lastShell.Get(); }
   float Force() const { return _force; }
+  // The scene's fire button, which the fire key goes through (it registers itself).
+  void SetFireButton(ShootButton* button);
 
   void Inject(engine::Injector& in) override;
   void InstallBindings(engine::Injector& container) override;
@@ -97,4 +102,5 @@ class Cannon : public engine::Component, public engine::Injectable, public engin
   engine::Ref<RotationSteeringWheelUI> _steeringWheelRotation;
   engine::Ref<DistanceSteeringWheelUI> _steeringWheelDistance;
   engine::Ref<engine::SceneObject> _lastShell;
+  engine::Ref<ShootButton> _fireButton;
 };

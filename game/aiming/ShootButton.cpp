@@ -2,6 +2,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
+#include "engine/ui/ControlKeys.h"
 #include "persistence/GameSaver.h"
 
 #include <algorithm>
@@ -15,25 +16,37 @@ void ShootButton::OnFirstFrame() {
   _isInteractable = false;
   _buttonAnimator = GetSceneObject().GetComponent<engine::Animator>();
   _cannon->onLoaded.Add(this, &ShootButton::OnCannonLoaded);
+  _cannon->SetFireButton(this);
 }
 
 void ShootButton::OnDestroy() {
-  if (Cannon* c = _cannon.Get()) c->onLoaded.Remove(this, &ShootButton::OnCannonLoaded);
+  if (Cannon* c = _cannon.Get()) {
+    c->onLoaded.Remove(this, &ShootButton::OnCannonLoaded);
+    c->SetFireButton(nullptr);
+  }
+}
+
+bool ShootButton::TutorialAllowsFiring() {
+  const Tutorial& tutorial = GameSaver::Save().Tutorial;
+  return tutorial.IsCompleted || std::find(tutorial.Steps.begin(), tutorial.Steps.end(), TutorialStepType::RotateLeft) !=
+                                     tutorial.Steps.end();
 }
 
 void ShootButton::OnPointerPress(const engine::PointerEvent&) { OnTouch(); }
 
 void ShootButton::OnTouch() {
-  Tutorial& tutorial = GameSaver::Save().Tutorial;
-  const bool turned = std::find(tutorial.Steps.begin(), tutorial.Steps.end(), TutorialStepType::RotateLeft) !=
-                      tutorial.Steps.end();
-  if (!tutorial.IsCompleted && !turned) return;
-  if (!_isInteractable) return;
+  if (!TutorialAllowsFiring() || !_isInteractable) return;
   _isInteractable = false;
   _cannon->Shoot();
   if (engine::Animator* a = _buttonAnimator.Get()) a->Play(BUTTON_KEY);
   if (AudioManager* audio = _audioManager.Get()) audio->PlayOneShot(_sound.Clip.Shared(), _sound.Volume);
-  tutorial.CompleteStep(TUTORIAL_TYPE);
+  GameSaver::Save().Tutorial.CompleteStep(TUTORIAL_TYPE);
+}
+
+void ShootButton::OnFireKey() {
+  if (!engine::KeysReach(GetEngine(), GetSceneObject()) || !TutorialAllowsFiring()) return;
+  _cannon->Shoot();
+  GameSaver::Save().Tutorial.CompleteStep(TUTORIAL_TYPE);
 }
 
 SALVO_COMPONENT(ShootButton) {

@@ -1,7 +1,7 @@
 #pragma once
 // The fire button: a 3D object that fires the cannon when its collider is touched, once per
 // load, and in the tutorial only after the turning wheel's step; it completes the tutorial's
-// last step.
+// last step. The fire key goes through it too (OnFireKey).
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/Reflect.h"
@@ -26,6 +26,10 @@ class ShootButton : public engine::Component, public engine::Injectable, public 
   bool IsInteractable() const { return _isInteractable; }
   // What a touch on the button's collider does.
   void OnTouch();
+  // The fire key: acts only where a touch on the button would be taken (engine::KeysReach) and
+  // keeps the tutorial's order as a touch does, completing the fire step; unlike a touch it
+  // fires while the cannon reloads and leaves the button's state, click and press alone.
+  void OnFireKey();
   void SetSound(AudioClipVolumePair sound) { _sound = std::move(sound); }
 
   void Inject(engine::Injector& in) override;
@@ -37,6 +41,8 @@ class ShootButton : public engine::Component, public engine::Injectable, public 
 
  private:
   void OnCannonLoaded() { _isInteractable = true; }
+  // In the tutorial the button waits for the turning wheel's step.
+  static bool TutorialAllowsFiring();
 
   engine::Ref<Cannon> _cannon;
   // The push's click, through the scene's sound player (when the scene has one).

@@ -3,6 +3,7 @@
 #include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/ui/ControlKeys.h"
 #include "game/aiming/DistanceSteeringWheelUI.h"
 
 void SteeringWheelKeys::OnCreate() { _wheel = GetSceneObject().GetComponent<SteeringWheelUI>(); }
@@ -23,7 +24,7 @@ void SteeringWheelKeys::OnFrame() {
     if (Input::GetKey(Key::Right)) want += 1;
     if (Input::GetKey(Key::Left)) want -= 1;
   }
-  if (want == 0) return;
+  if (want == 0 || !engine::KeysReach(GetEngine(), wheel->GetSceneObject())) return;
   const float scaleSign = wheel->ValueScale() < 0.0f ? -1.0f : 1.0f;
   const float degrees = static_cast<float>(want) * scaleSign * _degreesPerSecond * GetEngine().GetTime().deltaTime;
   if (degrees != 0.0f) wheel->TurnByKeys(degrees);

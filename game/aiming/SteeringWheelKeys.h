@@ -2,7 +2,9 @@
 // Keyboard aiming for desktop play, on a steering wheel's object: the arrow keys turn the wheel
 // through its drag rules (tutorial order and direction, limits, both value notifications, the
 // wheel model turning). Left and right turn the turning wheel (right turns the cannon right),
-// up and down the elevation wheel (up raises the barrel).
+// up and down the elevation wheel (up raises the barrel). The keys act only where a finger
+// could turn the wheel (engine::KeysReach): not behind an open window, not once the wheel's
+// touch area is off.
 
 #include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"

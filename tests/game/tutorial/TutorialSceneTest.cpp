@@ -147,6 +147,27 @@ TEST_F(TutorialScene, AQuitAfterTheFirstStepStartsOverWithTheWheelsLocked) {
   EXPECT_GT(distance.Value(), -25) << "the elevation wheel takes its first step again";
 }
 
+TEST_F(TutorialScene, TheFireKeyFinishesTheFireStepAsTheButtonDoes) {
+  Launch();
+  const Cannon& cannon = *Find("Cannon Rig/Cannon")->GetComponent<Cannon>();
+  Frames(60);  // loaded
+  engine->GetInput().QueueKeyPress(engine::Key::Space);
+  Frames(1);
+  EXPECT_EQ(cannon.LastShell(), nullptr) << "before its step the fire key is refused, as a touch is";
+  Turn(Wheel<DistanceSteeringWheelUI>("Canvas/DistanceWheel"), 540);
+  Frames(2);
+  Turn(Wheel<RotationSteeringWheelUI>("Canvas/RotationWheel"), -720);
+  Frames(2);
+  ASSERT_EQ(Hints(), "--H");
+  engine->GetInput().QueueKeyPress(engine::Key::Space);
+  Frames(1);
+  ASSERT_NE(cannon.LastShell(), nullptr) << "the key fired";
+  Frames(1);
+  EXPECT_EQ(Hints(), "---") << "the fire hint is gone";
+  EXPECT_TRUE(record().IsCompleted);
+  EXPECT_TRUE(store.FileHas(R"("Tutorial":{"IsCompleted":true,"Steps":[0,1,2]})")) << store.Text();
+}
+
 TEST_F(TutorialScene, PlayedAgainAfterItWasCompletedTheControllerIsOffAndTheDisablersShow) {
   GameSaver::Save().Tutorial.IsCompleted = true;
   GameSaver::SaveChanged();
