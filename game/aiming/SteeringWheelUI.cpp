@@ -81,8 +81,13 @@ void SteeringWheelUI::OnFrame() {
 engine::Vector3 SteeringWheelUI::ScreenCenter() const { return GetTransform().Position(); }
 
 void SteeringWheelUI::OnPointerPress(const engine::PointerEvent& e) {
-  _oldPoint = engine::Vector3(e.position.x, e.position.y, 0.0f);
+  StartGesture(engine::Vector3(e.position.x, e.position.y, 0.0f));
   _keyDrag = false;
+}
+
+void SteeringWheelUI::StartGesture(const engine::Vector3& point) {
+  _oldPoint = _lastPoint = point;
+  _sweep = 0.0f;
 }
 
 void SteeringWheelUI::OnPointerDrag(const engine::PointerEvent& e) {
@@ -93,7 +98,7 @@ void SteeringWheelUI::OnPointerDrag(const engine::PointerEvent& e) {
 void SteeringWheelUI::TurnByKeys(float degrees) {
   const engine::Vector3 c = ScreenCenter();
   if (!_keyDrag) {
-    _oldPoint = engine::Vector3(c.x, c.y + kKeyRadius, 0.0f);
+    StartGesture(engine::Vector3(c.x, c.y + kKeyRadius, 0.0f));
     _keyDrag = true;
   }
   // Turn the last point about the centre on the screen; clockwise (y up) for positive degrees.
@@ -104,6 +109,12 @@ void SteeringWheelUI::TurnByKeys(float degrees) {
 }
 
 void SteeringWheelUI::Drag(const engine::Vector3& point) {
+  const engine::Vector3 c = ScreenCenter();
+  const engine::Vector3 n = GetTransform().Forward();
+  // The way the finger went round since the last accepted step, followed event by event: the
+  // angle between two points alone cannot tell a long turn one way from a short one the other.
+  _sweep += SignedAngle(point - c, _lastPoint - c, n);
+  _lastPoint = point;
   Tutorial& tutorial = GameSaver::Save().Tutorial;
   if (!tutorial.IsCompleted && !PrevTutorialStepIsCompleted()) return;
   if (!tutorial.IsCompleted && !CanRotate()) {
@@ -112,11 +123,11 @@ void SteeringWheelUI::Drag(const engine::Vector3& point) {
     return;
   }
   _currentHitPoint = point;
-  const engine::Vector3 c = ScreenCenter();
-  const engine::Vector3 a = _currentHitPoint - c;
-  const engine::Vector3 b = _oldPoint - c;
-  const engine::Vector3 n = GetTransform().Forward();
-  _deltaAngle = SignedAngle(a, b, n);
+  _deltaAngle = SignedAngle(_currentHitPoint - c, _oldPoint - c, n);
+  // Past half a turn the short way round points back: a finger that went on turning a refused
+  // way must not move the wheel the other way. The step is then the finger's own sweep, which
+  // the limits and the tutorial refuse again.
+  if ((_deltaAngle > 0.0f) != (_sweep > 0.0f) && _sweep != 0.0f && _deltaAngle != 0.0f) _deltaAngle = _sweep;
   const float step = _deltaAngle / 360.0f * _valueScale;
   if ((step > 0.0f && _value == _maxValue) || (step < 0.0f && _value == _minValue)) return;
   if (!tutorial.IsCompleted && !HasStep(tutorial, _tutorialType) && !CanRotateAtAngle(_deltaAngle)) return;
@@ -124,6 +135,7 @@ void SteeringWheelUI::Drag(const engine::Vector3& point) {
   SetValue(_value < _minValue ? _minValue : (_value > _maxValue ? _maxValue : _value));
   GetTransform().RotateAround(GetTransform().Position(), n, -_deltaAngle);
   _oldPoint = _currentHitPoint;
+  _sweep = 0.0f;
   onWheelRotate.Raise(_deltaAngle);
   _sumAngle += _deltaAngle;
 }

@@ -8,6 +8,10 @@
 //
 // Every pointer id drives the wheel it pressed, so two fingers turn both wheels at once.
 // TurnByKeys runs a keyboard step through the same rules as a drag.
+//
+// A refused step (a limit reached, the tutorial's wrong way) never moves the wheel, however far
+// the finger goes on: the wheel follows the way the finger went round, not the short way from
+// where it stopped.
 
 #include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
@@ -76,6 +80,7 @@ class SteeringWheelUI : public engine::Component,
 
  private:
   void Drag(const engine::Vector3& point);
+  void StartGesture(const engine::Vector3& point);
   void PlaceOverModel();
   void OnScreenResize(int width, int height);
 
@@ -84,4 +89,8 @@ class SteeringWheelUI : public engine::Component,
   bool _placeAgain = false;
   engine::Vector3 _modelPoint{0.0f};
   bool _keyDrag = false;  // the last step came from the keyboard
+  // The pointer at the last event of the gesture, and the signed angle it swept since
+  // `_oldPoint` (summed event by event, so it counts whole turns).
+  engine::Vector3 _lastPoint{0.0f};
+  float _sweep = 0.0f;
 };

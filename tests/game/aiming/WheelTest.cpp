@@ -97,6 +97,35 @@ TEST_F(Wheels, StopsAtALimitUntilTheFingerComesBackPastIt) {
   Frames(1);
 }
 
+TEST_F(Wheels, AFingerGoingOnPastALimitForMoreThanHalfATurnDoesNotMoveTheWheelBack) {
+  data.rotationScale = 36.0f;
+  data.rotationValue = 14.0f;
+  Build();
+  Frames(1);
+  Turn(*rotationWheel, 30);  // up to the maximum of 15
+  ASSERT_FLOAT_EQ(rotationWheel->Value(), 15.0f);
+  const float sum = rotationWheel->SumAngle();
+  std::vector<float> values;
+  rotationWheel->onValueChange.Add([&](float v) { values.push_back(v); });
+  // One gesture: on clockwise from the top for 300 degrees (the short way back from there is
+  // counter-clockwise), then back to 30 degrees counter-clockwise of the top.
+  const engine::Vector2 c = Center(*rotationWheel);
+  auto at = [&](float deg) {
+    const float a = deg * 0.017453292f;
+    return c + engine::Vector2(150.0f * std::sin(a), 150.0f * std::cos(a));
+  };
+  engine::PointerScript s(*engine);
+  s.Press(at(0));
+  for (float d = 30; d <= 300; d += 30) s.MoveTo(at(d));
+  Frames(s.Frames());
+  EXPECT_TRUE(values.empty()) << "every step of it is past the limit";
+  EXPECT_EQ(rotationWheel->SumAngle(), sum);
+  for (float d = 270; d >= -30; d -= 30) s.MoveTo(at(d));
+  s.Release();
+  Frames(s.Frames());
+  EXPECT_NEAR(rotationWheel->Value(), 12.0f, 0.2f) << "back past where it stopped, down by its 30 degrees";
+}
+
 TEST_F(Wheels, ElevationStepAcrossTheLimitReportsTheSumThenTheLimit) {
   data.distanceValue = -0.3f;
   data.distanceScale = 360.0f;  // one degree of value per degree of wheel

@@ -147,6 +147,35 @@ TEST_F(TutorialScene, AQuitAfterTheFirstStepStartsOverWithTheWheelsLocked) {
   EXPECT_GT(distance.Value(), -25) << "the elevation wheel takes its first step again";
 }
 
+TEST_F(TutorialScene, AWrongWayTurnNeverMovesAWheelWhateverItsSize) {
+  Launch();
+  auto& distance = Wheel<DistanceSteeringWheelUI>("Canvas/DistanceWheel");
+  auto& rotation = Wheel<RotationSteeringWheelUI>("Canvas/RotationWheel");
+  struct Case {
+    const char* what;
+    SteeringWheelUI* wheel;
+    float sweep;  // a refused direction, past half a turn and more
+  };
+  const auto refused = [&](const Case& c) {
+    SCOPED_TRACE(c.what);
+    const float value = c.wheel->Value(), sum = c.wheel->SumAngle();
+    const Steps steps = record().Steps;
+    Turn(*c.wheel, c.sweep);
+    EXPECT_EQ(c.wheel->Value(), value);
+    EXPECT_EQ(c.wheel->SumAngle(), sum);
+    EXPECT_EQ(record().Steps, steps) << "the wrong way completes nothing";
+  };
+  for (const Case& c : {Case{"elevation, -190", &distance, -190}, Case{"elevation, -420", &distance, -420},
+                        Case{"elevation, -720", &distance, -720}, Case{"elevation, -1080", &distance, -1080}})
+    refused(c);
+  Turn(distance, 540);
+  ASSERT_EQ(record().Steps, Steps{TutorialStepType::RotateRight});
+  for (const Case& c : {Case{"turning, +420", &rotation, 420}, Case{"turning, +720", &rotation, 720}}) refused(c);
+  // The right way still turns, and a refused excursion of any size needs no coming back for it.
+  Turn(rotation, -90);
+  EXPECT_LT(rotation.Value(), 0);
+}
+
 TEST_F(TutorialScene, TheFireKeyFinishesTheFireStepAsTheButtonDoes) {
   Launch();
   const Cannon& cannon = *Find("Cannon Rig/Cannon")->GetComponent<Cannon>();
