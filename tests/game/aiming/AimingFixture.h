@@ -148,10 +148,10 @@ class AimingTest : public toolkit_test::SaveFixture {
     e.GetSceneObject().AddComponent<engine::Text>();
     return e.GetSceneObject().AddComponent<R>();
   }
-  static engine::Prefab MakeShell() {
+  static engine::Prefab MakeShell(float mass = 1.0f) {
     std::shared_ptr<engine::SceneObject> s = engine::SceneObject::CreateDetached("Shell");
     s->AddComponent<engine::SphereCollider>().SetRadius(0.1f);
-    s->AddComponent<engine::Rigidbody>();
+    s->AddComponent<engine::Rigidbody>().SetMass(mass);
     return engine::Prefab(std::move(s), "Shell");
   }
 

@@ -119,6 +119,12 @@ TEST_F(CannonTest, FlightFormulas) {
   const float t = prev.y / (prev.y - now.y);
   const float landed = prev.z + (now.z - prev.z) * t;
   EXPECT_NEAR(landed, reach, 0.5f) << "the fixed-step flight ends near the predicted reach";
+
+  // The impulse is _force whatever the shell weighs: a 2 kg shell leaves at half the speed.
+  const engine::Prefab heavy = MakeShell(2.0f);
+  SetField(*cannon, "_projectile", heavy);
+  cannon->Shoot();
+  EXPECT_NEAR(glm::length(cannon->LastShell()->GetComponent<engine::Rigidbody>()->Velocity()), 10.0f, 1e-3f);
 }
 
 TEST_F(CannonTest, SpaceFiresEvenWhileReloading) {

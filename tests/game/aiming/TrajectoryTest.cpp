@@ -89,8 +89,10 @@ TEST_F(TrajectoryTest, OnlyTheSecondHalfIsSearchedAndTheNearerObstacleWins) {
   ASSERT_EQ(p.size(), 7u);
   const engine::Vector3 end = p.back();
 
-  // A wall across the first half only (segment 1-2, z 10..20) changes nothing.
+  // Walls across the first half only (segment 1-2, z 10..20, and segment 2-3, z 20..30, the one
+  // ending at point n/2 = 3) change nothing.
   Wall({0, p[1].y, 15}, {4, 40, 1});
+  Wall({0, 0, 25}, {4, 80, 1});
   cannon->SetAngleY(0);  // a settings change rebuilds
   EXPECT_EQ(trajectory->ImpactPoint(), end);
 

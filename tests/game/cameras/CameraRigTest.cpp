@@ -5,8 +5,10 @@
 #include "LevelRig.h"
 #include "SaveStoreFixture.h"
 #include "SceneTextTest.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/CameraBrain.h"
+#include "engine/render/DecalProjector.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/PointerScript.h"
@@ -53,8 +55,10 @@ TEST_F(CameraRig, TheZoomButtonSwitchesTheLiveCameraAndTheShadowDistance) {
   EXPECT_TRUE(controller().IsAimMode());
   EXPECT_FLOAT_EQ(engine::RenderPipeline::ShadowDistance(), 90);
   EXPECT_EQ(brain().LiveCamera(), &Get<engine::VirtualCamera>("Rig/Aim View"));
+  EXPECT_FALSE(Get<engine::DecalProjector>("Crosshair").Enabled()) << "no crosshair in the aiming view";
 
   ClickZoomButton();
+  EXPECT_TRUE(Get<engine::DecalProjector>("Crosshair").Enabled()) << "the crosshair shows in the zoom view";
   EXPECT_FALSE(aim().ActiveSelf());
   EXPECT_TRUE(zoom().ActiveSelf());
   EXPECT_FALSE(controller().IsAimMode());
@@ -145,6 +149,19 @@ TEST_F(CameraRig, AShakeLastsItsDurationAndEndsExactlyAtRest) {
   shake.TriggerShake();
   EXPECT_EQ(ShakeFrames(shake, *engine, 18), 18 + 30);
   EXPECT_EQ(rig.LocalPosition(), rest);
+}
+
+TEST_F(CameraRig, AShakeStepMovesFrameTimeTimesThreeOfTheWayToItsTarget) {
+  auto& shake = Get<Korvane::CameraShake>("Rig");
+  const Vector3 rest = Find("Rig")->GetTransform().LocalPosition();
+  // The same seed gives the shake's first random point.
+  engine::Random::SetSeed(99);
+  const Vector3 point = engine::Random::InsideUnitSphere();
+  ASSERT_GT(engine::math::Magnitude(point), 0.2f);
+  engine::Random::SetSeed(99);
+  shake.TriggerShake();  // the first step runs at once, with the last frame's 1/60 s
+  const Vector3 expected = rest + point * shake.shakeMagnitude * (3.0f / 60.0f);
+  EXPECT_LT(engine::math::Distance(Find("Rig")->GetTransform().LocalPosition(), expected), 1e-5f);
 }
 
 TEST_F(CameraRig, AShakeCutShortByDeactivationLeavesTheObjectAtRest) {

@@ -1,9 +1,9 @@
 #pragma once
 // A level for the camera tests, as scene-file text: the cannon with its wheels, trajectory and
 // fire button, the tutorial shell, three people on the target layer under the level location,
-// a wall that a low shot hits first, the window manager with the game and win windows, and the
-// camera rig (aiming and zoom views under a shaken rig object, the bullet camera beside them),
-// a full-screen swipe area behind the wheels. The tutorial counts as completed in these tests.
+// a wall that a low shot hits first, the crosshair, the window manager with the game and win
+// windows, and the camera rig (aiming and zoom views under a shaken rig object, the bullet
+// camera beside them), a full-screen swipe area behind the wheels. The tutorial counts as completed in these tests.
 
 namespace game_test {
 
@@ -28,6 +28,7 @@ inline const char* kLevelRig = R"({"objects": [
    "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box"}}, {"type": "BoxCollider"}]},
   {"id": 11, "name": "Wall", "active": false, "transform": {"position": [0, 3, 8], "scale": [20, 6, 1]},
    "components": [{"type": "BoxCollider"}]},
+  {"id": 12, "name": "Crosshair", "components": [{"type": "DecalProjector"}, {"type": "Crosshair"}]},
 
   {"id": 20, "name": "Cannon", "components": [
     {"type": "Cannon", "fields": {"ShootPoint": 24, "CannonTransform": 23, "RotatedTranform": 21,

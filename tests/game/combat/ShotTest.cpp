@@ -238,6 +238,7 @@ TEST_F(ShotTest, ALooseBodyIsPushedAndATargetsBodyIsNot) {
   shell.Activate();
   Steps(4);
   EXPECT_GT(math::Magnitude(loose.AttachedRigidbody()->Velocity()), 0.5f);
+  EXPECT_GT(loose.AttachedRigidbody()->Velocity().y, 0.1f) << "the blast centre lies 2 below the shell: level is upward";
   EXPECT_LT(math::Magnitude(limb.Velocity()), 1e-4f);
   EXPECT_EQ(target.hits, 1);
 }
