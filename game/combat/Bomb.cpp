@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "game/combat/BaseDamagable.h"
 #include "game/combat/BombRadiusIncreaser.h"
+#include "game/combat/BuildingSupport.h"
 #include "toolkit/services/HapticsManager.h"
 
 #include <algorithm>
@@ -62,15 +63,13 @@ bool Bomb::TryGetNewRadius(const std::vector<engine::Collider*>& colliders, floa
 
 void Bomb::Explode() {
   _colliders.clear();
-  for (engine::Collider* c : FindColliders(GetTransform().Position())) {
+  const std::vector<engine::Collider*> found = FindColliders(GetTransform().Position());
+  for (engine::Collider* c : found) {
     _colliders.emplace_back(c);
-    c->SetIsTrigger(false);
-    if (engine::Rigidbody* body = c->AttachedRigidbody()) {
-      body->SetConstraints(engine::ConstraintsNone);
-      body->SetUseGravity(true);
-      body->SetIsKinematic(false);
-    }
+    BuildingSupport::Free(*c);
   }
+  // What stood on the freed pieces comes down with them (freed, not pushed).
+  BuildingSupport::ReleaseAfter(found);
   StartRoutine(Explosion());
 }
 

@@ -50,6 +50,8 @@ class Bomb : public engine::Component, public engine::Injectable {
   // Distance from the bomb to the main camera; negative when there is no main camera.
   float ListenerDistance() const;
   const std::vector<engine::Ref<BombRadiusIncreaser>>& RadiusIncreasers() const { return _radiusIncreasers; }
+  // What the last Explode reached: the bodies it hits or pushes.
+  const std::vector<engine::Ref<engine::Collider>>& Colliders() const { return _colliders; }
 
   void Inject(engine::Injector& in) override;
 

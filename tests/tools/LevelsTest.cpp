@@ -15,6 +15,7 @@
 #include "game/aiming/Cannon.h"
 #include "game/combat/BaseDamagable.h"
 #include "game/combat/BrokenPiecesSettings.h"
+#include "game/combat/BuildingSupport.h"
 #include "game/combat/LevelLocation.h"
 #include "game/levels/ShotBudget.h"
 #include "persistence/GameSaver.h"
@@ -55,6 +56,14 @@ TEST_F(LevelsTest, EveryLevelLoadsPlaysAndCanBeReached) {
     Frames(30);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{});
     EXPECT_EQ(log.Messages(LogLevel::Warning), std::vector<std::string>{});
+
+    // Every building knows what holds it up, and whole it stands: nothing of it floats.
+    for (BuildingSupport* b : s.FindAll<BuildingSupport>()) {
+      SCOPED_TRACE(b->GetSceneObject().Path());
+      EXPECT_GT(b->PieceCount(), 0u);
+      EXPECT_EQ(b->ReleaseUnsupported(), 0) << "held pieces resting on nothing";
+    }
+    EXPECT_EQ(s.FindAll<BuildingSupport>().size(), s.Find("Buildings") ? s.Find("Buildings")->ChildCount() : 0u);
 
     auto* location = s.FindAll<LevelLocation>().empty() ? nullptr : s.FindAll<LevelLocation>().front();
     ASSERT_NE(location, nullptr);

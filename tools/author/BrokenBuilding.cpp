@@ -10,6 +10,7 @@
 #include "engine/physics/VoronoiFracture.h"
 #include "engine/render/CustomMesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/combat/BuildingSupport.h"
 #include "toolkit/services/EditorCommands.h"
 
 #include <fmt/format.h>
@@ -63,6 +64,10 @@ BrokenBuildingStats AddBrokenParts(engine::SceneObject& building, const std::vec
       chunk.SetPlanes(planes);
       chunk.SetVolume(Round(cell.volume));
       chunk.SetMass(body.Mass());
+      PieceShape shape;
+      for (const Vector3& c : corners) shape.corners.push_back(part.center + origin + c);
+      shape.faces = cell.faces;
+      stats.shapes.push_back(std::move(shape));
       ++index;
       ++stats.pieces;
       stats.volume += cell.volume;
@@ -81,6 +86,17 @@ bool ApplyPieceSettings(engine::SceneObject& building) {
   }
   if (!has) building.AddComponent(type->CreateComponent());
   return Brassworks::EditorCommands::Run(building, "ApplySettings");
+}
+
+}  // namespace author
+
+namespace author {
+
+void RecordBuildingSupport(engine::SceneObject& building, const std::vector<PieceShape>& shapes) {
+  SupportGraph graph = RecordSupport(shapes);
+  auto* support = building.GetComponent<BuildingSupport>();
+  if (!support) support = &building.AddComponent<BuildingSupport>();
+  support->SetGraph(std::move(graph.grounded), std::move(graph.restsOn));
 }
 
 }  // namespace author

@@ -7,6 +7,7 @@
 // it, then gets its "ApplySettings" command so the level file stores what it sets.
 
 #include "engine/math/Math.h"
+#include "tools/author/Support.h"
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,7 @@ struct BuildingPart {
 struct BrokenBuildingStats {
   int pieces = 0;
   float volume = 0;  // of all pieces
+  std::vector<PieceShape> shapes;  // every piece in the building's space, in the order of the children
 };
 
 // Adds the parts' pieces under `building`. Throws engine::Error on a part that cannot be cut.
@@ -42,5 +44,9 @@ BrokenBuildingStats AddBrokenParts(engine::SceneObject& building, const std::vec
 // Adds BrokenPiecesSettings to the building (when registered) and runs its ApplySettings
 // command; false when the game has no such component.
 bool ApplyPieceSettings(engine::SceneObject& building);
+
+// Records which of the building's pieces rest on which (and on the ground) in a BuildingSupport
+// on the building; `shapes` are its pieces in the order of its bodies.
+void RecordBuildingSupport(engine::SceneObject& building, const std::vector<PieceShape>& shapes);
 
 }  // namespace author

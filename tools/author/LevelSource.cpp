@@ -146,9 +146,10 @@ Json BuildingJson(engine::Engine& eng, const std::string& name, const std::vecto
   // Placed as in the level before the settings run: a piece's mass comes from its box in the world.
   building.GetTransform().SetPosition(position);
   building.GetTransform().SetEulerAngles(Vector3(0, yaw, 0));
-  AddBrokenParts(building, parts);
+  const BrokenBuildingStats stats = AddBrokenParts(building, parts);
   if (!ApplyPieceSettings(building))
     throw engine::Error("the game has no BrokenPiecesSettings to set the pieces up with");
+  RecordBuildingSupport(building, stats.shapes);
   Json j = Json::parse(engine::SceneFiles::WritePrefab(building))["root"];
   eng.CloseScene(scene);
   std::function<void(Json&)> strip = [&](Json& o) {
