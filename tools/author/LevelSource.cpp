@@ -259,7 +259,8 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     o["components"] = Json::array(
         {Json{{"type", "LevelLocation"}, {"fields", Json{{"_humansParent", 6}, {"_mechanismsParent", 7}}}},
          Json{{"type", "EndGameController"}, {"fields", Json{{"_winWindow", "WinWindow"}, {"_delay", 1.5}}}},
-         Json{{"type", "ShotBudget"}, {"fields", Json{{"_shots", level.Int("shots", 5, 1, 100)}}}}});
+         Json{{"type", "ShotBudget"}, {"fields", Json{{"_shots", level.Int("shots", 5, 1, 100)}}}},
+         Json{{"type", "LevelStars"}}});
     objects.push_back(o);
   }
   if (!worldOnly) {

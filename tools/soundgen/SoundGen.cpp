@@ -1,6 +1,6 @@
 // Synthesises the game's sounds and writes them as WAV files:
 //   salvo-soundgen DIR           writes shot, explosion, explosion_far, wheel, tick, tap, debris,
-//                                jingle and button (.wav)
+//                                jingle, button and star1..star3 (.wav)
 //   salvo-soundgen --check DIR   exits 1 unless the files in DIR are what it would write
 // Everything is computed from fixed seeds, so the output is the same on every run.
 
@@ -188,12 +188,27 @@ std::vector<float> Button() {
   }, 0.65);
 }
 
+// A star of the win window: a short bell on one note (a rising step per star), with a 4 ms
+// attack so it starts from silence.
+std::vector<float> Star(double note) {
+  return Render(0.5, [&](double t) {
+    const double attack = std::min(1.0, t / 0.004);
+    const double body = std::sin(2.0 * kPi * note * t) + 0.4 * std::sin(2.0 * kPi * note * 2.0 * t) * std::exp(-t / 0.08) +
+                        0.15 * std::sin(2.0 * kPi * note * 3.01 * t) * std::exp(-t / 0.05);
+    return attack * body * std::exp(-t / 0.16);
+  }, 0.6);
+}
+std::vector<float> Star1() { return Star(1046.5); }
+std::vector<float> Star2() { return Star(1318.5); }
+std::vector<float> Star3() { return Star(1568.0); }
+
 struct Sound {
   const char* name;
   std::vector<float> (*make)();
 };
 const Sound kSounds[] = {{"shot", Shot}, {"explosion", Explosion}, {"wheel", Wheel}, {"tick", Tick}, {"tap", Tap},
-                         {"explosion_far", ExplosionFar}, {"debris", Debris}, {"jingle", Jingle}, {"button", Button}};
+                         {"explosion_far", ExplosionFar}, {"debris", Debris}, {"jingle", Jingle}, {"button", Button},
+                         {"star1", Star1}, {"star2", Star2}, {"star3", Star3}};
 
 engine::WavData Mono(std::vector<float> samples) {
   engine::WavData d;

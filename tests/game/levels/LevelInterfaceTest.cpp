@@ -90,7 +90,7 @@ TEST_P(LevelInterfaceOnScreen, TheGameWindowsPartsAreOnScreenAndClearOfEachOther
   Frames(120);  // loaded: the readouts show their values
   engine::Transform& window = *One<ZoomButton>().GetTransform().Parent();
   std::vector<std::pair<std::string, Rect>> parts;
-  for (const char* name : {"Level", "People", "Machines", "SettingsButton", "ZoomButton", "Reach", "Turn"}) {
+  for (const char* name : {"Level", "People", "Machines", "Shots", "SettingsButton", "ZoomButton", "Reach", "Turn"}) {
     engine::Transform* found = window.Find(name);
     ASSERT_NE(found, nullptr) << name;
     engine::SceneObject* o = &found->GetSceneObject();
