@@ -1,5 +1,6 @@
 #include "tools/author/LevelSource.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
@@ -8,11 +9,13 @@
 #include "engine/core/Transform.h"
 #include "tools/author/BrokenBuilding.h"
 #include "tools/author/JsonText.h"
+#include "tools/author/TargetCheck.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <set>
 
 namespace author {
@@ -84,6 +87,16 @@ class Reader {
   const Json& j_;
   std::string file_, where_;
 };
+
+// The target prefab a level places, held to the rule for animated targets before it is used.
+void CheckTargetPrefab(const std::string& prefab) {
+  const std::filesystem::path file = engine::Resources::ContentDir() / "prefabs" / (prefab + ".json");
+  std::ifstream in(file);
+  if (!in) throw engine::Error(fmt::format("{}: cannot read the target prefab", file.string()));
+  const Json doc = Json::parse(in, nullptr, false);
+  if (doc.is_discarded() || !doc.contains("root")) throw engine::Error(fmt::format("{}: not a prefab file", file.string()));
+  CheckAnimatedTargets(doc["root"], prefab);
+}
 
 Json Vec(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
 
@@ -321,6 +334,7 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     const std::string kind = r.String("kind", "person");
     const char* prefab = kind == "person" ? "Person" : kind == "tank" ? "Tank" : kind == "truck" ? "Truck" : nullptr;
     if (!prefab) r.Fail("kind", fmt::format("'{}' is not a target kind (person, tank, truck)", kind));
+    CheckTargetPrefab(prefab);
     Json o = Json::object();
     o["prefab"] = prefab;
     o["name"] = fmt::format("{} {}", prefab, index);

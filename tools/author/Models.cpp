@@ -3,6 +3,7 @@
 #include "engine/assets/FieldJson.h"
 #include "engine/render/MeshBuilder.h"
 #include "tools/author/JsonText.h"
+#include "tools/author/TargetCheck.h"
 
 #include <fmt/format.h>
 
@@ -64,6 +65,7 @@ void Add(Json& parent, Json child) {
 }
 
 std::string Prefab(Json root) {
+  CheckAnimatedTargets(root, root["name"].get<std::string>());
   Json doc = {{"root", std::move(root)}};
   RoundNumbers(doc);
   return JsonText(doc);
@@ -208,9 +210,18 @@ Json Fire() {
   return o;
 }
 
-Json MachineRoot(const std::string& name, const std::string& controller) {
+// The machine's one collider, on its own object: the hull round the given boxes (centre, size),
+// so that its death, which switches that collider off, takes the whole wreck out of every search.
+Json MachineRoot(const std::string& name, const std::string& controller,
+                 std::initializer_list<std::pair<Vector3, Vector3>> boxes) {
   Json root = Obj(name);
   root["id"] = 1;
+  root["layer"] = kTargetLayer;
+  Json points = Json::array();
+  for (const auto& [center, size] : boxes)
+    for (int i = 0; i < 8; ++i)
+      points.push_back(V(center + size * 0.5f * Vector3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1)));
+  root["components"].push_back(Comp("ConvexHullCollider", {{"points", points}}));
   root["components"].push_back(Comp("Animator", {{"controller", controller}}));
   root["components"].push_back(Comp("AnimationDamagable", {{"_health", 50}}));
   root["components"].push_back(Comp("Outline", {{"color", C(1, 0.85f, 0.1f)}, {"width", 4}}));
@@ -226,7 +237,7 @@ Json Wheel(const std::string& name, const Vector3& pos, float radius, float widt
 
 std::string Tank() {
   const Json olive = C(0.4f, 0.45f, 0.3f), dark = C(0.3f, 0.34f, 0.23f);
-  Json root = MachineRoot("Tank", "TankController");
+  Json root = MachineRoot("Tank", "TankController", {{{0, 0.8f, 0}, {2.3f, 0.8f, 4.8f}}, {{0, 1.45f, -0.2f}, {1.9f, 0.65f, 1.9f}}});
   // Hull: a wedge-fronted slab, side on; the model faces +z.
   Json hull = Obj("Hull", {0, 0.75f, 0});
   hull["layer"] = kTargetLayer;
@@ -234,7 +245,6 @@ std::string Tank() {
   MeshShape hullShape;
   hullShape.Append(h, At({0, 0, 0}, {0, -90, 0}));
   Shape(hull, hullShape, olive);
-  hull["components"].push_back(Comp("BoxCollider", {{"size", V({2.3f, 0.8f, 4.8f})}, {"center", V({0, 0.05f, 0})}}));
   Add(root, hull);
   for (int side = -1; side <= 1; side += 2) {
     Json track = Obj(side < 0 ? "TrackL" : "TrackR", {side * 1.2f, 0.42f, 0});
@@ -251,7 +261,6 @@ std::string Tank() {
   Json turret = Obj("Turret", {0, 1.45f, -0.2f});
   turret["layer"] = kTargetLayer;
   Shape(turret, MB::Lathe({{1.05f, -0.3f}, {1.0f, 0.15f}, {0.75f, 0.35f}, {0, 0.38f}}, 10), dark);
-  turret["components"].push_back(Comp("BoxCollider", {{"size", V({1.9f, 0.65f, 1.9f})}}));
   Json gun = Obj("Gun", {0, 0.05f, 0.9f}, {90, 0, 0});
   MeshShape g = MB::Lathe({{0.14f, 0}, {0.12f, 2.2f}, {0.17f, 2.25f}, {0.17f, 2.6f}, {0.11f, 2.6f}}, 8);
   Shape(gun, g, dark);
@@ -267,7 +276,7 @@ std::string Tank() {
 
 std::string Truck() {
   const Json cab = C(0.72f, 0.56f, 0.26f), canvas = C(0.47f, 0.5f, 0.36f);
-  Json root = MachineRoot("Truck", "TruckController");
+  Json root = MachineRoot("Truck", "TruckController", {{{0, 1.55f, 1.7f}, {2.0f, 1.3f, 1.8f}}, {{0, 1.6f, -0.85f}, {2.0f, 1.6f, 3.2f}}});
   Json body = Obj("Body", {0, 0, 0});
   body["layer"] = kTargetLayer;
   Json chassis = Obj("Chassis", {0, 0.75f, 0});
@@ -279,7 +288,6 @@ std::string Truck() {
   MeshShape cs;
   cs.Append(c, At({0, 0, 0}, {0, -90, 0}));
   Shape(cabin, cs, cab);
-  cabin["components"].push_back(Comp("BoxCollider", {{"size", V({2.0f, 1.3f, 1.8f})}}));
   Json glass = Obj("Windscreen", {0, 0.3f, 0.72f}, {-36, 0, 0});
   Shape(glass, MB::Box({1.7f, 0.5f, 0.05f}), C(0.55f, 0.7f, 0.8f), false);
   Add(cabin, glass);
@@ -290,7 +298,6 @@ std::string Truck() {
   MeshShape bs;
   bs.Append(b, At({0, 0, 0}, {90, 0, 0}, {0.95f, 1.6f, 0.95f}));
   Shape(bed, bs, canvas);
-  bed["components"].push_back(Comp("BoxCollider", {{"size", V({2.0f, 1.6f, 3.2f})}}));
   Add(body, bed);
   for (int side = -1; side <= 1; side += 2)
     for (int k = 0; k < 3; ++k)

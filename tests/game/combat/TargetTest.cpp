@@ -6,6 +6,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/assets/Registry.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/SceneFiles.h"
 #include "engine/physics/FractureChunk.h"
 #include "engine/render/Outline.h"
 #include "game/combat/AnimationDamagable.h"
@@ -213,4 +214,30 @@ TEST_F(TargetTest, ApplySettingsHoldsThePiecesAndGivesThemMassBySize) {
   Steps(20);
   EXPECT_FLOAT_EQ(bodies[2]->Position().y, 0.0f);
   (void)settings;
+}
+
+// The shipped machines as levels place them: once dead, a blast's search around the wreck
+// finds nothing of it, so a later shell cannot count it among the targets it would reach.
+TEST_F(TargetTest, ADeadMachineIsFoundByNoLaterBlast) {
+  SceneFiles::InstallSceneBuilder(*engine);
+  for (const char* name : {"Tank", "Truck"}) {
+    SCOPED_TRACE(name);
+    const Vector3 at(std::string(name) == "Tank" ? 0.0f : 20.0f, 0, 10);
+    CopyParams where;
+    where.position = at;
+    SceneObject& machine = Resources::LoadPrefabOrThrow(name).Instantiate(where);
+    auto* target = machine.GetComponent<AnimationDamagable>();
+    ASSERT_NE(target, nullptr);
+    auto found = [&] {
+      int n = 0;
+      for (Collider* c : Physics::OverlapSphere(at + Vector3(0, 1, 0), 4.0f))
+        if (BaseDamagable::FindFrom(*c) == target) ++n;
+      return n;
+    };
+    Frames(1);
+    EXPECT_GT(found(), 0) << "a living machine is found";
+    target->Hit(999999);
+    Frames(90);  // its death plays out
+    EXPECT_EQ(found(), 0) << "the wreck is still found";
+  }
 }
