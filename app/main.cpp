@@ -6,6 +6,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/DurableFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
@@ -155,7 +156,21 @@ int Run(const Options& opt) {
   if (script || !opt.record.empty()) engine::InputPlayback::Of(eng);
   eng.LoadSceneNow(scene);
   for (const std::string& c : opt.commands) Brassworks::EditorCommands::RunLine(eng, c);
-  if (!opt.record.empty()) engine::InputPlayback::Of(eng).Record();
+  // A recording that cannot be written fails the run; the old file stays.
+  auto recordingFailed = [&](const engine::FileWriteError& e) {
+    std::error_code ec;
+    return engine::Error(fmt::format("--record: the recording was not written ({}); {}", e.what(),
+                                     std::filesystem::exists(opt.record, ec) ? opt.record + " is kept as it was"
+                                                                             : "no file was made"));
+  };
+  if (!opt.record.empty()) {
+    engine::InputPlayback::Of(eng).Record();
+    try {
+      engine::InputPlayback::Of(eng).RecordTo(opt.record);  // a full disk or a missing folder fails at once
+    } catch (const engine::FileWriteError& e) {
+      throw recordingFailed(e);
+    }
+  }
   if (script) engine::InputPlayback::Of(eng).Play(std::move(*script));
   if (opt.save) {
     const auto file = Brassworks::EditorSave::SaveActiveScene(eng);
@@ -182,18 +197,15 @@ int Run(const Options& opt) {
     frames = engine::RunDisplayFrames(eng, frameCount, display);
   }
   if (!opt.record.empty()) {
-    std::ofstream out(opt.record, std::ios::binary | std::ios::trunc);
-    out << engine::InputPlayback::Of(eng).Recording().Write();
-    out.close();
-    if (!out) throw engine::Error(fmt::format("Cannot write the recording to {}", opt.record));
+    try {
+      engine::InputPlayback::Of(eng).FinishRecording();
+    } catch (const engine::FileWriteError& e) {
+      throw recordingFailed(e);
+    }
   }
   if (!opt.writeScene.empty()) {
     if (!eng.ActiveScene()) throw engine::Error("No scene is open to write");
-    const std::string text = engine::SceneFiles::WriteScene(*eng.ActiveScene());
-    std::ofstream out(opt.writeScene, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw engine::Error(fmt::format("Cannot write the scene to {}", opt.writeScene));
+    engine::WriteFileDurably(opt.writeScene, engine::SceneFiles::WriteScene(*eng.ActiveScene()));
   }
   std::printf("salvo: ran %d frames %s (%.2f s of game time), scene '%s'\n", frames,
               display.headless ? "headless" : "in the window", eng.GetTime().time,

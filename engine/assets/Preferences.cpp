@@ -1,6 +1,7 @@
 #include "engine/assets/Preferences.h"
 
 #include "engine/assets/Application.h"
+#include "engine/core/DurableFile.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileSync.h"
 
@@ -73,50 +74,18 @@ Json& Data() {
   return *c;
 }
 
-// The whole text reaches the disk in a new file of a unique name (made exclusively, so no link
-// planted there is followed), which then replaces the old file in one rename. Any failure —
-// a short write on a full disk, the flush, the close — removes the new file, keeps the old one
-// and says why. Returns whether the file was replaced.
+// The whole text replaces the file in one step (engine::WriteFileDurably). Any failure — a short
+// write on a full disk, the flush, the rename — keeps the old file and says why. Returns whether
+// the file was replaced.
 bool WriteFile(const std::filesystem::path& file, const std::string& text) {
-  auto error = [&](const char* step, int err) {
+  try {
+    WriteFileDurably(file, text);
+    return true;
+  } catch (const FileWriteError& e) {
     Log::Error(fmt::format("{}: preferences could not be saved ({}: {}); the previous file is kept", file.string(),
-                           step, std::strerror(err)));
+                           e.Step(), e.Reason()));
     return false;
-  };
-  std::string temp = file.string() + ".tmp.XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return error("create", errno);
-  auto discard = [&](const char* step, int err) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return error(step, err);
-  };
-  if (::fchmod(fd, 0644) != 0) return discard("create", errno);
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return discard("write", errno);
-    }
-    done += static_cast<std::size_t>(put);
   }
-  if (::fsync(fd) != 0) return discard("flush", errno);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return error("close", err);
-  }
-  if (::rename(temp.c_str(), file.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return error("replace", err);
-  }
-  const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
 }
 
 void Write() {

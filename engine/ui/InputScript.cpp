@@ -1,7 +1,9 @@
 #include "engine/ui/InputScript.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/DurableFile.h"
 #include "engine/core/Error.h"
+#include "engine/core/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiModule.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -108,6 +111,7 @@ Key KeyFromName(std::string_view name) {
 InputScript InputScript::Parse(std::string_view text, const std::string& source) {
   InputScript s;
   std::uint64_t lastFrame = 0;
+  double timedSeconds = 0;  // the frame times given, summed
   int lineNo = 0;
   std::size_t pos = 0;
   while (pos <= text.size()) {
@@ -128,8 +132,23 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
     const auto frame = r.Integer<std::uint64_t>(0, 1, kMaxFrame, "frame");
     if (frame < lastFrame) r.Fail(fmt::format("frame {} comes after frame {}", frame, lastFrame));
     const std::string_view action = words[1];
+    // Game time up to `upTo`: the frame times given, 1/60 s for every other frame.
+    auto checkTime = [&](std::uint64_t upTo) {
+      const double seconds =
+          timedSeconds + static_cast<double>(upTo - s.frameTimes.size()) * kUntimedFrameSeconds;
+      if (seconds > kMaxGameSeconds)
+        r.Fail(fmt::format("frame {} lies past an hour of game time, the most a script may run ({:.0f} s; a frame "
+                           "without a frametime line counts 1/60 s)",
+                           upTo, seconds));
+    };
+    auto checkEvents = [&](std::size_t more) {
+      if (s.events.size() + more > kMaxEvents)
+        r.Fail(fmt::format("the script holds more than {} events, the most it may", kMaxEvents));
+    };
     auto pointer = [&](InputEvent::Kind kind) {
       r.Count(5, "FRAME press|move|release ID X Y");
+      checkTime(frame);
+      checkEvents(1);
       InputEvent e;
       e.frame = frame;
       e.kind = kind;
@@ -143,6 +162,8 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
     else if (action == "release") pointer(InputEvent::Kind::Release);
     else if (action == "keydown" || action == "keyup") {
       r.Count(3, "FRAME keydown|keyup KEY");
+      checkTime(frame);
+      checkEvents(1);
       InputEvent e;
       e.frame = frame;
       e.kind = action == "keydown" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
@@ -154,7 +175,13 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
       r.Count(3, "FRAME frametime SECONDS");
       const float dt = r.Number(2, "frame time");
       if (dt <= 0 || dt > 10) r.Fail("frame time must lie in (0, 10] seconds");
-      s.frameTimes[frame] = dt;
+      auto [it, added] = s.frameTimes.emplace(frame, dt);
+      if (!added) {
+        timedSeconds -= it->second;
+        it->second = dt;
+      }
+      timedSeconds += dt;
+      checkTime(frame);
       lastFrame = frame;
     } else if (action == "drag" || action == "arc") {
       const bool arc = action == "arc";
@@ -162,6 +189,8 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
       else r.Count(8, "FRAME drag ID X0 Y0 X1 Y1 STEPS");
       const int id = r.Integer<int>(2, 0, 1000, "pointer id");
       const int steps = r.Integer<int>(arc ? 8 : 7, 1, kMaxSteps, "steps");
+      checkTime(frame + static_cast<std::uint64_t>(steps) + 1);
+      checkEvents(static_cast<std::size_t>(steps) + 2);
       std::vector<Vector2> points;
       if (arc) {
         const Vector2 c{r.Number(3, "x"), r.Number(4, "y")};
@@ -206,22 +235,28 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
 }
 
 InputScript InputScript::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw Error(fmt::format("Cannot read the input file {}", file.string()));
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), file.string());
+  return Parse(ReadFileBounded(file, kMaxBytes), file.string());
 }
 
-std::string InputScript::Write() const {
-  std::string out = "# salvo input 1\n";
-  if (screen) out += fmt::format("screen {} {}\n", screen->first, screen->second);
-  auto times = frameTimes.begin();
-  auto flushTimes = [&](std::uint64_t upTo) {
-    for (; times != frameTimes.end() && times->first <= upTo; ++times)
-      out += fmt::format("{} frametime {}\n", times->first, times->second);
+namespace {
+
+// The lines of `script` from where `at` stands up to frame `upTo`: events in order, each frame's
+// time before the events of that frame. Written piece by piece (a recording as it goes) or at
+// once, the text is the same.
+struct WriteCursor {
+  std::size_t event = 0;
+  std::uint64_t timesDone = 0;  // frame times up to this frame are written
+};
+
+void WriteLines(const InputScript& script, WriteCursor& at, std::uint64_t upTo, std::string& out) {
+  auto flushTimes = [&](std::uint64_t to) {
+    for (auto t = script.frameTimes.upper_bound(at.timesDone); t != script.frameTimes.end() && t->first <= to; ++t) {
+      out += fmt::format("{} frametime {}\n", t->first, t->second);
+      at.timesDone = t->first;
+    }
   };
-  for (const InputEvent& e : events) {
+  for (; at.event < script.events.size() && script.events[at.event].frame <= upTo; ++at.event) {
+    const InputEvent& e = script.events[at.event];
     flushTimes(e.frame);
     switch (e.kind) {
       case InputEvent::Kind::Press:
@@ -237,7 +272,22 @@ std::string InputScript::Write() const {
         break;
     }
   }
-  flushTimes(~0ull);
+  flushTimes(upTo);
+  at.timesDone = std::max(at.timesDone, upTo);
+}
+
+std::string Header(const InputScript& script) {
+  std::string out = "# salvo input 1\n";
+  if (script.screen) out += fmt::format("screen {} {}\n", script.screen->first, script.screen->second);
+  return out;
+}
+
+}  // namespace
+
+std::string InputScript::Write() const {
+  std::string out = Header(*this);
+  WriteCursor at;
+  WriteLines(*this, at, ~0ull, out);
   return out;
 }
 
@@ -248,6 +298,14 @@ std::uint64_t InputScript::LastFrame() const {
 }
 
 // --- playback and recording -----------------------------------------------------------------
+
+struct InputPlayback::Sink {
+  std::filesystem::path file;
+  std::unique_ptr<DurableFile> out;  // null once writing failed
+  WriteCursor at;
+  std::string pending;
+  std::chrono::steady_clock::time_point lastWrite = std::chrono::steady_clock::now();
+};
 
 InputPlayback::InputPlayback(Engine& engine) : engine_(engine) {}
 
@@ -278,6 +336,49 @@ void InputPlayback::Record(bool withFrameTimes) {
   }
   ui.Events().SetQueueObserver([this](const RawPointerInput& in) { Observe(in); });
   if (const Screen* screen = engine_.FindModule<Screen>()) recorded_.screen = std::make_pair(screen->Width(), screen->Height());
+}
+
+void InputPlayback::RecordTo(const std::filesystem::path& file) {
+  auto sink = std::make_unique<Sink>();
+  sink->file = file;
+  sink->out = std::make_unique<DurableFile>(file, std::filesystem::path(file.string() + ".partial"));
+  sink->out->KeepPartial(true);  // what a killed run recorded
+  sink->out->Append(Header(recorded_));
+  sink_ = std::move(sink);
+}
+
+void InputPlayback::StreamRecording(bool all) {
+  Sink& k = *sink_;
+  if (!k.out) return;
+  // Lines of frames that have ended are final: later input belongs to later frames.
+  WriteLines(recorded_, k.at, all ? ~0ull : Frame(), k.pending);
+  const auto now = std::chrono::steady_clock::now();
+  if (!all && k.pending.size() < (256u << 10) && now - k.lastWrite < std::chrono::seconds(1)) return;
+  k.lastWrite = now;
+  try {
+    k.out->Append(k.pending);
+  } catch (const FileWriteError&) {
+    k.out.reset();  // kept in memory: FinishRecording tries once more, and says why when it fails
+  }
+  k.pending.clear();
+}
+
+void InputPlayback::FinishRecording() {
+  if (!sink_) return;
+  std::unique_ptr<Sink> sink = std::move(sink_);
+  if (sink->out) {
+    sink_ = std::move(sink);
+    StreamRecording(true);
+    sink = std::move(sink_);
+  }
+  if (sink->out) {
+    sink->out->KeepPartial(false);
+    sink->out->Commit();
+  } else {
+    WriteFileDurably(sink->file, recorded_.Write());  // the streamed file failed: once more, whole
+  }
+  std::error_code ec;
+  std::filesystem::remove(sink->file.string() + ".partial", ec);
 }
 
 std::optional<float> InputPlayback::RecordedFrameTime(std::uint64_t frame) const {
@@ -359,11 +460,20 @@ void InputPlayback::OnPointerEvents() {
       put(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp);
     }
   }
-  if (withFrameTimes_) recorded_.frameTimes[frame] = engine_.GetTime().unscaledDeltaTime;
+  const float dt = engine_.GetTime().unscaledDeltaTime;
+  recordedSeconds_ += withFrameTimes_ ? dt : InputScript::kUntimedFrameSeconds;
+  if (recordedSeconds_ > InputScript::kMaxGameSeconds - 1.0) {
+    // What a replay would refuse is not recorded: the recording ends here.
+    recording_ = false;
+    Log::Warning(fmt::format("The recording ends at frame {}: it holds an hour of game time, the most a replay plays",
+                          frame));
+  }
+  if (withFrameTimes_) recorded_.frameTimes[frame] = dt;
 }
 
 void InputPlayback::OnEndFrame() {
   if (!counting_) return;
+  if (sink_) StreamRecording(false);
   // A recording played back follows its frame times (the window's clock is not repeatable).
   if (auto dt = RecordedFrameTime(Frame() + 1)) engine_.UseFixedFrameTime(*dt);
 }

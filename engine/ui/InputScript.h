@@ -17,7 +17,10 @@
 //                                    (12 o'clock), 12 moves turning 360 degrees clockwise, release
 //   40 frametime 0.016667            optional: the frame's time in seconds (recordings)
 //
-// Frames must not go backwards. A bad line is an error naming the file and the line.
+// Frames must not go backwards. A bad line is an error naming the file and the line. Bounds on
+// what a file may ask for (each refused with the line named): an hour of game time (each frame
+// counts its recorded frame time, else 1/60 s), kMaxEvents events once gestures are laid out, and
+// kMaxBytes bytes of text.
 
 #include "engine/core/Input.h"
 #include "engine/core/Module.h"
@@ -26,6 +29,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,12 +52,18 @@ struct InputEvent {
 };
 
 struct InputScript {
+  static constexpr double kMaxGameSeconds = 3600.0;
+  static constexpr double kUntimedFrameSeconds = 1.0 / 60.0;  // a frame without a frametime line
+  static constexpr std::size_t kMaxEvents = 2000000;
+  static constexpr std::size_t kMaxBytes = 64u << 20;
+
   std::vector<InputEvent> events;                 // in frame order
   std::map<std::uint64_t, float> frameTimes;      // recorded frame times, by frame
   std::optional<std::pair<int, int>> screen;      // the screen the positions belong to
 
   // Throws engine::Error naming `source` and the line for anything it cannot read.
   static InputScript Parse(std::string_view text, const std::string& source = "input");
+  // Also refuses a directory and a file of more than kMaxBytes.
   static InputScript Load(const std::filesystem::path& file);
   std::string Write() const;
   std::uint64_t LastFrame() const;
@@ -80,10 +90,17 @@ class InputPlayback : public Module {
   // The frame time a played recording gives for the coming frame, if any.
   std::optional<float> RecordedFrameTime(std::uint64_t frame) const;
 
-  // Starts keeping every input event (with the frame's time); Recording() holds them.
+  // Starts keeping every input event (with the frame's time); Recording() holds them. A
+  // recording ends by itself where a replay would refuse it: at the bound of game time.
   void Record(bool withFrameTimes = true);
   bool IsRecording() const { return recording_; }
   const InputScript& Recording() const { return recorded_; }
+  // While recording: the text goes to `file`.partial as frames end (at most a second behind, so
+  // a run that is killed leaves what it recorded there), and FinishRecording() puts the whole
+  // recording in place of `file` in one step (engine::DurableFile). Until then `file` is
+  // untouched; when writing fails it stays as it was. Both throw engine::FileWriteError.
+  void RecordTo(const std::filesystem::path& file);
+  void FinishRecording();
 
   void OnInput() override;
   void OnPointerEvents() override;
@@ -101,6 +118,10 @@ class InputPlayback : public Module {
   bool withFrameTimes_ = true;
   std::uint64_t pointerFrame_ = ~0ull;  // the engine frame whose pointer phase ran last
   InputScript recorded_;
+  double recordedSeconds_ = 0;  // game time the recording spans
+  struct Sink;
+  std::unique_ptr<Sink> sink_;
+  void StreamRecording(bool all);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "persistence/store/SaveFiles.h"
 
+#include "engine/core/DurableFile.h"
 #include "engine/platform/FileSync.h"
 #include "persistence/store/SaveFileError.h"
 
@@ -22,18 +23,7 @@ struct Descriptor {
   ~Descriptor() {
     if (fd >= 0) ::close(fd);
   }
-  int Release() {
-    const int f = fd;
-    fd = -1;
-    return f;
-  }
 };
-
-void FlushDirectory(const std::filesystem::path& directory) {
-  Descriptor dir{::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir.fd < 0) throw SaveFileError("open directory", directory.string(), Reason(errno));
-  if (::fsync(dir.fd) != 0) throw SaveFileError("flush directory", directory.string(), Reason(errno));
-}
 
 }  // namespace
 
@@ -125,47 +115,11 @@ std::size_t SaveFiles::RemoveTemporariesOf(const std::filesystem::path& path) {
 }
 
 void SaveFiles::WriteAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  // A new file of a unique name, made exclusively: nothing planted at a name (a link, say)
-  // can redirect the write.
-  std::string name = path.string() + std::string(kTemporaryMark) + std::string(kTemporaryUnique, 'X');
-  Descriptor file{::mkostemp(name.data(), O_CLOEXEC)};
-  if (file.fd < 0) throw SaveFileError("write", path.string(), Reason(errno));
-  const std::filesystem::path tmp = name;
-  if (::fchmod(file.fd, 0644) != 0) {
-    const int err = errno;
-    ::close(file.Release());
-    ::unlink(tmp.c_str());
-    throw SaveFileError("write", path.string(), Reason(err));
+  try {
+    engine::WriteFileDurably(path, bytes);
+  } catch (const engine::FileWriteError& e) {
+    throw SaveFileError(e.Step(), e.Path(), e.Reason());
   }
-  auto fail = [&](const char* action, int err) {
-    ::close(file.Release());
-    ::unlink(tmp.c_str());
-    throw SaveFileError(action, path.string(), Reason(err));
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::write(file.fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      fail("write", errno);
-    }
-    done += static_cast<std::size_t>(put);
-  }
-  // Data and size reach the disk before the rename makes them the save.
-  if (::fdatasync(file.fd) != 0) fail("flush", errno);
-  if (::close(file.Release()) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    throw SaveFileError("write", path.string(), Reason(err));
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    throw SaveFileError("replace", path.string(), Reason(err));
-  }
-  std::filesystem::path directory = path.parent_path();
-  if (directory.empty()) directory = ".";
-  FlushDirectory(directory);
   engine::PersistentFilesChanged();
 }
 

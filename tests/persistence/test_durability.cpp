@@ -141,36 +141,7 @@ TEST_F(Durability, PreferencesKilledAtRandomMomentsKeepTheOldOrTheNewFile) {
   EXPECT_GT(leftTemporaries, 0) << "no kill came inside a write";
 }
 
-// A 64 KiB memory file system mounted at `dir` for the test, where the machine allows it.
-class SmallDisk {
- public:
-  explicit SmallDisk(const std::filesystem::path& dir) : dir_(dir) {
-    std::filesystem::create_directories(dir);
-    if (::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") == 0)
-      mounted_ = true;
-    else
-      why_ = std::strerror(errno);
-  }
-  ~SmallDisk() {
-    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return mounted_; }
-  const std::string& Why() const { return why_; }
-  // Fills what is left with one file.
-  void Fill() const {
-    std::FILE* f = std::fopen((dir_ / "filler").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    const std::string block(4096, 'f');
-    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
-    }
-    std::fclose(f);
-  }
-
- private:
-  std::filesystem::path dir_;
-  bool mounted_ = false;
-  std::string why_;
-};
+using testing_support::SmallDisk;
 
 TEST_F(Durability, AFullDiskKeepsTheOldSaveAndPreferencesWithAClearError) {
   const std::filesystem::path disk = temp.Path() / "disk";

@@ -2,9 +2,14 @@
 
 #include "engine/assets/Application.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <stdexcept>
+
+#include <sys/mount.h>
 
 namespace testing_support {
 
@@ -24,6 +29,30 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+SmallDisk::SmallDisk(const std::filesystem::path& dir, const std::string& size) : dir_(dir) {
+  std::filesystem::create_directories(dir);
+  if (::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, ("size=" + size + ",mode=0755").c_str()) == 0)
+    mounted_ = true;
+  else
+    why_ = std::strerror(errno);
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+}
+
+void SmallDisk::Fill() const {
+  std::FILE* f = std::fopen((dir_ / "filler").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  const std::string block(4096, 'f');
+  while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+  }
+  // The last bytes a block did not hold.
+  while (std::fputc('f', f) != EOF && std::fflush(f) == 0) {
+  }
+  std::fclose(f);
 }
 
 std::filesystem::path SourceDir() {

@@ -27,6 +27,25 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A small memory file system (64 KiB unless told) mounted at `dir` while the object lives, where
+// the machine allows it (root); for tests of a full disk.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::filesystem::path& dir, const std::string& size = "64k");
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool Mounted() const { return mounted_; }
+  const std::string& Why() const { return why_; }
+  // Fills what is left with one file.
+  void Fill() const;
+
+ private:
+  std::filesystem::path dir_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
 // Repository root (for content files).
 std::filesystem::path SourceDir();
 
