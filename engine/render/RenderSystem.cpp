@@ -10,6 +10,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/VirtualCamera.h"
 
+#include <GLES3/gl3.h>
 #include <SDL.h>
 #include <fmt/format.h>
 
@@ -219,14 +220,23 @@ void RenderSystem::OnRender() {
     return;
   }
   const double t0 = Now();
-  MeasureFrame(t0);
   Draw();
   ServeScreenshots();
   gl_->EndPass(stats_.passes.readBack);
+  const bool measuring = autoQuality_ || frameLog_;
+  if (measuring) {
+#ifndef __EMSCRIPTEN__
+    // The picture finished before the display takes it, so the frame's own work (the
+    // rasteriser's included) ends here and the swap's wait for the screen is not counted.
+    if (kind_ == RendererKind::Window) glFinish();
+#endif
+    budget_.WaitStarts(Now());
+  }
   gl_->Present();
   gl_->EndPass(stats_.passes.present);
   stats_.drawSeconds = Now() - t0;
   PaceFrame();
+  if (measuring) MeasureFrame(Now());  // the next frame's work starts here
 }
 
 Texture RenderSystem::Capture() {
@@ -237,7 +247,6 @@ Texture RenderSystem::Capture() {
 }
 
 void RenderSystem::PaceFrame() {
-  lastSleep_ = 0;
   if (kind_ != RendererKind::Window) return;
   // The application's target frame rate when it sets one, else the window's own cap.
   const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : window_.targetFrameRate;
@@ -251,23 +260,19 @@ void RenderSystem::PaceFrame() {
   if (due < now - period) due = now;
   if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
   lastPresent_ = due;
-  lastSleep_ = Now() - now;
 }
 
-void RenderSystem::MeasureFrame(double start) {
-  const double period = frameStart_ >= 0 ? start - frameStart_ : -1;
-  frameStart_ = start;
-  if (period <= 0 || !(autoQuality_ || frameLog_)) return;
-  if (!budget_.Add(period, period - lastSleep_, stats_.drawSeconds)) return;
+void RenderSystem::MeasureFrame(double now) {
+  if (!budget_.FrameStarts(now, stats_.drawSeconds)) return;
   const FrameBudget::Second& s = budget_.LastSecond();
   const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate()
                   : window_.targetFrameRate > 0     ? window_.targetFrameRate
                                                     : 60;
   if (frameLog_)
-    Log::Info(fmt::format("Frames: {:.1f} per second; frame work {:.1f} ms (median) of {:.1f} ms, longest frame "
-                          "{:.1f} ms, drawing {:.1f} ms; quality {}",
-                          s.frames / s.seconds, s.medianBusy * 1000, 1000.0 / fps, s.worstFrame * 1000,
-                          s.meanDraw * 1000, settings_.qualityLevel));
+    Log::Info(fmt::format("Frames: {:.1f} per second, {} missed; frame work {:.1f} ms (median) of {:.1f} ms, "
+                          "display and frame cap {:.1f} ms, longest frame {:.1f} ms, drawing {:.1f} ms; quality {}",
+                          s.frames / s.seconds, FrameBudget::Missed(s, 1.0 / fps), s.medianBusy * 1000, 1000.0 / fps,
+                          s.meanWait * 1000, s.worstFrame * 1000, s.meanDraw * 1000, settings_.qualityLevel));
   if (!autoQuality_) return;
   const int before = settings_.qualityLevel;
   const int level = budget_.Judge(1.0 / fps);

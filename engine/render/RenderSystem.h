@@ -170,8 +170,8 @@ class RenderSystem : public Module {
   std::string GpuName() const;
 
   // Quality by measured frame time (FrameBudget): the window steps the quality level down when
-  // frames do not fit the target frame rate and up again when they do. Off by default (tests
-  // and screenshots keep the level they set).
+  // frames are missed by their own work (the display's wait and the frame cap not counted) and
+  // up again when there is room. Off by default (tests and screenshots keep the level they set).
   void SetAutoQuality(bool on) { autoQuality_ = on; }
   bool AutoQuality() const { return autoQuality_; }
   // Logs the frame rate, the frame times and the quality level once a second.
@@ -226,10 +226,10 @@ class RenderSystem : public Module {
   std::unique_ptr<GlRenderer> gl_;
   WindowOptions window_;
   double lastPresent_ = -1;
-  void MeasureFrame(double start);
+  // Closes the frame in the budget at `now`, the start of the next frame's own work.
+  void MeasureFrame(double now);
   bool autoQuality_ = false, frameLog_ = false;
   FrameBudget budget_{RenderSettings::kFullQuality};
-  double frameStart_ = -1, lastSleep_ = 0;
 
   std::vector<std::filesystem::path> pendingShots_;
   std::filesystem::path screenshotDir_ = ".";
