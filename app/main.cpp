@@ -139,7 +139,10 @@ int Run(const Options& opt) {
   // Read the script before anything opens, so that a bad file fails at once.
   std::optional<engine::InputScript> script;
   if (!opt.input.empty()) script = engine::InputScript::Load(opt.input);
-  if (!opt.replay.empty()) script = engine::InputScript::Load(opt.replay);
+  if (!opt.replay.empty()) {
+    script = engine::InputScript::Load(opt.replay);
+    if (script->LastFrame() == 0) throw engine::Error(fmt::format("--replay: {} holds no frames to play", opt.replay));
+  }
   int frameCount = opt.frames;
   if (!opt.replay.empty() && frameCount < 0) frameCount = static_cast<int>(std::min<std::uint64_t>(script->LastFrame(), 1u << 30));
   if (script && script->screen && display.headless) {

@@ -57,6 +57,46 @@ TEST(CommandLine, WrongValuesGetOneClearLineAndAFailingExitCode) {
   EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
+TEST(CommandLine, InputAndRecordingsThatCannotBePlayedAreRefusedWithTheFileNamed) {
+  testing_support::TempDir temp;
+  const auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(temp.Path() / name, std::ios::binary) << text;
+    return (temp.Path() / name).string();
+  };
+  const std::string empty = write("empty.input", ""), comments = write("comments.input", "# salvo input 1\n");
+  const std::string far = write("far.input", "1000000000 press 0 1 1\n");  // 21 bytes: 70 hours
+  std::string drags;  // 143 kB of drags of 100 000 steps each: 4 * 10^8 events
+  for (std::uint64_t i = 0, frame = 1; i < 4000; ++i, frame += 100002)
+    drags += std::to_string(frame) + " drag 0 270 130 300 130 100000\n";
+  const std::string many = write("many.input", drags);
+  const std::string dir = temp.Str(), run = "--headless --frames 2 --data-dir " + Quoted(temp.Path() / "d");
+  struct Case {
+    std::string args;
+    std::string line;
+  } cases[] = {
+      {run + " --input " + Quoted(dir), "salvo: error: Cannot read " + dir + ": it is a directory\n"},
+      {run + " --replay " + Quoted(dir), "salvo: error: Cannot read " + dir + ": it is a directory\n"},
+      {run + " --replay " + Quoted(empty), "salvo: error: --replay: " + empty + " holds no frames to play\n"},
+      {run + " --replay " + Quoted(comments), "salvo: error: --replay: " + comments + " holds no frames to play\n"},
+      {run + " --replay " + Quoted(far),
+       "salvo: error: " + far + ": line 1: frame 1000000000 lies past an hour of game time, the most a script may run "
+                                "(16666667 s; a frame without a frametime line counts 1/60 s)\n"},
+      {run + " --input " + Quoted(many),
+       "salvo: error: " + many + ": line 3: frame 300006 lies past an hour of game time, the most a script may run "
+                                 "(5000 s; a frame without a frametime line counts 1/60 s)\n"},
+      {run + " --input /dev/zero", "salvo: error: /dev/zero is too big: more than 67108864 bytes\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = Salvo(c.args);
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.out.substr(0, 2000), c.line);
+  }
+  // An empty --input stays a script of no input.
+  const Result none = Salvo(run + " --input " + Quoted(empty));
+  EXPECT_EQ(none.code, 0) << none.out;
+}
+
 TEST(CommandLine, SaveShowReadsTheEditorsPlainSaveWithEditor) {
   testing_support::TempDir temp;
   std::filesystem::create_directories(temp.Path() / "Prog");

@@ -15,10 +15,11 @@ struct Result {
   std::string out;  // standard output and error together
 };
 
-// `env` is put in front of the command (e.g. "XDG_DATA_HOME=/tmp/x").
+// `env` is put in front of the command (e.g. "XDG_DATA_HOME=/tmp/x"). A run that does not end
+// within two minutes is stopped (exit code 124), so a hang fails the test instead of holding it.
 inline Result Salvo(const std::string& args, const std::string& env = "") {
-  const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + env + " " + SALVO_EXE + " " +
-                              args + " 2>&1";
+  const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + env + " timeout -k 5 120 " +
+                              SALVO_EXE + " " + args + " 2>&1";
   Result r;
   FILE* p = popen(command.c_str(), "r");
   if (!p) return r;

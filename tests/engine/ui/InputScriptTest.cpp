@@ -5,6 +5,9 @@
 #include "engine/core/Error.h"
 #include "engine/ui/InputScript.h"
 
+#include <filesystem>
+#include <fstream>
+
 using engine::InputEvent;
 using engine::InputScript;
 using ui_test::Recorder;
@@ -79,6 +82,55 @@ TEST(InputScriptText, BadLinesNameTheLine) {
     }
   }
   EXPECT_THROW(InputScript::Load("/nonexistent/dir/x.input"), engine::Error);
+}
+
+TEST(InputScriptText, ScriptsAreBoundedInGameTimeAndEvents) {
+  auto refusal = [](const std::string& text) -> std::string {
+    try {
+      InputScript::Parse(text, "my.input");
+    } catch (const engine::Error& e) {
+      return e.what();
+    }
+    return "accepted";
+  };
+  // An hour of game time: 216 000 frames at 1/60 s, or the frame times given.
+  EXPECT_EQ(refusal("216000 press 0 1 1\n"), "accepted");
+  EXPECT_NE(refusal("1 press 0 1 1\n216001 release 0 1 1\n").find("my.input: line 2: frame 216001 lies past an hour "
+                                                                 "of game time"),
+            std::string::npos);
+  EXPECT_NE(refusal("1000000000 press 0 1 1\n").find("line 1: frame 1000000000 lies past an hour"), std::string::npos);
+  std::string tenSeconds;
+  for (int f = 1; f <= 360; ++f) tenSeconds += std::to_string(f) + " frametime 10\n";
+  EXPECT_EQ(refusal(tenSeconds), "accepted");
+  EXPECT_NE(refusal(tenSeconds + "361 frametime 10\n").find("line 361: frame 361 lies past"), std::string::npos);
+  EXPECT_EQ(refusal("1 drag 0 1 1 2 2 5\n216000 press 0 1 1\n"), "accepted");
+  EXPECT_NE(refusal("215990 drag 0 1 1 2 2 100\n").find("line 1: frame 216091 lies past"), std::string::npos);
+  // Drags one after the other, as a 143 kB script of them: the game time ends them at line 3.
+  std::string drags;
+  for (std::uint64_t i = 0, frame = 1; i < 4000; ++i, frame += 100002)
+    drags += std::to_string(frame) + " drag 0 1 1 300 300 100000\n";
+  EXPECT_NE(refusal(drags).find("my.input: line 3: frame 300006 lies past an hour"), std::string::npos)
+      << refusal(drags);
+  // Many fingers in few frames: at most kMaxEvents events, the line that goes over named.
+  std::string presses;
+  for (std::size_t i = 0; i <= InputScript::kMaxEvents; ++i) presses += "1 press 0 1 1\n";
+  EXPECT_EQ(refusal(presses), "my.input: line 2000001: the script holds more than 2000000 events, the most it may");
+}
+
+TEST(InputScriptText, LoadRefusesDirectoriesAndEndlessFiles) {
+  testing_support::TempDir temp;
+  auto refusal = [](const std::filesystem::path& p) -> std::string {
+    try {
+      InputScript::Load(p);
+    } catch (const engine::Error& e) {
+      return e.what();
+    }
+    return "accepted";
+  };
+  EXPECT_EQ(refusal(temp.Path()), "Cannot read " + temp.Str() + ": it is a directory");
+  EXPECT_EQ(refusal("/dev/zero"), "/dev/zero is too big: more than 67108864 bytes");
+  std::ofstream(temp.Path() / "empty.input").flush();
+  EXPECT_EQ(refusal(temp.Path() / "empty.input"), "accepted") << "an empty script is a script of no input";
 }
 
 namespace {
