@@ -194,8 +194,10 @@ int Run(const Options& opt) {
       ao.maxLevels = 1;
       if (opt.scene != "Tutorial") ao.tutorialDone = true;
     }
+    if (opt.frames >= 0) ao.frameLimit = static_cast<long long>(before) + opt.frames;
     exitCode = Autoplay(eng, std::cout, ao).Run();
     frames = static_cast<int>(eng.GetTime().frameCount - before);
+    if (!opt.display.screenshot.empty()) engine::RunDisplayFrames(eng, 0, display);  // the last frame
   } else {
     frames = engine::RunDisplayFrames(eng, frameCount, display);
   }
@@ -251,7 +253,7 @@ int main(int argc, char** argv) {
       ->excludes(inputOption);
   app.add_flag("--autoplay", opt.autoplay,
                "Play the tutorial and every level from the boot scene through the input path; exit 0 when all are won "
-               "(with --scene NAME: that level alone)");
+               "(with --scene NAME: that level alone; with --frames N it stops after N frames, --screenshot then shows that frame)");
   app.add_flag("--state-hash", opt.stateHash, "After the last frame, print a hash of every transform and body state");
   app.add_option("--screenshot", opt.display.screenshot, "Save the last frame as PNG (headless: drawn offscreen)");
   app.add_option("--width", opt.display.width, "Screen width in pixels")->check(WholeNumberAtLeast(1));

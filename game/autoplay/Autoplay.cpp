@@ -63,12 +63,25 @@ float FieldOr(engine::Component& c, const char* name, float fallback) {
 Autoplay::Autoplay(engine::Engine& engine, std::ostream& out, Options options)
     : engine_(engine), out_(out), options_(options) {}
 
-void Autoplay::Frames(int n) { engine_.RunFrames(n); }
+namespace {
+// Thrown by Step when the frame limit is reached: the play stops where it stands.
+struct FrameLimitReached {};
+}  // namespace
+
+void Autoplay::Step() {
+  if (options_.frameLimit >= 0 && static_cast<long long>(engine_.GetTime().frameCount) >= options_.frameLimit)
+    throw FrameLimitReached{};
+  engine_.RunFrame();
+}
+
+void Autoplay::Frames(int n) {
+  for (int i = 0; i < n && !engine_.QuitRequested(); ++i) Step();
+}
 
 bool Autoplay::RunUntil(const std::function<bool()>& done, double seconds) {
   const double end = engine_.GetTime().time + seconds;
   while (engine_.GetTime().time < end && !engine_.QuitRequested()) {
-    engine_.RunFrame();
+    Step();
     if (done()) return true;
   }
   return done();
@@ -77,9 +90,9 @@ bool Autoplay::RunUntil(const std::function<bool()>& done, double seconds) {
 void Autoplay::Tap(const engine::Vector2& p) {
   engine::EventSystem& events = engine::UiModule::Of(engine_).Events();
   events.Press(p, kFinger);
-  engine_.RunFrame();
+  Step();
   events.Release(p, kFinger);
-  engine_.RunFrame();
+  Step();
 }
 
 void Autoplay::DragArc(const SteeringWheelUI& wheel, float degrees) {
@@ -98,13 +111,13 @@ void Autoplay::DragArc(const SteeringWheelUI& wheel, float degrees) {
   const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(degrees) / 15.0f)));
   engine::EventSystem& events = engine::UiModule::Of(engine_).Events();
   events.Press(at(0), kFinger);
-  engine_.RunFrame();
+  Step();
   for (int i = 1; i <= steps; ++i) {
     events.Move(at(degrees * static_cast<float>(i) / static_cast<float>(steps)), kFinger);
-    engine_.RunFrame();
+    Step();
   }
   events.Release(at(degrees), kFinger);
-  engine_.RunFrame();
+  Step();
 }
 
 float Autoplay::SetWheel(SteeringWheelUI& wheel, float value) {
@@ -408,6 +421,15 @@ void Autoplay::Progress(const std::string& level, int shots, int budget) {
 }
 
 int Autoplay::Run() {
+  try {
+    return Play();
+  } catch (const FrameLimitReached&) {
+    out_ << fmt::format("autoplay: stopped after frame {}\n", options_.frameLimit);
+    return 1;
+  }
+}
+
+int Autoplay::Play() {
   if (options_.tutorialDone) GameSaver::Save().Tutorial.IsCompleted = true;
   // From the boot scene to the first playable scene.
   RunUntil([&] { return FindLive<Cannon>(engine_) != nullptr; }, 10.0);

@@ -39,6 +39,7 @@ class Autoplay {
     double levelTimeLimit = 240.0;   // game seconds a level may take
     int maxLevels = 100;             // stops a list that never comes back
     bool tutorialDone = false;       // count the tutorial as done (in memory) for a single level
+    long long frameLimit = -1;       // stop after this many frames (a look at a moment of play); < 0: none
   };
 
   Autoplay(engine::Engine& engine, std::ostream& out, Options options);
@@ -52,6 +53,8 @@ class Autoplay {
   // Frames, with a bound in game seconds; the condition is tested after each frame.
   bool RunUntil(const std::function<bool()>& done, double seconds);
   void Frames(int n);
+  int Play();
+  void Step();  // one frame (stops the play at the frame limit)
   // Input through the event system's queue, one action per frame.
   void Tap(const engine::Vector2& p);
   void DragArc(const SteeringWheelUI& wheel, float degrees);

@@ -10,6 +10,7 @@
 #include "game/combat/BaseDamagable.h"
 #include "game/combat/BombRadiusIncreaser.h"
 #include "game/combat/BuildingSupport.h"
+#include "game/combat/ExplosiveBarrel.h"
 #include "toolkit/services/HapticsManager.h"
 
 #include <algorithm>
@@ -70,6 +71,7 @@ void Bomb::Explode() {
   }
   // What stood on the freed pieces comes down with them (freed, not pushed).
   BuildingSupport::ReleaseAfter(found);
+  ExplosiveBarrel::IgniteReached(found);
   StartRoutine(Explosion());
 }
 

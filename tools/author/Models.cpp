@@ -405,6 +405,10 @@ std::string RadiusIncreaser() {
   root["components"].push_back(Comp("BoxCollider", {{"isTrigger", true}, {"size", V({1.0f, 1.3f, 1.0f})},
                                                     {"center", V({0, 0.65f, 0})}}));
   root["components"].push_back(Comp("BombRadiusIncreaser", {{"_radius", 12}}));
+  // Held like a building's piece until a blast frees (and pushes) it; its fuse burns meanwhile.
+  root["components"].push_back(Comp("Rigidbody", {{"mass", 30}, {"isKinematic", true}, {"useGravity", false}}));
+  root["components"].push_back(
+      Comp("ExplosiveBarrel", {{"_delay", 0.5f}, {"_blast", "BarrelBlast"}, {"_explosionTemplate", "Explosion"}}));
   Json barrel = Obj("Barrel");
   Shape(barrel, MB::Lathe({{0.42f, 0}, {0.45f, 0.1f}, {0.45f, 1.2f}, {0.42f, 1.3f}}, 12), C(0.8f, 0.16f, 0.1f));
   Add(root, barrel);
@@ -734,6 +738,22 @@ std::string MuzzleFlash() {
   return Prefab(root);
 }
 
+// The level shell's bomb, which an explosive barrel's blast also uses.
+Json LevelBomb() {
+  return Comp("Bomb", {{"_buildingLayer", 640}, {"_detectRadius", 4}, {"_explosionForce", 5000},
+              {"_explosionRadius", 7}, {"_damage", 999999},
+              {"_sound", {{"Clip", "ExplosionSound"}, {"Volume", 1}}},
+              {"_farSound", {{"Clip", "ExplosionFarSound"}, {"Volume", 1}}},
+              {"_farDistance", 45}, {"_hapticDistance", 20}});
+}
+
+// The blast of an explosive barrel: the level shell's bomb on its own.
+std::string BarrelBlast() {
+  Json root = Obj("BarrelBlast");
+  root["components"].push_back(LevelBomb());
+  return Prefab(root);
+}
+
 std::string Shell() {
   Json root = Obj("LevelShell", Vector3(0.0f), Vector3(0.0f), Vector3(0.32f));
   root["id"] = 1;
@@ -748,11 +768,7 @@ std::string Shell() {
   }();
   root["components"].push_back(Comp("SphereCollider", {{"radius", 0.5f}}));
   root["components"].push_back(Comp("Rigidbody", {{"mass", 1}, {"angularDrag", 0}, {"continuousCollision", true}}));
-  root["components"].push_back(Comp("Bomb", {{"_buildingLayer", 640}, {"_detectRadius", 4}, {"_explosionForce", 5000},
-                                             {"_explosionRadius", 7}, {"_damage", 999999},
-                                             {"_sound", {{"Clip", "ExplosionSound"}, {"Volume", 1}}},
-                                             {"_farSound", {{"Clip", "ExplosionFarSound"}, {"Volume", 1}}},
-                                             {"_farDistance", 45}, {"_hapticDistance", 20}}));
+  root["components"].push_back(LevelBomb());
   root["components"].push_back(Comp("Projectile", {{"Rigidbody", 1}, {"_bomb", 1}, {"_explosionTemplate", "Explosion"}}));
   Add(root, Burst("Trail", 1, 0.1f, 0, 0.1f, 0.1f, C(1, 1, 1, 0), C(1, 1, 1, 0), 0, 0));
   root["children"][0]["components"][0]["fields"]["looping"] = true;
@@ -792,6 +808,7 @@ std::vector<std::pair<std::string, std::string>> MakeModels() {
       {"prefabs/Rock.json", Rock()},
       {"prefabs/Bush.json", Bush()},
       {"prefabs/RadiusIncreaser.json", RadiusIncreaser()},
+      {"prefabs/BarrelBlast.json", BarrelBlast()},
       {"prefabs/LevelEnvironment.json", LevelEnvironment()},
       {"prefabs/CannonRig.json", CannonRig()},
       {"assets/LevelCannonFire.json", CannonClip(true)},
