@@ -12,8 +12,10 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <tuple>
 
 // The opaque pass and the see-through one after it: the mesh renderers kept in batches between
@@ -45,7 +47,16 @@ int GlRenderer::ViewDetail(const Mesh& mesh, const Vector3& lo, const Vector3& h
   return DetailFor(mesh, across, viewScale_ / d);
 }
 
-void GlRenderer::MergeStatic(const std::vector<MeshRenderer*>& members, bool caster) {
+void GlRenderer::MergeStatic(const std::vector<MeshRenderer*>& members, bool caster, std::map<MergeKey, Batch>& spare) {
+  MergeKey key;
+  key.reserve(members.size());
+  for (MeshRenderer* r : members) key.push_back({r, r->Version(), r->GetTransform().Version()});
+  // The same members, none changed since: the merge made before is still right.
+  if (auto it = spare.find(key); it != spare.end()) {
+    batches_.push_back(std::move(it->second));
+    spare.erase(it);
+    return;
+  }
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
   for (MeshRenderer* r : members) {
@@ -65,6 +76,7 @@ void GlRenderer::MergeStatic(const std::vector<MeshRenderer*>& members, bool cas
   if (indices.empty()) return;
   Batch b;
   b.mesh = std::make_shared<Mesh>("Static merge", std::move(vertices), std::move(indices));
+  b.merged = std::move(key);
   glGenBuffers(1, &b.visibleVbo);
   glGenBuffers(1, &b.casterVbo);
   Item it;
@@ -81,18 +93,29 @@ void GlRenderer::MergeStatic(const std::vector<MeshRenderer*>& members, bool cas
 
 void GlRenderer::RebuildBatches(const RenderSystem& rs) {
   std::map<std::uint64_t, std::size_t> batchOf;
-  // Static renderers by look (shadow and shading flags) and by 32-unit square of the ground, so
-  // the merged meshes can still be culled.
-  std::map<std::tuple<int, int, int, bool>, std::vector<MeshRenderer*>> statics;
+  // Renderers merged into one mesh each group: the static ones by look (shadow and shading
+  // flags) and by 32-unit square of the ground, so the merged meshes can still be culled; and
+  // the held ones — not static, but not moved since they were first drawn (the pieces of a
+  // building standing whole, people and machines at rest, scenery) — likewise, in merges of
+  // their own. A member that moves or changes leaves its merge for good (a building's pieces
+  // as a blast frees them) and is drawn instanced with the other users of its mesh. Meshes with
+  // coarser versions stay instanced, so they keep their levels of detail.
+  std::map<std::tuple<int, int, int, bool, bool>, std::vector<MeshRenderer*>> statics;
   std::unordered_set<const MeshRenderer*> stillUnmerged;
   staticMembers_.clear();
-  for (Batch& b : batches_) b.items.clear();
+  for (Batch& b : batches_)
+    if (b.merged.empty()) b.items.clear();  // a merge keeps its one item
   std::vector<Batch> old = std::move(batches_);
   batches_.clear();
   clearItems_.clear();
-  // Batches keep their buffers when their mesh is still drawn.
+  // Batches keep their buffers when their mesh is still drawn, merges when their members are
+  // the same.
   std::map<std::uint64_t, Batch> spare;
-  for (Batch& b : old) spare.emplace(b.mesh->Id(), std::move(b));
+  std::map<MergeKey, Batch> spareMerges;
+  for (Batch& b : old) {
+    if (b.merged.empty()) spare.emplace(b.mesh->Id(), std::move(b));
+    else spareMerges.emplace(b.merged, std::move(b));
+  }
   for (MeshRenderer* r : rs.MeshRenderers()) {
     const auto& mesh = r->GetMesh();
     if (!mesh || mesh->Indices().empty()) continue;
@@ -107,14 +130,15 @@ void GlRenderer::RebuildBatches(const RenderSystem& rs) {
       clearItems_.push_back(it);
       continue;
     }
-    if (r->IsStatic()) {
+    const bool held = mergeStill_ && !r->IsStatic() && mesh->Coarser().empty();
+    if (r->IsStatic() || held) {
       if (unmerged_.count(r)) {
         stillUnmerged.insert(r);
       } else {
         const Vector3 centre = (it.lo + it.hi) * 0.5f;
         const int look = (r->ReceiveShadows() ? 1 : 0) | (r->FlatShading() ? 2 : 0) | (r->Unlit() ? 4 : 0);
         statics[{look, static_cast<int>(std::floor(centre.x / 32.0f)), static_cast<int>(std::floor(centre.z / 32.0f)),
-                 it.caster}]
+                 it.caster, held}]
             .push_back(r);
         staticMembers_.push_back({r, it.transform, it.transformVersion, it.rendererVersion});
         continue;
@@ -139,7 +163,12 @@ void GlRenderer::RebuildBatches(const RenderSystem& rs) {
     glDeleteBuffers(1, &b.visibleVbo);
     glDeleteBuffers(1, &b.casterVbo);
   }
-  for (auto& [key, members] : statics) MergeStatic(members, std::get<3>(key));
+  for (auto& [key, members] : statics) MergeStatic(members, std::get<3>(key), spareMerges);
+  for (auto& [key, b] : spareMerges) {
+    glDeleteBuffers(1, &b.visibleVbo);
+    glDeleteBuffers(1, &b.casterVbo);
+  }
+  stillStale_ = movingStale_ = true;  // batches may have gone with their casters
   unmerged_ = std::move(stillUnmerged);
   builtMeshSet_ = rs.MeshSetVersion();
   seenTransforms_ = Transform::LatestVersion();
@@ -164,17 +193,28 @@ bool GlRenderer::RefreshItems(bool& anyChanged) {
     for (Item& it : b.items)
       if (it.renderer && (!refresh(it, true) || it.renderer->GetMesh() != b.mesh)) return false;
   // A static renderer that moved or changed leaves the merge for good.
+  // All that moved leave together: one rebuild, not one per member.
+  bool left = false;
   for (const StaticMember& m : staticMembers_)
     if (m.transform->Version() != m.transformVersion || m.renderer->Version() != m.rendererVersion) {
       unmerged_.insert(m.renderer);
-      return false;
+      left = true;
     }
+  if (left) return false;
   for (Item& it : clearItems_)
     if (!refresh(it, false)) return false;
   seenTransforms_ = Transform::LatestVersion();
   seenRenderers_ = MeshRenderer::LatestVersion();
   return true;
 }
+
+namespace {
+// Lists of plain values equal byte for byte.
+template <typename T>
+bool Same(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+}  // namespace
 
 void GlRenderer::Cull(const Matrix4& viewProj, const Vector3& camPos, bool shadows, const Matrix4& lightViewProj,
                       const Matrix4& shadowedView, const Vector3& lightSweep, float shadowTexel) {
@@ -203,28 +243,43 @@ void GlRenderer::Cull(const Matrix4& viewProj, const Vector3& camPos, bool shado
     // they are shaded.
     std::sort(order.begin(), order.end());
     std::stable_sort(cast.begin(), cast.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
-    b.visible.clear();
+    // New lists are uploaded only when they differ from what the buffers hold; a change of the
+    // casters means the shadow map must be drawn again.
+    std::vector<Instance>& visible = cullVisible_;
+    std::vector<Run>& visibleRuns = cullVisibleRuns_;
+    visible.clear();
+    visibleRuns.clear();
     b.visibleLo.clear();
     b.visibleHi.clear();
-    b.visibleRuns.clear();
     for (const auto& [detail, d, i] : order) {
-      addTo(b.visibleRuns, detail, static_cast<int>(b.visible.size()));
-      b.visible.push_back(b.items[i].inst);
+      addTo(visibleRuns, detail, static_cast<int>(visible.size()));
+      visible.push_back(b.items[i].inst);
       b.visibleLo.push_back(b.items[i].lo);
       b.visibleHi.push_back(b.items[i].hi);
     }
-    b.casters.clear();
-    b.casterRuns.clear();
+    std::vector<Instance>& casters = cullCasters_;
+    std::vector<Run>& casterRuns = cullCasterRuns_;
+    casters.clear();
+    casterRuns.clear();
     for (const auto& [detail, i] : cast) {
-      addTo(b.casterRuns, detail, static_cast<int>(b.casters.size()));
-      b.casters.push_back(b.items[i].inst);
+      addTo(casterRuns, detail, static_cast<int>(casters.size()));
+      casters.push_back(b.items[i].inst);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, b.visibleVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.visible.size() * sizeof(Instance)), b.visible.data(),
-                 GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, b.casterVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.casters.size() * sizeof(Instance)), b.casters.data(),
-                 GL_DYNAMIC_DRAW);
+    if (!Same(visible, b.visible) || !Same(visibleRuns, b.visibleRuns)) {
+      std::swap(visible, b.visible);
+      std::swap(visibleRuns, b.visibleRuns);
+      glBindBuffer(GL_ARRAY_BUFFER, b.visibleVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.visible.size() * sizeof(Instance)), b.visible.data(),
+                   GL_DYNAMIC_DRAW);
+    }
+    if (!Same(casters, b.casters) || !Same(casterRuns, b.casterRuns)) {
+      std::swap(casters, b.casters);
+      std::swap(casterRuns, b.casterRuns);
+      glBindBuffer(GL_ARRAY_BUFFER, b.casterVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.casters.size() * sizeof(Instance)), b.casters.data(),
+                   GL_DYNAMIC_DRAW);
+      (b.merged.empty() ? movingStale_ : stillStale_) = true;
+    }
   }
   culledViewProj_ = viewProj;
   culledLightViewProj_ = lightViewProj;
@@ -265,7 +320,7 @@ unsigned GlRenderer::DrawOpaque(const RenderSettings& set, const Camera& camera,
   if (shadows) {
     glUniform1i(u.shadowMap, kShadowUnit);
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowSampled_);
     glActiveTexture(GL_TEXTURE0);
     glUniform2f(u.shadowTexel, 1.0f / float(shadow.size), std::max(0.0f, set.shadowSoftness));
   }

@@ -17,15 +17,18 @@
 #include <cmath>
 #include <vector>
 
-// The outline pass: the outlined meshes' silhouettes go into a mask, four at a time (one to each
-// channel), then a rim is drawn round each on the scene.
+// The outline pass: the outlined meshes' silhouettes go into masks, four outlines to a mask (one
+// to each channel), then a rim is drawn round each on the scene. The masks are drawn before the
+// scene, so reading them costs no wait: a switch of framebuffer in the middle of the scene made
+// the driver finish all that was drawn before it.
 
 namespace engine {
 
 using namespace gl;
 
-void GlRenderer::DrawOutlines(const RenderSystem& rs, const Matrix4& viewProj, int width, int height,
-                              RenderSystem::FrameStats& stats) {
+void GlRenderer::DrawOutlineMasks(const RenderSystem& rs, const Matrix4& viewProj, int width, int height,
+                                  RenderSystem::FrameStats& stats) {
+  outlineRounds_.clear();
   if (rs.Outlines().empty()) return;
   // Every outline's parts and its place on screen, grown by the rim.
   struct Shown {
@@ -59,68 +62,39 @@ void GlRenderer::DrawOutlines(const RenderSystem& rs, const Matrix4& viewProj, i
   }
   if (shown.empty()) return;
 
-  EnsureMask(width, height);
+  const std::size_t rounds = (shown.size() + 3) / 4;
+  EnsureMasks(width, height, rounds);
+  glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_SCISSOR_TEST);
-  std::vector<float> quads;
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // Each outline writes 1 to its own channel and 0 to the others; the greater value stays, so
+  // the outlines of a round share one mask and one draw call per mesh.
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_MAX);
+  glUseProgram(maskProgram_);
+  glUniformMatrix4fv(maskViewProjU_, 1, GL_FALSE, glm::value_ptr(viewProj));
+  std::vector<std::pair<const std::shared_ptr<const Mesh>*, const Instance*>> byMesh;
   std::vector<Instance> inst;
-  struct PartRun {
-    const std::shared_ptr<const Mesh>* mesh;
-    int first, count;
-  };
-  std::vector<std::vector<PartRun>> runs;  // per outline of the round: its parts, mesh by mesh
-  // Four outlines at a time, one to each channel of the mask: one switch to the mask and back
-  // per four (each switch makes the driver finish what was drawn before it).
-  for (std::size_t first = 0; first < shown.size(); first += 4) {
-    const std::size_t last = std::min(first + 4, shown.size());
+  for (std::size_t round = 0; round < rounds; ++round) {
+    const std::size_t first = round * 4, last = std::min(first + 4, shown.size());
+    OutlineRound out;
     // Clear where the rims will read: their boxes grown once more by the rim's reach.
     int cx0 = width, cy0 = height, cx1 = 0, cy1 = 0;
+    byMesh.clear();
     for (std::size_t k = first; k < last; ++k) {
-      const int reach = static_cast<int>(std::ceil(shown[k].outline->Width())) + 1;
-      cx0 = std::min(cx0, std::max(0, shown[k].x0 - reach));
-      cy0 = std::min(cy0, std::max(0, shown[k].y0 - reach));
-      cx1 = std::max(cx1, std::min(width, shown[k].x1 + reach));
-      cy1 = std::max(cy1, std::min(height, shown[k].y1 + reach));
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, maskFbo_);
-    glScissor(cx0, cy0, cx1 - cx0, cy1 - cy0);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_BLEND);
-    glUseProgram(maskProgram_);
-    glUniformMatrix4fv(maskViewProjU_, 1, GL_FALSE, glm::value_ptr(viewProj));
-    // The round's parts in one instance buffer, each outline's grouped by mesh: one instanced
-    // call per mesh of an outline.
-    inst.clear();
-    runs.assign(last - first, {});
-    for (std::size_t k = first; k < last; ++k) {
-      const Shown& s = shown[k];
-      std::vector<std::pair<const std::shared_ptr<const Mesh>*, std::size_t>> byMesh;
-      for (std::size_t i = 0; i < s.parts.size(); ++i)
-        byMesh.push_back({&DetailMesh(s.parts[i]->GetMesh(), s.detail[i]), i});
-      std::stable_sort(byMesh.begin(), byMesh.end(),
-                       [](const auto& a, const auto& b) { return (*a.first)->Id() < (*b.first)->Id(); });
-      for (const auto& [mesh, i] : byMesh) {
-        auto& r = runs[k - first];
-        if (r.empty() || *r.back().mesh != *mesh) r.push_back({mesh, static_cast<int>(inst.size()), 0});
-        ++r.back().count;
-        inst.push_back(s.inst[i]);
-      }
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, outlineVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(Instance)), inst.data(), GL_STREAM_DRAW);
-    quads.clear();
-    for (std::size_t k = first; k < last; ++k) {
-      const Shown& s = shown[k];
+      Shown& s = shown[k];
+      const int reach = static_cast<int>(std::ceil(s.outline->Width())) + 1;
+      cx0 = std::min(cx0, std::max(0, s.x0 - reach));
+      cy0 = std::min(cy0, std::max(0, s.y0 - reach));
+      cx1 = std::max(cx1, std::min(width, s.x1 + reach));
+      cy1 = std::max(cy1, std::min(height, s.y1 + reach));
       const int channel = static_cast<int>(k - first);
-      glColorMask(channel == 0, channel == 1, channel == 2, channel == 3);
-      glScissor(s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0);
-      for (const PartRun& r : runs[k - first]) {
-        DrawBatch(Gpu(*r.mesh), outlineVbo_, r.first, r.count, nullptr);
-        stats.drawCalls += instancing_ ? 1 : r.count;
+      for (std::size_t i = 0; i < s.parts.size(); ++i) {
+        s.inst[i].params[3] = float(channel);
+        byMesh.push_back({&DetailMesh(s.parts[i]->GetMesh(), s.detail[i]), &s.inst[i]});
       }
       // The rim's quad over the outline's box: corners in clip space, colour, channel, width.
       const Color c = s.outline->GetColor();
@@ -128,27 +102,30 @@ void GlRenderer::DrawOutlines(const RenderSystem& rs, const Matrix4& viewProj, i
       const float ny0 = 2.0f * float(s.y0) / float(height) - 1, ny1 = 2.0f * float(s.y1) / float(height) - 1;
       const float corner[6][2] = {{nx0, ny0}, {nx1, ny0}, {nx1, ny1}, {nx0, ny0}, {nx1, ny1}, {nx0, ny1}};
       for (const auto& q : corner)
-        quads.insert(quads.end(), {q[0], q[1], c.r, c.g, c.b, c.a, float(channel), s.outline->Width()});
+        out.quads.insert(out.quads.end(), {q[0], q[1], c.r, c.g, c.b, c.a, float(channel), s.outline->Width()});
     }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // The rims round them, on the scene, in the outlines' order.
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(rimProgram_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, maskTex_);
-    glUniform1i(rimU_.mask, 0);
-    glUniform2f(rimU_.size, float(width), float(height));
-    glBindVertexArray(rimVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, rimVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 8));
-    stats.drawCalls++;
-    glDisable(GL_BLEND);
-    glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, masks_[round].fbo);
+    glScissor(cx0, cy0, cx1 - cx0, cy1 - cy0);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The round's parts in one instance buffer, grouped by mesh: one instanced call per mesh.
+    std::stable_sort(byMesh.begin(), byMesh.end(),
+                     [](const auto& a, const auto& b) { return (*a.first)->Id() < (*b.first)->Id(); });
+    inst.clear();
+    for (const auto& [mesh, one] : byMesh) inst.push_back(*one);
+    glBindBuffer(GL_ARRAY_BUFFER, outlineVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(Instance)), inst.data(), GL_STREAM_DRAW);
+    for (std::size_t i = 0; i < byMesh.size();) {
+      std::size_t j = i;
+      while (j < byMesh.size() && *byMesh[j].first == *byMesh[i].first) ++j;
+      DrawBatch(Gpu(*byMesh[i].first), outlineVbo_, static_cast<int>(i), static_cast<int>(j - i), nullptr);
+      stats.drawCalls += instancing_ ? 1 : static_cast<int>(j - i);
+      i = j;
+    }
+    outlineRounds_.push_back(std::move(out));
   }
+  glBlendEquation(GL_FUNC_ADD);
+  glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -156,14 +133,49 @@ void GlRenderer::DrawOutlines(const RenderSystem& rs, const Matrix4& viewProj, i
   glBindVertexArray(0);
 }
 
-void GlRenderer::EnsureMask(int width, int height) {
-  if (maskTex_ && maskW_ == width && maskH_ == height) return;
-  detail::TextureStorage(maskTex_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height, GL_NEAREST, false);
-  detail::BuildFramebuffer(maskFbo_, {{GL_COLOR_ATTACHMENT0, maskTex_, true}},
-                           fmt::format("Outline mask of {}x{}", width, height));
-  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-  maskW_ = width;
-  maskH_ = height;
+void GlRenderer::DrawOutlines(int width, int height, RenderSystem::FrameStats& stats) {
+  if (outlineRounds_.empty()) return;
+  // The rims round them, on the scene, in the outlines' order.
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(rimProgram_);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(rimU_.mask, 0);
+  glUniform2f(rimU_.size, float(width), float(height));
+  glBindVertexArray(rimVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, rimVbo_);
+  for (std::size_t round = 0; round < outlineRounds_.size(); ++round) {
+    const std::vector<float>& quads = outlineRounds_[round].quads;
+    glBindTexture(GL_TEXTURE_2D, masks_[round].tex);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 8));
+    stats.drawCalls++;
+  }
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::EnsureMasks(int width, int height, std::size_t count) {
+  if (maskW_ != width || maskH_ != height) {
+    for (Mask& m : masks_) {
+      detail::TextureStorage(m.tex, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height, GL_NEAREST, false);
+    }
+    maskW_ = width;
+    maskH_ = height;
+  }
+  while (masks_.size() < count) {
+    Mask m;
+    detail::TextureStorage(m.tex, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height, GL_NEAREST, false);
+    detail::BuildFramebuffer(m.fbo, {{GL_COLOR_ATTACHMENT0, m.tex, true}},
+                             fmt::format("Outline mask of {}x{}", width, height));
+    masks_.push_back(m);
+  }
 }
 
 }  // namespace engine

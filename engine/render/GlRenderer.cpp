@@ -150,8 +150,10 @@ GlRenderer::~GlRenderer() {
   if (edgeTex_) glDeleteTextures(1, &edgeTex_);
   glDeleteBuffers(1, &rimVbo_);
   glDeleteBuffers(1, &outlineVbo_);
-  if (maskFbo_) glDeleteFramebuffers(1, &maskFbo_);
-  if (maskTex_) glDeleteTextures(1, &maskTex_);
+  for (Mask& m : masks_) {
+    glDeleteFramebuffers(1, &m.fbo);
+    glDeleteTextures(1, &m.tex);
+  }
   glDeleteProgram(decalProgram_);
   glDeleteProgram(depthProgram_);
   glDeleteProgram(lineProgram_);
@@ -175,6 +177,8 @@ GlRenderer::~GlRenderer() {
   if (outDepth_) glDeleteRenderbuffers(1, &outDepth_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  if (stillFbo_) glDeleteFramebuffers(1, &stillFbo_);
+  if (stillTex_) glDeleteTextures(1, &stillTex_);
   detail::SetCurrentGlContext(0);
   SDL_GL_DeleteContext(context_);
   SDL_DestroyWindow(window_);
@@ -349,7 +353,9 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   triangles_ = 0;
 
   bool moved = false;
-  if (rs.MeshSetVersion() != builtMeshSet_ || !RefreshItems(moved)) {
+  const bool remerge = mergeStill_ != set.mergeStill;
+  mergeStill_ = set.mergeStill;
+  if (remerge || rs.MeshSetVersion() != builtMeshSet_ || !RefreshItems(moved)) {
     RebuildBatches(rs);
     moved = true;
     ++batchBuilds_;
@@ -375,9 +381,15 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
     Cull(viewProj, camPos, shadow.on, shadow.lightViewProj, shadow.shadowedView, shadow.sweep, shadow.texel);
   EndPass(stats.passes.prepare);
 
+  if (camera) {
+    DrawOutlineMasks(rs, viewProj, width, height, stats);
+    EndPass(stats.passes.outlines);
+  }
   if (shadow.on) {
-    DrawShadowMap(shadow, stats);
+    if (DrawShadowMap(shadow, stats)) stats.shadowMapDrawn = true;
     EndPass(stats.passes.shadow);
+  } else {
+    stillStale_ = movingStale_ = true;  // the maps are not kept up to date while shadows are off
   }
 
   // Main pass.
@@ -402,7 +414,7 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   EndPass(stats.passes.lines);
   DrawSeeThrough(meshProgram, viewProj, camPos, stats);
   EndPass(stats.passes.seeThrough);
-  DrawOutlines(rs, viewProj, width, height, stats);
+  DrawOutlines(width, height, stats);
   EndPass(stats.passes.outlines);
   // Particles and the overlay are soft or pixel-aligned and gain nothing from multisampling but
   // would pay it for every sample they blend: they go onto the resolved picture, whose depth

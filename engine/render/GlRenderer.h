@@ -10,7 +10,9 @@
 #include "engine/render/RenderSystem.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -91,8 +93,12 @@ class GlRenderer {
   struct Run {
     int detail = 0, first = 0, count = 0;
   };
+  static_assert(sizeof(Run) == 3 * sizeof(int), "a run compared byte for byte");
+  // A merge's members as they were merged: renderer, its version, its transform's version.
+  using MergeKey = std::vector<std::tuple<const MeshRenderer*, std::uint64_t, std::uint64_t>>;
   struct Batch {
     std::shared_ptr<const Mesh> mesh;
+    MergeKey merged;  // empty unless the mesh is a merge of these renderers
     std::vector<Item> items;
     std::vector<Instance> visible, casters;  // grouped by level of detail, each group nearest first
     std::vector<Run> visibleRuns, casterRuns;
@@ -117,8 +123,9 @@ class GlRenderer {
     std::uint64_t transformVersion = 0, rendererVersion = 0;
   };
   std::vector<StaticMember> staticMembers_;
-  std::unordered_set<const MeshRenderer*> unmerged_;  // static ones that moved or changed after all
-  void MergeStatic(const std::vector<MeshRenderer*>& members, bool caster);
+  std::unordered_set<const MeshRenderer*> unmerged_;  // merged ones that moved or changed after all
+  // Merges the members into one batch, or takes the merge of the same members from `spare`.
+  void MergeStatic(const std::vector<MeshRenderer*>& members, bool caster, std::map<MergeKey, Batch>& spare);
   std::vector<Item> clearItems_;  // see-through renderers, drawn one by one far to near
   std::uint64_t builtMeshSet_ = 0, seenTransforms_ = 0, seenRenderers_ = 0;
   Matrix4 culledViewProj_{0.0f}, culledLightViewProj_{0.0f};
@@ -128,6 +135,8 @@ class GlRenderer {
   // Refreshes moved or changed items; false when a renderer changed its mesh or its opacity
   // (the batches must be rebuilt).
   bool RefreshItems(bool& anyChanged);
+  std::vector<Instance> cullVisible_, cullCasters_;  // Cull's lists before they replace a batch's
+  std::vector<Run> cullVisibleRuns_, cullCasterRuns_;
   void Cull(const Matrix4& viewProj, const Vector3& camPos, bool shadows, const Matrix4& lightViewProj,
             const Matrix4& shadowedView, const Vector3& lightSweep, float shadowTexel);
   void PointInstances(unsigned vbo, std::size_t first);
@@ -147,8 +156,16 @@ class GlRenderer {
     Matrix4 lightViewProj{1.0f}, shadowedView{1.0f};
     Vector3 sweep{0.0f};  // a caster's box swept along the light across the map
   };
+  // The map is drawn again only when its casters, the light's view of them or its size changed:
+  // the still casters (those in merges) into stillTex_, the others over a copy of it in shadowTex_.
+  bool stillStale_ = true, movingStale_ = true;
+  unsigned stillFbo_ = 0, stillTex_ = 0;
+  unsigned shadowSampled_ = 0;  // the map the opaque pass reads
+  Matrix4 shadowDrawnFor_{0.0f};
+  int shadowDrawnSize_ = 0;
   static ShadowView PlaceShadowMap(const RenderSettings& set, const Camera* camera, const Light* light);
-  void DrawShadowMap(const ShadowView& shadow, RenderSystem::FrameStats& stats);
+  // False when the map drawn before still holds.
+  bool DrawShadowMap(const ShadowView& shadow, RenderSystem::FrameStats& stats);
   void EnsureShadowMap(int size);
   // Opaque and see-through passes (GlOpaquePass.cpp). DrawOpaque returns the lit program it
   // set up, which the see-through pass draws with.
@@ -158,6 +175,7 @@ class GlRenderer {
   void DrawInstances(GpuMesh& m, const std::vector<Instance>& instances, RenderSystem::FrameStats* stats);
   bool instancing_ = true;
   bool details_ = true;  // RenderSettings::detailLevels
+  bool mergeStill_ = true;  // RenderSettings::mergeStill
   int triangles_ = 0;  // mesh triangles sent this frame
   void DrawDecals(const RenderSystem& rs, const Camera& camera, const Matrix4& viewProj, int width, int height,
                   RenderSystem::FrameStats& stats);
@@ -204,14 +222,24 @@ class GlRenderer {
   };
   std::unordered_map<int, MeshProgram> meshPrograms_;
   const MeshProgram& Program(int features);
-  unsigned maskProgram_ = 0, rimProgram_ = 0, rimVao_ = 0, rimVbo_ = 0, outlineVbo_ = 0, maskFbo_ = 0, maskTex_ = 0;
+  // Outline pass (GlOutlinePass.cpp): the masks before the scene, the rims after it.
+  unsigned maskProgram_ = 0, rimProgram_ = 0, rimVao_ = 0, rimVbo_ = 0, outlineVbo_ = 0;
   int maskW_ = 0, maskH_ = 0, maskViewProjU_ = -1;
+  struct Mask {
+    unsigned fbo = 0, tex = 0;
+  };
+  std::vector<Mask> masks_;  // one per round of four outlines
+  struct OutlineRound {
+    std::vector<float> quads;  // the rims' quads, 8 floats a corner
+  };
+  std::vector<OutlineRound> outlineRounds_;  // this frame's, one per mask
   struct RimUniforms {
     int mask = -1, size = -1;
   } rimU_;
-  void EnsureMask(int width, int height);
-  void DrawOutlines(const RenderSystem& rs, const Matrix4& viewProj, int width, int height,
-                    RenderSystem::FrameStats& stats);
+  void EnsureMasks(int width, int height, std::size_t count);
+  void DrawOutlineMasks(const RenderSystem& rs, const Matrix4& viewProj, int width, int height,
+                        RenderSystem::FrameStats& stats);
+  void DrawOutlines(int width, int height, RenderSystem::FrameStats& stats);
   struct DecalUniforms {
     int viewProj = -1, lightViewProj = -1, decal = -1, tex = -1, tint = -1, dir = -1, fog = -1, fogColor = -1,
         cameraPos = -1;

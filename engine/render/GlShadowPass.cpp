@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // The shadow pass: the depth of the shadow casters seen from the light, in an orthographic map
 // around the part of the view within the shadow distance.
@@ -52,12 +53,21 @@ GlRenderer::ShadowView GlRenderer::PlaceShadowMap(const RenderSettings& set, con
   return s;
 }
 
-void GlRenderer::DrawShadowMap(const ShadowView& s, RenderSystem::FrameStats& stats) {
+// The casters in merges never move (a member that moves leaves its merge), so they are drawn
+// into a map of their own, kept until the merges or the light's view change. The casters drawn
+// instanced (which may move) are drawn each time over a copy of it; with none, the still map is
+// the one sampled.
+bool GlRenderer::DrawShadowMap(const ShadowView& s, RenderSystem::FrameStats& stats) {
+  bool moving = false;
+  for (const Batch& b : batches_) {
+    stats.shadowCasters += static_cast<int>(b.casters.size());
+    moving = moving || (b.merged.empty() && !b.casters.empty());
+  }
+  if (s.size != shadowDrawnSize_ || s.lightViewProj != shadowDrawnFor_) stillStale_ = movingStale_ = true;
+  if (!stillStale_ && !movingStale_) return false;
   EnsureShadowMap(s.size);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, s.size, s.size);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
@@ -68,21 +78,44 @@ void GlRenderer::DrawShadowMap(const ShadowView& s, RenderSystem::FrameStats& st
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(depthProgram_);
   glUniformMatrix4fv(depthViewProjU_, 1, GL_FALSE, glm::value_ptr(s.lightViewProj));
-  for (Batch& b : batches_) {
-    DrawRuns(b, b.casterVbo, b.casterRuns, nullptr);
-    stats.shadowCasters += static_cast<int>(b.casters.size());
-    stats.drawCalls += instancing_ ? static_cast<int>(b.casterRuns.size()) : static_cast<int>(b.casters.size());
+  auto drawCasters = [&](bool merged) {
+    for (Batch& b : batches_) {
+      if (b.merged.empty() == merged) continue;
+      DrawRuns(b, b.casterVbo, b.casterRuns, nullptr);
+      stats.drawCalls += instancing_ ? static_cast<int>(b.casterRuns.size()) : static_cast<int>(b.casters.size());
+    }
+  };
+  if (stillStale_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawCasters(true);
+  }
+  if (moving) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBlitFramebuffer(0, 0, s.size, s.size, 0, 0, s.size, s.size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    drawCasters(false);
+    shadowSampled_ = shadowTex_;
+  } else {
+    shadowSampled_ = stillTex_;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  stillStale_ = movingStale_ = false;
+  shadowDrawnFor_ = s.lightViewProj;
+  shadowDrawnSize_ = s.size;
+  return true;
 }
 
 void GlRenderer::EnsureShadowMap(int size) {
   if (shadowTex_ && size == shadowSize_) return;
-  detail::TextureStorage(shadowTex_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, size, size, GL_LINEAR, true);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  detail::BuildFramebuffer(shadowFbo_, {{GL_DEPTH_ATTACHMENT, shadowTex_, true}},
-                           fmt::format("Shadow map framebuffer of {} pixels", size));
+  for (auto [tex, fbo] : {std::pair{&shadowTex_, &shadowFbo_}, std::pair{&stillTex_, &stillFbo_}}) {
+    detail::TextureStorage(*tex, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, size, size, GL_LINEAR, true);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    detail::BuildFramebuffer(*fbo, {{GL_DEPTH_ATTACHMENT, *tex, true}},
+                             fmt::format("Shadow map framebuffer of {} pixels", size));
+  }
   shadowSize_ = size;
 }
 

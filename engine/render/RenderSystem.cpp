@@ -176,6 +176,7 @@ void RenderSystem::Draw() {
   stats_.drawCalls = 0;
   stats_.instances = 0;
   stats_.shadowCasters = 0;
+  stats_.shadowMapDrawn = false;
   stats_.triangles = 0;
   stats_.passes = {};
   gl_->StartPasses(settings_.timePasses);

@@ -65,6 +65,10 @@ struct RenderSettings {
   // Round meshes drawn with their coarser versions where they are small on screen (Mesh::Coarser);
   // off always draws the finest (for comparison).
   bool detailLevels = true;
+  // Opaque renderers that have not moved since they were first drawn (a building standing whole)
+  // merged into one mesh per look and square of the ground, as static ones are; one that moves
+  // leaves its merge for good. Off merges only static ones (for comparison).
+  bool mergeStill = true;
   // The finish of the picture (all on by default; SetQuality(false) turns them off together):
   int msaaSamples = 4;           // samples per pixel (1: none), resolved before screenshots
   // Without multisampling: a pass over the finished scene that blends across the edges it finds
@@ -149,7 +153,10 @@ class RenderSystem : public Module {
   struct FrameStats {
     int drawCalls = 0;
     int instances = 0;  // meshes drawn in the main pass (those in view)
-    int shadowCasters = 0;  // meshes drawn into the shadow map (those that can shade the view)
+    int shadowCasters = 0;  // meshes in the shadow map (those that can shade the view)
+    // The shadow map was drawn this frame: it is kept from frame to frame while its casters,
+    // the light and the part of the view it covers stay as they were.
+    bool shadowMapDrawn = false;
     int batchBuilds = 0;  // times the batches were built since the renderer started
     int triangles = 0;  // triangles sent to the driver for meshes in all passes (shadow map, scene, outlines)
     double drawSeconds = 0;  // time spent in the last OnRender

@@ -1,4 +1,5 @@
 #version 300 es
 precision mediump float;
+flat in vec4 vChannel;
 out vec4 frag;
-void main() { frag = vec4(1.0); }
+void main() { frag = vChannel; }

@@ -109,6 +109,7 @@ TEST_F(RenderPicture, ParticlesBlendOverTheSceneInOneDrawCallPerSystem) {
 // Batches are built when the set of drawn renderers changes, not every frame; what moves or
 // changes colour in between still shows where and how it is now.
 TEST_F(RenderPicture, BatchesStayBuiltAndFollowMovesAndColours) {
+  rs().Settings().mergeStill = false;  // instanced from the start, not merged until it moves
   Wall(Color(0.1f, 0.1f, 0.1f), 20);
   SceneObject& box = Make("Box");
   box.GetTransform().SetPosition({0, 0, 10});
@@ -385,6 +386,7 @@ TEST_F(RenderPicture, VertexColoursAndRoundJoins) {
 // that moves after all leaves the merge and shows where it is now.
 TEST_F(RenderPicture, StaticRenderersMergeAndOneThatMovesLeaves) {
   rs().Settings().detailLevels = false;  // the merge keeps the finest meshes: compare like with like
+  rs().Settings().mergeStill = false;      // the renderers not yet static are drawn instanced
   SceneObject& sun = Make("Sun");
   sun.GetTransform().SetEulerAngles({50, 20, 0});
   sun.AddComponent<Light>();
@@ -417,6 +419,71 @@ TEST_F(RenderPicture, StaticRenderersMergeAndOneThatMovesLeaves) {
   EXPECT_NEAR(Brightness(was), Brightness(rs().Settings().skyColor), 0.05f) << "gone from its old place";
   const Color now = At(after, camera->WorldToScreenPoint({0, 0, 29.5f}));
   EXPECT_GT(now.b, now.r);
+}
+
+// Renderers that have not moved (the pieces of a building standing whole) are merged like static
+// ones: one call for the lot in the view and one in the shadow map, which is kept while nothing
+// in it moves. A piece set moving leaves its merge, shows where it is now and casts its shadow
+// there; the others stay merged.
+TEST_F(RenderPicture, StillRenderersMergeUntilOneMovesAndTheShadowMapIsKept) {
+  rs().Settings().detailLevels = false;
+  SceneObject& sun = Make("Sun");
+  sun.GetTransform().SetEulerAngles({50, 20, 0});
+  sun.AddComponent<Light>();
+  SceneObject& ground = Make("Ground");
+  ground.GetTransform().SetPosition({0, -4, 14});
+  ground.GetTransform().SetLocalScale({40, 0.2f, 40});
+  ground.AddComponent<MeshRenderer>(Mesh::Box(), Color(0.8f, 0.8f, 0.8f)).SetStatic(true);
+  SceneObject& building = Make("Building");
+  std::vector<Transform*> pieces;
+  for (int i = 0; i < 12; ++i) {
+    SceneObject& o = Make("Piece", &building.GetTransform());
+    o.GetTransform().SetPosition({-3.0f + float(i % 4) * 2.0f, -2.0f + float(i / 4) * 1.5f, 14});
+    o.GetTransform().SetLocalScale({0.9f, 0.7f, 0.9f});
+    // Each piece a mesh of its own, as a broken building's are.
+    const auto& box = *Mesh::Box();
+    auto mesh = std::make_shared<Mesh>("Piece", std::vector<MeshVertex>(box.Vertices()), std::vector<std::uint32_t>(box.Indices()));
+    o.AddComponent<MeshRenderer>(mesh, i % 2 ? Color(0.9f, 0.3f, 0.2f) : Color(0.2f, 0.5f, 0.9f));
+    pieces.push_back(&o.GetTransform());
+  }
+  rs().Settings().mergeStill = false;
+  const Texture apart = rs().Capture();
+  const int apartCalls = rs().LastFrameStats().drawCalls;
+  rs().Settings().mergeStill = true;
+  Frames(1);
+  const Texture merged = rs().Capture();
+  EXPECT_EQ(apartCalls, 26) << "twelve pieces and the ground, each in the shadow map and the view";
+  const int mergedCalls = rs().LastFrameStats().drawCalls;
+  EXPECT_LE(mergedCalls, 3) << "the ground's merge and the pieces' (one per square of the ground), in the view only: "
+                               "the shadow map drawn a frame before holds";
+  int differ = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (std::fabs(Brightness(apart.GetPixel(x, y)) - Brightness(merged.GetPixel(x, y))) > 0.03f) ++differ;
+  EXPECT_LT(differ, 20) << "the merge draws the same picture";
+  Frames(1);
+  EXPECT_FALSE(rs().LastFrameStats().shadowMapDrawn) << "nothing moved: the shadow map drawn before holds";
+  EXPECT_GT(rs().LastFrameStats().shadowCasters, 0);
+
+  const Vector3 old = pieces[5]->Position();
+  pieces[5]->SetPosition({0, 6, 14});
+  const Texture after = rs().Capture();
+  EXPECT_TRUE(rs().LastFrameStats().shadowMapDrawn) << "a caster moved";
+  EXPECT_EQ(rs().LastFrameStats().drawCalls, 2 * (mergedCalls + 1))
+      << "only the piece that moved is drawn on its own, in the view and the shadow map drawn again";
+  const Vector3 was = camera->WorldToScreenPoint(old), now = camera->WorldToScreenPoint({0, 6, 14});
+  EXPECT_GT(std::fabs(Brightness(At(after, was)) - Brightness(At(merged, was))), 0.1f) << "gone from its old place";
+  EXPECT_GT(At(after, now).r, At(after, now).b) << "and shows at the new one";
+  // Its shadow moved with it: the picture of the unmoved pieces and the ground changed where the
+  // piece's shadow was or now is, so compare the still map's picture with it moved back.
+  pieces[5]->SetPosition(old);
+  const Texture back = rs().Capture();
+  EXPECT_TRUE(rs().LastFrameStats().shadowMapDrawn);
+  differ = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (std::fabs(Brightness(back.GetPixel(x, y)) - Brightness(merged.GetPixel(x, y))) > 0.03f) ++differ;
+  EXPECT_LT(differ, 20) << "moved back, the picture and its shadows are as before";
 }
 
 // A round mesh small on screen is drawn with a coarser version of itself, with its outline
