@@ -102,7 +102,7 @@ void Ours(benchmark::State& state) {
 }
 
 // The same work by hand: the formula N + 1 times, the points turned about the pivot, and one
-// closest-hit ray per second-half segment straight on the Bullet world.
+// closest-hit ray per second-half segment straight on the Bullet world, up to the first hit.
 void Raw(benchmark::State& state) {
   Level level(static_cast<float>(state.range(0)));
   btDiscreteDynamicsWorld& world = level.engine->GetModule<engine::PhysicsWorld>().BulletWorld();
@@ -128,14 +128,18 @@ void Raw(benchmark::State& state) {
     p.push_back(pivot + turn * (engine::Vector3(s.x, y(r), s.z + r) - pivot));
     engine::Vector3 result = p.back();
     const int count = static_cast<int>(p.size());
-    for (int a = count - 1; a > count / 2; --a) {
+    // The second half's segments in flight order; the first that hits gives the impact point.
+    for (int a = count / 2 + 1; a < count; ++a) {
       const btVector3 from(p[a - 1].x, p[a - 1].y, p[a - 1].z), to(p[a].x, p[a].y, p[a].z);
       btCollisionWorld::ClosestRayResultCallback cb(from, to);
       // Every object's filter passes, as the engine's default ray-cast layers do here.
       cb.m_collisionFilterGroup = -1;
       cb.m_collisionFilterMask = -1;
       world.rayTest(from, to, cb);
-      if (cb.hasHit()) result = {cb.m_hitPointWorld.x(), cb.m_hitPointWorld.y(), cb.m_hitPointWorld.z()};
+      if (cb.hasHit()) {
+        result = {cb.m_hitPointWorld.x(), cb.m_hitPointWorld.y(), cb.m_hitPointWorld.z()};
+        break;
+      }
     }
     benchmark::DoNotOptimize(result);
     g_rawImpact = result;

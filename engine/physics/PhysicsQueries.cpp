@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -23,6 +24,23 @@ bool PhysicsWorld::Accepts(const Collider* c, std::uint32_t mask, bool hitTrigge
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            std::uint32_t layerMask, QueryTriggerInteraction triggers) {
   Flush();
+  return CastRay(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+bool PhysicsWorld::RaycastPath(std::span<const Vector3> points, RaycastHit& hit, std::uint32_t layerMask,
+                               QueryTriggerInteraction triggers) {
+  Flush();
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const Vector3 direction = points[i] - points[i - 1];
+    const float len = glm::length(direction);
+    if (!(len > 0.0f) || !std::isfinite(len)) continue;
+    if (CastRay(points[i - 1], direction, hit, len, layerMask, triggers)) return true;
+  }
+  return false;
+}
+
+bool PhysicsWorld::CastRay(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                           std::uint32_t layerMask, QueryTriggerInteraction triggers) {
   const float len = glm::length(direction);
   if (!(len > 1e-12f) || !(maxDistance > 0)) return false;
   const float dist = std::min(maxDistance, 1e5f);

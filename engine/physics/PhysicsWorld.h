@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -58,6 +59,12 @@ class PhysicsWorld final : public Module {
                float maxDistance = std::numeric_limits<float>::infinity(),
                std::uint32_t layerMask = LayerMask::DefaultRaycastLayers,
                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The nearest hit on the first segment of the path points[0] -> points[1] -> ... that has one
+  // (a segment of zero or no finite length is passed over), with pending changes applied once
+  // for all the segments, not before each.
+  bool RaycastPath(std::span<const Vector3> points, RaycastHit& hit,
+                   std::uint32_t layerMask = LayerMask::DefaultRaycastLayers,
+                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Every collider that touches or overlaps the sphere, oldest collider first.
   std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                        std::uint32_t layerMask = LayerMask::Everything,
@@ -138,6 +145,9 @@ class PhysicsWorld final : public Module {
   void CollectContacts();
   void SweepTriggers();
   void DeliverContacts();
+  // Raycast on the world as it stands (no flush).
+  bool CastRay(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+               std::uint32_t layerMask, QueryTriggerInteraction triggers);
   Collider* Resolve(const btCollisionObject* object, int childIndex) const;
   bool Accepts(const Collider* c, std::uint32_t mask, bool hitTriggers) const;
   void RequeueAll();

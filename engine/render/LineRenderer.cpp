@@ -17,15 +17,12 @@ void LineRenderer::OnDisable() { GetEngine().GetModule<RenderSystem>().Remove(th
 void LineRenderer::SetPositionCount(int count) { positions_.resize(static_cast<std::size_t>(std::max(0, count)), Vector3(0.0f)); }
 
 Vector3 LineRenderer::GetPosition(int index) const {
-  if (index < 0 || index >= PositionCount())
-    throw Error(fmt::format("LineRenderer on '{}': point {} of {} does not exist", Name(), index, PositionCount()));
+  if (index < 0 || index >= PositionCount()) NoSuchPoint(index);
   return positions_[static_cast<std::size_t>(index)];
 }
 
-void LineRenderer::SetPosition(int index, const Vector3& position) {
-  if (index < 0 || index >= PositionCount())
-    throw Error(fmt::format("LineRenderer on '{}': point {} of {} does not exist", Name(), index, PositionCount()));
-  positions_[static_cast<std::size_t>(index)] = position;
+void LineRenderer::NoSuchPoint(int index) const {
+  throw Error(fmt::format("LineRenderer on '{}': point {} of {} does not exist", Name(), index, PositionCount()));
 }
 
 }  // namespace engine

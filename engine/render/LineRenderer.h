@@ -20,7 +20,10 @@ class LineRenderer : public Component, public Colored {
   void SetPositionCount(int count);
   // Throws engine::Error when `index` is not a point of the line.
   Vector3 GetPosition(int index) const;
-  void SetPosition(int index, const Vector3& position);
+  void SetPosition(int index, const Vector3& position) {
+    if (index < 0 || index >= PositionCount()) NoSuchPoint(index);
+    positions_[static_cast<std::size_t>(index)] = position;
+  }
   const std::vector<Vector3>& Positions() const { return positions_; }
   void SetPositions(std::vector<Vector3> positions) { positions_ = std::move(positions); }
 
@@ -33,6 +36,7 @@ class LineRenderer : public Component, public Colored {
   void OnDisable() override;
 
  private:
+  [[noreturn]] void NoSuchPoint(int index) const;
   std::vector<Vector3> positions_;
   float width_ = 0.2f;
   Color color_ = Color::White();

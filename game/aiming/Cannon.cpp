@@ -61,24 +61,21 @@ void Cannon::SetAngleY(float yAxes) {
 
 float Cannon::Elevation() const { return _cannonTransform->LocalEulerAngles().x; }
 
-float Cannon::GetReachableDistance() const {
+float Cannon::GetReachableDistance() const { return Curve().reach; }
+
+Cannon::FlightCurve Cannon::Curve() const {
   const float tr = Elevation() * kDegToRad;
   const float h = _shootPoint->Position().y;
   const float g = engine::Physics::Gravity().y;
   const float v = _force;
-  const float sin2 = (1.0f - std::cos(2.0f * tr)) / 2.0f;
-  return std::sin(2.0f * tr) * (v * v) / (-2.0f * g) * (1.0f + std::sqrt(1.0f + (-2.0f * g) * h / ((v * v) * sin2)));
-}
-
-Cannon::FlightCurve Cannon::Curve() const {
-  const float tr = Elevation() * kDegToRad;
-  const float v = _force;
-  const float cos2 = (1.0f + std::cos(2.0f * tr)) / 2.0f;
   FlightCurve c;
-  c.h = _shootPoint->Position().y;
+  c.h = h;
   c.tanTheta = std::tan(tr);
-  c.g = engine::Physics::Gravity().y;
-  c.denominator = 2.0f * (v * v) * cos2;
+  c.g = g;
+  // cos²θ and sin²θ as (1 ± cos 2θ) / 2.
+  c.denominator = 2.0f * (v * v) * ((1.0f + std::cos(2.0f * tr)) / 2.0f);
+  const float sin2 = (1.0f - std::cos(2.0f * tr)) / 2.0f;
+  c.reach = std::sin(2.0f * tr) * (v * v) / (-2.0f * g) * (1.0f + std::sqrt(1.0f + (-2.0f * g) * h / ((v * v) * sin2)));
   return c;
 }
 

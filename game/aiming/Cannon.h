@@ -53,9 +53,11 @@ class Cannon : public engine::Component, public engine::Injectable, public engin
   float GetYRotation() const;
 
   // The flight curve's terms read once (elevation, launch height, gravity, force): Y gives
-  // GetTrajectoryYByX's value bit for bit, for many points of one rebuild.
+  // GetTrajectoryYByX's value and reach GetReachableDistance's, bit for bit, for many points of
+  // one rebuild.
   struct FlightCurve {
     float h = 0, tanTheta = 0, g = 0, denominator = 1;
+    float reach = 0;
     float Y(float x) const { return h + tanTheta * x + g * (x * x) / denominator; }
   };
   FlightCurve Curve() const;

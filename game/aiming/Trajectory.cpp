@@ -69,9 +69,16 @@ void Trajectory::OnSettingsChange() {
   const engine::Vector3 s = cannon.ShootPoint()->Position();
   const engine::Transform& turning = *cannon.RotatedTranform();
   const engine::Vector3 pivot = turning.Position();
-  const engine::Quaternion turn = engine::math::Euler(turning.EulerAngles());
+  // The turn as the Euler angles of the turning part's world rotation, made again only when
+  // that part has moved (a wheel step changes the elevation or the turn, not both).
+  if (turning.Version() != _turnVersion || &turning != _turned) {
+    _turn = engine::math::Euler(turning.EulerAngles());
+    _turnVersion = turning.Version();
+    _turned = &turning;
+  }
+  const engine::Quaternion turn = _turn;
   const Cannon::FlightCurve curve = cannon.Curve();
-  const float r = cannon.GetReachableDistance();
+  const float r = curve.reach;
   // A reach that is not a number, or too large for a whole count, gives no intermediate points.
   int n = 0;
   if (std::isfinite(r) && r < static_cast<float>(std::numeric_limits<int>::max()))
@@ -90,21 +97,16 @@ void Trajectory::OnSettingsChange() {
 
 engine::Vector3 Trajectory::GetImpactPoint() const {
   const std::vector<engine::Vector3>& p = _lineRenderer->Positions();
-  const int n = static_cast<int>(p.size());
+  const std::size_t n = p.size();
   if (n == 0) return engine::Vector3(0.0f);
-  engine::Vector3 result = p[n - 1];
-  engine::PhysicsWorld& world = GetEngine().GetModule<engine::PhysicsWorld>();
-  for (int a = n - 1; a > n / 2; --a) {
-    const engine::Vector3 from = p[a - 1];
-    const engine::Vector3 dir = p[a] - from;
-    const float len = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
-    if (!(len > 0.0f) || !std::isfinite(len)) continue;
-    engine::RaycastHit hit;
-    if (world.Raycast(from, dir, hit, len, engine::LayerMask::DefaultRaycastLayers,
-                      engine::QueryTriggerInteraction::UseGlobal))
-      result = hit.point;
-  }
-  return result;
+  // The segments ending at points n/2 + 1 … n - 1, the curve's second half. Of their hits the
+  // one on the segment that comes first in flight order wins; nothing moves between the rays.
+  engine::RaycastHit hit;
+  if (GetEngine().GetModule<engine::PhysicsWorld>().RaycastPath(
+          std::span(p).subspan(n / 2), hit, engine::LayerMask::DefaultRaycastLayers,
+          engine::QueryTriggerInteraction::UseGlobal))
+    return hit.point;
+  return p[n - 1];
 }
 
 SALVO_COMPONENT(Trajectory) {}

@@ -54,6 +54,10 @@ class Trajectory : public engine::Component, public engine::Injectable, public e
   static constexpr int kMaxPoints = 10000;
 
   engine::Vector3 _impactPoint{0.0f};
+  // The turn of the last rebuild and the turning part's version it was read at.
+  engine::Quaternion _turn{1, 0, 0, 0};
+  std::uint64_t _turnVersion = 0;
+  const engine::Transform* _turned = nullptr;
   const IAimView* _cameraController = nullptr;
   engine::Ref<engine::Component> _cameraControllerLife;  // the rig's component, when it is one
   engine::Ref<engine::Camera> _camera;
