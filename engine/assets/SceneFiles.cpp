@@ -7,11 +7,15 @@
 #include "engine/inject/Injector.h"
 
 #include <fmt/format.h>
+#include <glm/gtc/epsilon.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 namespace engine {
 
@@ -280,7 +284,7 @@ class FileReader final : public ReferenceResolver {
     if (!entry.is_object()) Fail(instance.Path(), "an override must be a JSON object");
     for (auto it = entry.begin(); it != entry.end(); ++it)
       if (it.key() != "object" && it.key() != "active" && it.key() != "transform" && it.key() != "component" &&
-          it.key() != "index" && it.key() != "fields")
+          it.key() != "index" && it.key() != "enabled" && it.key() != "fields")
         Fail(instance.Path(), fmt::format("unknown member \"{}\" in an override", it.key()));
     SceneObject* target = &instance;
     if (auto o = entry.find("object"); o != entry.end()) {
@@ -308,9 +312,11 @@ class FileReader final : public ReferenceResolver {
     if (auto t = entry.find("transform"); t != entry.end()) ReadTransform(*target, *t);
     auto comp = entry.find("component");
     auto fields = entry.find("fields");
-    if (comp == entry.end() && fields == entry.end()) return;
-    if (comp == entry.end() || !comp->is_string() || fields == entry.end())
-      Fail(target->Path(), "an override of fields needs \"component\" (a type name) and \"fields\"");
+    auto enabled = entry.find("enabled");
+    if (comp == entry.end() && fields == entry.end() && enabled == entry.end()) return;
+    if (comp == entry.end() || !comp->is_string() || (fields == entry.end() && enabled == entry.end()))
+      Fail(target->Path(), "an override of a component needs \"component\" (a type name) and \"fields\" or \"enabled\"");
+    if (enabled != entry.end() && !enabled->is_boolean()) Fail(target->Path(), "\"enabled\" must be a bool");
     const TypeInfo* type = Registry::Find(comp->get<std::string>());
     if (!type || type->Kind() != TypeKind::Component)
       Fail(target->Path(), fmt::format("unknown component type '{}'", comp->get<std::string>()));
@@ -327,7 +333,8 @@ class FileReader final : public ReferenceResolver {
         break;
       }
     if (!found) Fail(target->Path(), fmt::format("the override names a {} that the object does not have", type->Name()));
-    ReadComponentFields(*found, *Registry::Of(*found), *fields);
+    if (enabled != entry.end()) found->SetEnabled(enabled->get<bool>());
+    if (fields != entry.end()) ReadComponentFields(*found, *Registry::Of(*found), *fields);
   }
 
   void CheckRequired(SceneObject& o) {
@@ -379,6 +386,60 @@ const bool kPrefabReaderInstalled = (Resources::SetPrefabReader(&ReadPrefabFile)
 
 // --- writing ----------------------------------------------------------------------------------
 
+glm::vec4 ToVec4(const Vector3& v) { return {v, 0.0f}; }
+glm::vec4 ToVec4(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+
+// The members of `t`'s local pose that differ from `than`'s (from identity without it). A
+// member that `file` (the transform as a file had it) gives for exactly this value is kept as
+// written there, so that writing back does not move a turn written in degrees by a rounding.
+Json TransformJson(const Transform& t, const Transform* than, ReferenceWriter& w, const Json* file = nullptr) {
+  const Vector3 position = than ? than->LocalPosition() : Vector3(0.0f);
+  const Quaternion rotation = than ? than->LocalRotation() : Quaternion(1, 0, 0, 0);
+  const Vector3 scale = than ? than->LocalScale() : Vector3(1.0f);
+  auto member = [&](const char* key, const auto& value) {
+    using V = std::decay_t<decltype(value)>;
+    if (file && file->is_object() && file->contains(key)) {
+      V read{};
+      ReferenceResolver none;
+      try {
+        json::ReadValue(ValueTypeOf<V>(), &read, (*file)[key], none);
+        // Within float noise: a transform keeps its rotation normalised, so the file's own
+        // value reads back to what the object holds.
+        if (glm::all(glm::epsilonEqual(ToVec4(read), ToVec4(value), 1e-6f))) return (*file)[key];
+      } catch (const std::exception&) {
+      }
+    }
+    return json::WriteValue(ValueTypeOf<V>(), &value, w);
+  };
+  Json tr = Json::object();
+  if (t.LocalPosition() != position) tr["position"] = member("position", t.LocalPosition());
+  if (t.LocalRotation() != rotation) tr["rotation"] = member("rotation", t.LocalRotation());
+  if (t.LocalScale() != scale) tr["scale"] = member("scale", t.LocalScale());
+  return tr;
+}
+
+const TypeInfo& WrittenType(const SceneObject& o, const Component& c) {
+  const TypeInfo* type = Registry::Of(c);
+  if (!type) throw Error(fmt::format("'{}': component {} is not registered and cannot be written", o.Path(), c.TypeName()));
+  return *type;
+}
+
+// Every component of `o` but its transform, with all its registered fields.
+Json ComponentsJson(const SceneObject& o, ReferenceWriter& w) {
+  Json comps = Json::array();
+  for (const auto& c : o.Components()) {
+    if (c.get() == &o.GetTransform()) continue;
+    const TypeInfo& type = WrittenType(o, *c);
+    Json cj;
+    cj["type"] = type.Name();
+    if (!c->Enabled()) cj["enabled"] = false;
+    Json fields = json::WriteFields(type, static_cast<const Component*>(c.get()), w);
+    if (!fields.empty()) cj["fields"] = std::move(fields);
+    comps.push_back(std::move(cj));
+  }
+  return comps;
+}
+
 class FileWriter final : public ReferenceWriter {
  public:
   void Number(const SceneObject& o) {
@@ -395,27 +456,8 @@ class FileWriter final : public ReferenceWriter {
     j["name"] = o.Name();
     if (!o.ActiveSelf()) j["active"] = false;
     if (o.Layer() != 0) j["layer"] = o.Layer();
-    const Transform& t = o.GetTransform();
-    Json tr = Json::object();
-    if (t.LocalPosition() != Vector3(0.0f)) tr["position"] = json::WriteValue(ValueTypeOf<Vector3>(), &t.LocalPosition(), *this);
-    if (t.LocalRotation() != Quaternion(1, 0, 0, 0))
-      tr["rotation"] = json::WriteValue(ValueTypeOf<Quaternion>(), &t.LocalRotation(), *this);
-    if (t.LocalScale() != Vector3(1.0f)) tr["scale"] = json::WriteValue(ValueTypeOf<Vector3>(), &t.LocalScale(), *this);
-    if (!tr.empty()) j["transform"] = tr;
-    Json comps = Json::array();
-    for (const auto& c : o.Components()) {
-      if (c.get() == &o.GetTransform()) continue;
-      const TypeInfo* type = Registry::Of(*c);
-      if (!type)
-        throw Error(fmt::format("'{}': component {} is not registered and cannot be written", o.Path(), c->TypeName()));
-      Json cj;
-      cj["type"] = type->Name();
-      if (!c->Enabled()) cj["enabled"] = false;
-      Json fields = json::WriteFields(*type, static_cast<const Component*>(c.get()), *this);
-      if (!fields.empty()) cj["fields"] = std::move(fields);
-      comps.push_back(std::move(cj));
-    }
-    if (!comps.empty()) j["components"] = std::move(comps);
+    if (Json tr = TransformJson(o.GetTransform(), nullptr, *this); !tr.empty()) j["transform"] = std::move(tr);
+    if (Json comps = ComponentsJson(o, *this); !comps.empty()) j["components"] = std::move(comps);
     if (o.ChildCount()) {
       Json ch = Json::array();
       for (const auto& c : o.Children()) ch.push_back(Object(*c));
@@ -428,6 +470,215 @@ class FileWriter final : public ReferenceWriter {
   std::map<const SceneObject*, long long> ids_;
   long long next_ = 1;
 };
+
+
+// Writes a scene back over the file it was read from (SceneFiles::WriteSceneOver). Pass one
+// gives every object of the file its reference (its own id, a new one, or an id path into a
+// prefab instance); pass two writes the objects, instances as their prefab plus overrides.
+class OverWriter final : public ReferenceWriter {
+ public:
+  OverWriter(std::string file, long long nextId) : file_(std::move(file)), next_(nextId) {}
+
+  Json WriteObject(const SceneObject& o) override {
+    if (auto it = refs_.find(&o); it != refs_.end()) return it->second;
+    // An object of an instance that its prefab gives no id: found by its path.
+    if (inInstance_.count(&o)) return Json(o.Path());
+    return Json(nullptr);
+  }
+
+  void Map(const Json& original, const std::vector<std::unique_ptr<SceneObject>>& live, std::size_t from) {
+    for (const auto& [j, o] : Match(original, live, from)) MapObject(*j, *o);
+  }
+
+  Json Emit(const Json& original, const std::vector<std::unique_ptr<SceneObject>>& live, std::size_t from) {
+    Json out = Json::array();
+    for (const auto& [j, o] : Match(original, live, from)) out.push_back(EmitObject(*j, *o));
+    return out;
+  }
+
+ private:
+  using Pairs = std::vector<std::pair<const Json*, const SceneObject*>>;
+
+  // Each object of `original` takes the first live one of its name not yet taken (from `from` on).
+  static Pairs Match(const Json& original, const std::vector<std::unique_ptr<SceneObject>>& live, std::size_t from) {
+    Pairs out;
+    if (!original.is_array()) return out;
+    std::vector<bool> taken(live.size(), false);
+    for (const Json& j : original) {
+      if (!j.is_object()) continue;
+      std::string name = j.contains("prefab") && j["prefab"].is_string() ? j["prefab"].get<std::string>() : "Object";
+      if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
+      for (std::size_t i = from; i < live.size(); ++i) {
+        if (taken[i] || live[i]->Name() != name) continue;
+        taken[i] = true;
+        out.emplace_back(&j, live[i].get());
+        break;
+      }
+    }
+    return out;
+  }
+
+  static const Json* Member(const Json& j, const char* key) { return j.contains(key) ? &j[key] : nullptr; }
+
+  // The transform the file's overrides of the instance `j` give its inner object `object`.
+  static const Json* OverriddenTransform(const Json& j, const Json& object) {
+    const Json* found = nullptr;
+    if (j.contains("overrides") && j["overrides"].is_array())
+      for (const Json& o : j["overrides"])
+        if (o.is_object() && o.value("object", Json()) == object && o.contains("transform")) found = &o["transform"];
+    return found;
+  }
+
+  static const Json& Children(const Json& j) {
+    static const Json none = Json::array();
+    return j.contains("children") ? j["children"] : none;
+  }
+
+  const SceneObject& Template(const Json& j) const {
+    const std::string name = j["prefab"].get<std::string>();
+    const Prefab prefab = Resources::LoadPrefab(name);
+    if (!prefab) throw Error(fmt::format("{}: prefab '{}' does not load", file_, name));
+    return *prefab.Root();
+  }
+
+  void MapObject(const Json& j, const SceneObject& o) {
+    const long long id = j.contains("id") && j["id"].is_number_integer() ? j["id"].get<long long>() : next_++;
+    refs_[&o] = Json(id);
+    if (!j.contains("prefab")) {
+      Map(Children(j), o.Children(), 0);
+      return;
+    }
+    std::function<void(const SceneObject&)> mark = [&](const SceneObject& x) {
+      inInstance_.insert(&x);
+      for (const auto& c : x.Children()) mark(*c);
+    };
+    mark(o);
+    for (const auto& [inner, index] : PrefabIds()[j["prefab"].get<std::string>()]) {
+      if (index.empty()) continue;  // the prefab's root: the instance itself
+      Json path = Json::array({id});
+      for (long long part : inner) path.push_back(part);
+      if (const SceneObject* x = Follow(const_cast<SceneObject&>(o), index)) refs_[x] = std::move(path);
+    }
+    // Objects the file adds under the instance follow the prefab's own children.
+    Map(Children(j), o.Children(), Template(j).ChildCount());
+  }
+
+  Json EmitObject(const Json& j, const SceneObject& o) {
+    Json out;
+    out["id"] = refs_.at(&o);
+    if (!j.contains("prefab")) {
+      out["name"] = o.Name();
+      if (!o.ActiveSelf()) out["active"] = false;
+      if (o.Layer() != 0) out["layer"] = o.Layer();
+      if (Json tr = TransformJson(o.GetTransform(), nullptr, *this, Member(j, "transform")); !tr.empty())
+        out["transform"] = std::move(tr);
+      if (Json comps = ComponentsJson(o, *this); !comps.empty()) out["components"] = std::move(comps);
+    } else {
+      const SceneObject& t = Template(j);
+      out["prefab"] = j["prefab"];
+      out["name"] = o.Name();
+      if (o.ActiveSelf() != t.ActiveSelf()) out["active"] = o.ActiveSelf();
+      if (o.Layer() != t.Layer()) out["layer"] = o.Layer();
+      if (Json tr = TransformJson(o.GetTransform(), &t.GetTransform(), *this, Member(j, "transform")); !tr.empty())
+        out["transform"] = std::move(tr);
+      Json overrides = Json::array();
+      Differences(o, t, o, t, Json(), j["prefab"].get<std::string>(), overrides);
+      for (const auto& [inner, index] : PrefabIds()[j["prefab"].get<std::string>()]) {
+        if (index.empty()) continue;  // the root, written above
+        const SceneObject* x = Follow(const_cast<SceneObject&>(o), index);
+        const SceneObject* tx = Follow(const_cast<SceneObject&>(t), index);
+        if (!x || !tx) continue;
+        Json object = inner.size() == 1 ? Json(inner[0]) : Json(inner);
+        if (x->ActiveSelf() != tx->ActiveSelf()) overrides.push_back({{"object", object}, {"active", x->ActiveSelf()}});
+        if (Json tr = TransformJson(x->GetTransform(), &tx->GetTransform(), *this, OverriddenTransform(j, object));
+            !tr.empty())
+          overrides.push_back({{"object", object}, {"transform", std::move(tr)}});
+        Differences(*x, *tx, o, t, object, j["prefab"].get<std::string>(), overrides);
+      }
+      if (!overrides.empty()) out["overrides"] = std::move(overrides);
+      if (Json ch = Emit(Children(j), o.Children(), t.ChildCount()); !ch.empty()) out["children"] = std::move(ch);
+      return out;
+    }
+    if (Json ch = Emit(Children(j), o.Children(), 0); !ch.empty()) out["children"] = std::move(ch);
+    return out;
+  }
+
+  // Writes the template's references as the instance's own objects.
+  class TemplateWriter final : public ReferenceWriter {
+   public:
+    TemplateWriter(const SceneObject& t, const SceneObject& o, ReferenceWriter& outer) : t_(t), o_(o), outer_(outer) {}
+    Json WriteObject(const SceneObject& x) override {
+      for (const SceneObject* p = &x; p; p = p->Parent())
+        if (p == &t_) {
+          const SceneObject* live = Follow(const_cast<SceneObject&>(o_), IndexFrom(t_, x));
+          return live ? outer_.WriteObject(*live) : Json(nullptr);
+        }
+      return Json(nullptr);
+    }
+
+   private:
+    const SceneObject& t_;
+    const SceneObject& o_;
+    ReferenceWriter& outer_;
+  };
+
+  // The components of `x` (in the instance rooted at `o`) against those of `tx` (in its prefab
+  // `t`): one override per component whose fields or enabled flag differ.
+  void Differences(const SceneObject& x, const SceneObject& tx, const SceneObject& o, const SceneObject& t,
+                   const Json& object, const std::string& prefab, Json& overrides) {
+    auto nth = [](const SceneObject& of, const TypeInfo& type, int index) -> const Component* {
+      int seen = 0;
+      for (const auto& c : of.Components())
+        if (const TypeInfo* ct = Registry::Of(*c); ct && ct->IsA(type) && seen++ == index) return c.get();
+      return nullptr;
+    };
+    auto refuse = [&](const SceneObject& on, const std::string& what) {
+      throw Error(fmt::format("{}: object '{}': {} than its prefab '{}' gives it, which an instance cannot store",
+                              file_, on.Path(), what, prefab));
+    };
+    TemplateWriter templateRefs(t, o, *this);
+    std::map<const TypeInfo*, int> counts;
+    std::size_t own = 0;
+    for (const auto& c : x.Components()) {
+      if (c.get() == &x.GetTransform()) continue;
+      ++own;
+      const TypeInfo& type = WrittenType(x, *c);
+      const int index = counts[&type]++;
+      const Component* tc = nth(tx, type, index);
+      if (!tc) refuse(x, fmt::format("it has a {} more", type.Name()));
+      const Json live = json::WriteFields(type, static_cast<const Component*>(c.get()), *this);
+      const Json was = json::WriteFields(type, tc, templateRefs);
+      Json fields = Json::object();
+      for (auto it = live.begin(); it != live.end(); ++it)
+        if (!was.contains(it.key()) || was[it.key()] != it.value()) fields[it.key()] = it.value();
+      if (fields.empty() && c->Enabled() == tc->Enabled()) continue;
+      Json entry = Json::object();
+      if (!object.is_null()) entry["object"] = object;
+      entry["component"] = type.Name();
+      if (index) entry["index"] = index;
+      if (c->Enabled() != tc->Enabled()) entry["enabled"] = c->Enabled();
+      if (!fields.empty()) entry["fields"] = std::move(fields);
+      overrides.push_back(std::move(entry));
+    }
+    if (own + 1 != tx.Components().size()) refuse(x, "it has other components");
+  }
+
+  std::string file_;
+  long long next_;
+  std::map<const SceneObject*, Json> refs_;
+  std::set<const SceneObject*> inInstance_;
+};
+
+long long LargestId(const Json& objects) {
+  long long most = 0;
+  if (!objects.is_array()) return most;
+  for (const Json& j : objects) {
+    if (!j.is_object()) continue;
+    if (j.contains("id") && j["id"].is_number_integer()) most = std::max(most, j["id"].get<long long>());
+    if (j.contains("children")) most = std::max(most, LargestId(j["children"]));
+  }
+  return most;
+}
 
 }  // namespace
 
@@ -503,6 +754,21 @@ std::string SceneFiles::WriteScene(const Scene& scene) {
   Json doc;
   doc["objects"] = std::move(objects);
   return doc.dump(2) + "\n";
+}
+
+std::string SceneFiles::WriteSceneOver(const Scene& scene, const std::string& original, const std::string& file) {
+  Json from;
+  try {
+    from = Json::parse(original);
+  } catch (const Json::exception& e) {
+    throw Error(fmt::format("{}: the file the scene came from is not valid JSON: {}", file, e.what()));
+  }
+  const Json objects = from.is_object() && from.contains("objects") ? from["objects"] : Json::array();
+  OverWriter w(file, LargestId(objects) + 1);
+  w.Map(objects, scene.Roots(), 0);
+  Json doc;
+  doc["objects"] = w.Emit(objects, scene.Roots(), 0);
+  return doc.dump(1) + "\n";
 }
 
 std::string SceneFiles::WritePrefab(const SceneObject& root) {

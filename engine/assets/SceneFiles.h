@@ -41,6 +41,12 @@ class SceneFiles {
   // written out in full). Throws engine::Error for a component whose type is not registered.
   static std::string WriteScene(const Scene& scene);
   static std::string WritePrefab(const SceneObject& root);
+  // Writes `scene` back in the form of `original`, the scene file it was read from: only the
+  // objects that file holds (matched by name, level by level; what the scene made while it
+  // loaded is left out), plain objects with their ids and every registered field, prefab
+  // instances as instances whose overrides hold what differs from their prefab, references into
+  // instances as id paths. `file` names the original in messages.
+  static std::string WriteSceneOver(const Scene& scene, const std::string& original, const std::string& file);
 };
 
 }  // namespace engine

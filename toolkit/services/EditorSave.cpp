@@ -5,60 +5,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 namespace Brassworks {
 
-namespace {
-
-using Json = nlohmann::ordered_json;
-
-// Keeps, among `written`, the objects that `original` holds: each original object takes the
-// first written one of its name not yet taken, and so on down the children.
-Json Keep(const Json& written, const Json& original) {
-  Json out = Json::array();
-  if (!written.is_array() || !original.is_array()) return out;
-  std::vector<bool> taken(written.size(), false);
-  for (const Json& o : original) {
-    const std::string name = o.is_object() && o.contains("name") && o["name"].is_string()
-                                 ? o["name"].get<std::string>()
-                                 : std::string("Object");
-    for (std::size_t i = 0; i < written.size(); ++i) {
-      if (taken[i] || written[i].value("name", std::string("Object")) != name) continue;
-      taken[i] = true;
-      Json copy = written[i];
-      const Json noChildren = Json::array();
-      const Json& originalChildren = o.is_object() && o.contains("children") ? o["children"] : noChildren;
-      if (copy.contains("children")) {
-        copy["children"] = Keep(copy["children"], originalChildren);
-        if (copy["children"].empty()) copy.erase("children");
-      }
-      out.push_back(std::move(copy));
-      break;
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 std::string EditorSave::SceneText(engine::Engine& engine, const engine::Scene& scene, const std::string& original,
                                   const std::string& fileForMessages) {
-  Json originalDoc;
-  try {
-    originalDoc = Json::parse(original);
-  } catch (const Json::exception& e) {
-    throw engine::Error(fileForMessages + ": the file the scene came from is not valid JSON: " + e.what());
-  }
-  Json doc = Json::parse(engine::SceneFiles::WriteScene(scene));
-  const Json noObjects = Json::array();
-  doc["objects"] = Keep(doc["objects"], originalDoc.contains("objects") ? originalDoc["objects"] : noObjects);
-  std::string text = doc.dump(1) + "\n";
+  std::string text = engine::SceneFiles::WriteSceneOver(scene, original, fileForMessages);
   try {
     // Read back (not opened) to be sure the file will load again.
     engine::SceneFiles::ReadScene(engine, text, scene.Name(), -1, fileForMessages);

@@ -1,10 +1,10 @@
 #pragma once
 // Writes the results of authoring commands back into a scene's file (`salvo --editor --scene
-// NAME --command ... --save`). The scene is written from its objects' registered fields, then
-// cut down to the objects that the file itself holds (matched by name, level by level), so
-// objects that the scene makes while it loads (window managers' canvases and windows, say)
-// are not stored. The new text is read back as a scene before it replaces the file; a text
-// that would not load is refused with the reason and the file is left as it was.
+// NAME --command ... --save`) through SceneFiles::WriteSceneOver: the objects the file holds,
+// plain ones with every registered field, prefab instances as instances with overrides; what
+// the scene makes while it loads (window managers' canvases and windows, say) is not stored.
+// The new text is read back as a scene before it replaces the file; a text that would not load,
+// or a change an instance cannot store, is refused with the reason and the file is left as it was.
 
 #include <filesystem>
 #include <string>

@@ -6,6 +6,7 @@
 #include "engine/assets/SceneFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
+#include "engine/physics/Collider.h"
 #include "game/combat/LevelLocation.h"
 #include "toolkit/services/EditorCommands.h"
 #include "toolkit/services/EditorSave.h"
@@ -131,4 +132,85 @@ TEST_F(Authoring, SavingOutsideEditorModeOrOverABrokenFileChangesNothing) {
   auto eng = Open();
   EXPECT_THROW(Brassworks::EditorSave::SceneText(*eng, *eng->ActiveScene(), "{not json", "Authored.json"), Error);
   EXPECT_EQ(File(), before);
+}
+
+// The first line where two texts differ, with its number, or "" when they are the same.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string l, r;
+  for (int line = 1;; ++line) {
+    const bool more = static_cast<bool>(std::getline(x, l)), other = static_cast<bool>(std::getline(y, r));
+    if (!more && !other) return "";
+    if (!more || !other || l != r) return "line " + std::to_string(line) + ": '" + l + "' / '" + r + "'";
+  }
+}
+
+// Every shipped scene saves back with no command and reads back to the state it was opened in
+// (the full dumps of both, every object and every registered field, are the same).
+TEST_F(Authoring, EveryShippedSceneSavesBackToTheSameState) {
+  const auto shipped = testing_support::SourceDir() / "content";
+  Resources::SetContentDir(shipped);
+  int scenes = 0;
+  for (const auto& e : std::filesystem::directory_iterator(shipped / "scenes")) {
+    const std::string name = e.path().stem().string();
+    SCOPED_TRACE(name);
+    std::ifstream in(e.path());
+    std::stringstream original;
+    original << in.rdbuf();
+    std::string before, saved;
+    {
+      Engine eng;
+      eng.UseFixedFrameTime();
+      SceneFiles::InstallSceneBuilder(eng);
+      eng.SetAllowScenesOutsideBuildList(true);
+      Scene& opened = eng.LoadSceneNow(name);
+      before = SceneFiles::WriteScene(opened);
+      try {
+        saved = Brassworks::EditorSave::SceneText(eng, opened, original.str(), e.path().string());
+      } catch (const Error& error) {
+        ADD_FAILURE() << error.what();
+        continue;
+      }
+    }
+    Engine again;
+    again.UseFixedFrameTime();
+    again.SetAllowScenesOutsideBuildList(true);
+    again.SetSceneBuilder([&](Engine& en, const std::string& n, int index) {
+      return SceneFiles::ReadScene(en, saved, n, index, "saved " + n);
+    });
+    const std::string after = SceneFiles::WriteScene(again.LoadSceneNow(name));
+    EXPECT_EQ(FirstDifference(before, after), "");
+    ++scenes;
+  }
+  EXPECT_GE(scenes, 18);
+}
+
+// A target placed as a prefab instance and killed by the command stays an instance in the file;
+// its death (health, the collider switched off) comes back as overrides.
+TEST_F(Authoring, AKilledInstanceIsStoredAsOverridesOfItsPrefab) {
+  const auto shipped = testing_support::SourceDir() / "content";
+  for (const char* dir : {"prefabs", "assets"})
+    std::filesystem::copy(shipped / dir, content.Path() / dir, std::filesystem::copy_options::recursive);
+  Write(content.Path() / "scenes" / "Authored.json", R"({"objects": [
+    {"id": 1, "name": "Level", "components": [{"type": "LevelLocation", "fields": {"_humansParent": 2, "_mechanismsParent": 3}}]},
+    {"id": 2, "name": "Humans"},
+    {"id": 3, "name": "Mechanisms", "children": [
+      {"prefab": "Tank", "name": "Tank 1", "transform": {"position": [0, 0, 20]}},
+      {"prefab": "Tank", "name": "Tank 2", "transform": {"position": [8, 0, 20]}}]}]})");
+  {
+    auto eng = Open();
+    Brassworks::EditorCommands::RunLine(*eng, "Mechanisms/Tank 1:Kill");
+    Brassworks::EditorSave::SaveActiveScene(*eng);
+  }
+  const Json file = File();
+  const Json& tanks = (*Object(file["objects"], "Mechanisms"))["children"];
+  ASSERT_EQ(tanks.size(), 2u);
+  EXPECT_EQ(tanks[0]["prefab"], "Tank");
+  EXPECT_FALSE(tanks[0].contains("children")) << "written as its prefab, not in full";
+  EXPECT_FALSE(tanks[1].contains("overrides")) << "the living one is its prefab as it stands";
+  auto eng = Open();
+  EXPECT_EQ(eng->FindObjectOfType<LevelLocation>()->GetEnemiesCount(), 1);
+  const SceneObject* dead = eng->ActiveScene()->Find("Mechanisms/Tank 1");
+  ASSERT_NE(dead, nullptr);
+  EXPECT_FALSE(dead->GetComponent<Collider>()->Enabled());
 }
