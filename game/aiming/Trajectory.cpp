@@ -51,7 +51,7 @@ void Trajectory::OnDestroy() {
 }
 
 void Trajectory::OnFrame() {
-  if (engine::LineRenderer* line = _lineRenderer.Get()) line->SetEnabled(IsAimMode() && _isActive);
+  if (engine::LineRenderer* line = _lineRenderer.Get()) line->SetEnabled(LineShown());
 }
 
 void Trajectory::OnShoot(Projectile*) { _isActive = false; }

@@ -30,6 +30,8 @@ class Trajectory : public engine::Component, public engine::Injectable, public e
   bool IsActive() const { return _isActive; }
   // The camera rig's aim state; true when the scene has no rig.
   bool IsAimMode() const;
+  // Whether the line shows: in the aim view while the cannon is loaded.
+  bool LineShown() const { return IsAimMode() && _isActive; }
 
   // Rebuilds the line and the impact point (run on the first frame and on each settings change).
   void OnSettingsChange();

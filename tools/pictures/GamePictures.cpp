@@ -1,5 +1,5 @@
 // The game's own pictures: the aiming crosshair (a decal laid on the ground where the shell will
-// land), the interface demo's dial and the icon of the desktop entry and the web page.
+// land), the mark at the flight line's end, the interface demo's dial and the icon of the desktop entry and the web page.
 
 #include "tools/pictures/Pictures.h"
 #include "tools/pictures/Raster.h"
@@ -17,6 +17,19 @@ engine::Texture Crosshair(int size) {
     const bool ring = r <= outer && r >= inner;
     const bool cross = (std::abs(dx) <= bar || std::abs(dy) <= bar) && r <= inner * 0.8;
     return ring || cross ? red : kNone;
+  });
+}
+
+// The end of the flight line, drawn on the interface over whatever stands in front of it: a ring
+// in the line's yellow around a dot, each edged in dark so it reads on grass, sky and targets.
+engine::Texture LineEnd(int size) {
+  const double c = size / 2.0, outer = size * 0.46, inner = size * 0.3, dot = size * 0.13, edge = size * 0.05;
+  const Color yellow(1.0f, 0.86f, 0.25f), dark(0.12f, 0.1f, 0.05f, 0.85f);
+  return Draw(size, [=](double x, double y) {
+    const double r = std::hypot(x - c, y - c);
+    if ((r <= outer - edge && r >= inner + edge) || r <= dot - edge) return yellow;
+    if ((r <= outer && r >= inner) || r <= dot) return dark;
+    return kNone;
   });
 }
 
@@ -70,6 +83,7 @@ std::vector<Picture> GamePictures() {
   std::vector<Picture> out;
   out.push_back({"crosshair.png", Crosshair(128)});
   out.push_back({"dial.png", Dial(128)});
+  out.push_back({"line_end.png", LineEnd(64)});
   out.push_back({"icon.png", DrawIcon(256)});
   return out;
 }
