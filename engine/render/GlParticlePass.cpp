@@ -20,6 +20,45 @@ namespace engine {
 
 using namespace gl;
 
+bool GlRenderer::ParticlesOnScreen(const RenderSystem& rs, const Matrix4& viewProj, int width, int height, int& x0,
+                                   int& y0, int& x1, int& y1) const {
+  float lx = 1e30f, ly = 1e30f, hx = -1e30f, hy = -1e30f;
+  bool any = false, everywhere = false;
+  for (const ParticleSystem* ps : rs.ParticleSystems()) {
+    const Vector3 offset = ps->worldSpace ? Vector3(0.0f) : ps->GetTransform().Position();
+    for (const ParticleSystem::Particle& p : ps->Particles()) {
+      // A camera-facing square of `half` round the centre lies within a circle of half * sqrt 2,
+      // seen no nearer than the centre's depth less that.
+      const float half = 0.5f * p.size * ps->SizeAt(p.age / p.lifetime) * 1.415f;
+      const Vector4 clip = viewProj * Vector4(p.position + offset, 1.0f);
+      any = true;
+      if (!(clip.w > half + 1e-3f)) {
+        everywhere = true;
+        break;
+      }
+      const float x = (clip.x / clip.w * 0.5f + 0.5f) * float(width), y = (clip.y / clip.w * 0.5f + 0.5f) * float(height);
+      const float r = half * viewScale_ / (clip.w - half) + 1.0f;
+      lx = std::min(lx, x - r);
+      ly = std::min(ly, y - r);
+      hx = std::max(hx, x + r);
+      hy = std::max(hy, y + r);
+    }
+    if (everywhere) break;
+  }
+  if (!any) return false;
+  if (everywhere) {
+    x0 = y0 = 0;
+    x1 = width;
+    y1 = height;
+    return true;
+  }
+  x0 = std::clamp(static_cast<int>(std::floor(lx)), 0, width);
+  y0 = std::clamp(static_cast<int>(std::floor(ly)), 0, height);
+  x1 = std::clamp(static_cast<int>(std::ceil(hx)), 0, width);
+  y1 = std::clamp(static_cast<int>(std::ceil(hy)), 0, height);
+  return x1 > x0 && y1 > y0;
+}
+
 void GlRenderer::DrawParticles(const RenderSystem& rs, const Camera& camera, const Matrix4& viewProj,
                                RenderSystem::FrameStats& stats) {
   if (rs.ParticleSystems().empty()) return;

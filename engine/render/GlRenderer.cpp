@@ -402,7 +402,7 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (!camera) {  // only the sky: the overlay goes onto the finished picture
-    ResolveInto(width, height, false);
+    ResolveInto(width, height, nullptr);
     return;
   }
 
@@ -419,7 +419,10 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   // Particles and the overlay are soft or pixel-aligned and gain nothing from multisampling but
   // would pay it for every sample they blend: they go onto the resolved picture, whose depth
   // comes along for the particles' depth test.
-  ResolveInto(width, height, !rs.ParticleSystems().empty());  // their depth test needs the depth
+  DepthBox particles;
+  const bool anyParticles =
+      ParticlesOnScreen(rs, viewProj, width, height, particles.x0, particles.y0, particles.x1, particles.y1);
+  ResolveInto(width, height, anyParticles ? &particles : nullptr);  // their depth test needs the depth
   EndPass(stats.passes.resolve);
   DrawParticles(rs, *camera, viewProj, stats);
   EndPass(stats.passes.particles);

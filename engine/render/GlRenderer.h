@@ -202,7 +202,14 @@ class GlRenderer {
   unsigned edgeFbo_ = 0, edgeTex_ = 0, smoothProgram_ = 0, smoothVao_ = 0;
   int edgeW_ = 0, edgeH_ = 0, smoothTexU_ = -1, smoothTexelU_ = -1;
   bool resolved_ = false;  // this frame's scene is already in outFbo_
-  void ResolveInto(int width, int height, bool depth);
+  // Pixels (x0, y0 inclusive, x1, y1 exclusive) whose depth is resolved with the colour.
+  struct DepthBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  void ResolveInto(int width, int height, const DepthBox* depth);
+  // The screen box the particles may cover; false when there are none on screen.
+  bool ParticlesOnScreen(const RenderSystem& rs, const Matrix4& viewProj, int width, int height, int& x0, int& y0,
+                         int& x1, int& y1) const;
   int targetW_ = 0, targetH_ = 0, targetSamples_ = -1, maxSamples_ = 1;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;

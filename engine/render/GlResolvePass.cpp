@@ -54,7 +54,7 @@ void GlRenderer::EnsureTarget(int width, int height, int samples, bool smooth) {
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
 }
 
-void GlRenderer::ResolveInto(int width, int height, bool depth) {
+void GlRenderer::ResolveInto(int width, int height, const DepthBox* depth) {
   if (drawFbo_ == edgeFbo_ && edgeFbo_) {
     // The smoothing pass writes the picture; the depth is already the picture's own.
     glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
@@ -79,8 +79,11 @@ void GlRenderer::ResolveInto(int width, int height, bool depth) {
   } else if (drawFbo_ != outFbo_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo_);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height,
-                      GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0), GL_NEAREST);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The depth only where something drawn after the resolve tests against it.
+    if (depth)
+      glBlitFramebuffer(depth->x0, depth->y0, depth->x1, depth->y1, depth->x0, depth->y0, depth->x1, depth->y1,
+                        GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
   resolved_ = true;
@@ -89,7 +92,7 @@ void GlRenderer::ResolveInto(int width, int height, bool depth) {
 void GlRenderer::Resolve(int width, int height) {
   if (!outFbo_) return;
   if (resolved_) return;  // particles and the overlay were drawn on the resolved picture
-  ResolveInto(width, height, false);
+  ResolveInto(width, height, nullptr);
 }
 
 }  // namespace engine

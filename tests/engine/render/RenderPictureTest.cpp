@@ -106,6 +106,34 @@ TEST_F(RenderPicture, ParticlesBlendOverTheSceneInOneDrawCallPerSystem) {
   EXPECT_NEAR(Brightness(At(cleared, centre)), Brightness(b), 0.01f);
 }
 
+// Particles are drawn on the resolved picture and tested against the scene's depth, which the
+// resolve brings along only where particles may fall: a big particle half behind a wall is
+// hidden by it to its very edge, and seen beside it, multisampled or not.
+TEST_F(RenderPicture, ParticlesBehindTheSceneAreHiddenByItEverywhereTheyReach) {
+  for (int quality : {RenderSettings::kFullQuality, 0}) {
+    rs().Settings().SetQualityLevel(quality);
+    SceneObject& wall = Make("Wall");
+    wall.GetTransform().SetPosition({-5, 0, 10});  // covers the left half of the view
+    wall.GetTransform().SetLocalScale({10, 40, 1});
+    wall.AddComponent<MeshRenderer>(Mesh::Box(), Color(0.1f, 0.1f, 0.6f)).SetUnlit(true);
+    Frames(1);
+    const Texture before = rs().Capture();
+    auto& glow = Still("Glow", {-0.5f, 0, 15}, 1, 6.0f);
+    glow.blend = ParticleBlend::Additive;
+    glow.startColor = glow.endColor = Color(0.9f, 0.6f, 0.0f, 1.0f);
+    const Texture after = rs().Capture();
+    for (float x : {-0.4f, -2.0f}) {  // behind the wall: near the centre and near the edge
+      const Vector3 p = camera->WorldToScreenPoint({x, 0, 10});
+      EXPECT_NEAR(Brightness(At(after, p)), Brightness(At(before, p)), 0.02f) << "quality " << quality << ", x " << x;
+    }
+    const Vector3 beside = camera->WorldToScreenPoint({1.5f, 0, 15});
+    EXPECT_GT(At(after, beside).r, At(before, beside).r + 0.1f) << "quality " << quality;
+    engine->Destroy(glow.GetSceneObject());
+    engine->Destroy(wall);
+    Frames(1);
+  }
+}
+
 // Batches are built when the set of drawn renderers changes, not every frame; what moves or
 // changes colour in between still shows where and how it is now.
 TEST_F(RenderPicture, BatchesStayBuiltAndFollowMovesAndColours) {
