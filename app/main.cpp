@@ -15,6 +15,7 @@
 #include "engine/render/Display.h"
 #include "engine/ui/InputScript.h"
 #include "game/autoplay/Autoplay.h"
+#include "toolkit/services/ComfortSettings.h"
 #include "game/autoplay/StateHash.h"
 #include "persistence/SaveTool.h"
 #include "toolkit/services/EditorCommands.h"
@@ -130,6 +131,7 @@ int Run(const Options& opt) {
   }
   // Analytics and haptic pulses are kept as JSON lines in the data directory; nothing is sent.
   engine::DeviceServices::UseLocal(engine::Application::PersistentDataPath());
+  ComfortSettings::Apply();  // the player's text size and flash strength, before anything shows
   engine::SceneFiles::InstallSceneBuilder(eng);
   engine::SceneFiles::LoadBuildList(eng);  // content/build.json, the boot scene first
   eng.SetAllowScenesOutsideBuildList(engine::Application::IsEditor());

@@ -5,6 +5,12 @@
 #include "engine/core/Transform.h"
 
 namespace engine {
+namespace {
+float g_intensity = 1.0f;
+}  // namespace
+
+float Effect::Intensity() { return g_intensity; }
+void Effect::SetIntensity(float intensity) { g_intensity = math::Clamp01(intensity); }
 
 void Effect::OnCreate() {
   baseScale_ = GetTransform().LocalScale();
@@ -13,7 +19,8 @@ void Effect::OnCreate() {
 
 void Effect::Apply(float u) {
   GetTransform().SetLocalScale(baseScale_ * math::Lerp(startScale_, endScale_, u));
-  const Color c = Color::Lerp(startColor_, endColor_, u);
+  Color c = Color::Lerp(startColor_, endColor_, u);
+  c.a *= g_intensity;
   for (Colored* part : GetSceneObject().GetComponentsInChildren<Colored>(true)) part->SetColor(c);
 }
 

@@ -26,6 +26,11 @@ class Effect : public Component {
   void SetEndColor(const Color& c) { endColor_ = c; }
   float Elapsed() const { return elapsed_; }
 
+  // Every effect's colour alpha is multiplied by this (the player's reduced-flashes setting
+  // lowers it); 1 by default.
+  static float Intensity();
+  static void SetIntensity(float intensity);
+
   void OnCreate() override;
   void OnFrame() override;
 

@@ -25,6 +25,15 @@ class Text final : public Graphic {
   void SetFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }
   TextAnchor Alignment() const { return alignment_; }
   void SetAlignment(TextAnchor a) { alignment_ = a; }
+  // A rim drawn round the glyphs (for text over the scene), `outlineWidth` screen pixels wide
+  // at the reference 540-pixel width; none while its alpha is 0.
+  Color OutlineColor() const { return outlineColor_; }
+  void SetOutlineColor(const Color& c) { outlineColor_ = c; }
+  float OutlineWidth() const { return outlineWidth_; }
+
+  // Every label's size is multiplied by this (the player's larger-text setting); 1 by default.
+  static float SizeScale();
+  static void SetSizeScale(float scale);
 
   // Size of the text in canvas units (widest line, all lines).
   Vector2 PreferredSize() const override;
@@ -38,6 +47,8 @@ class Text final : public Graphic {
   std::string text_;
   int fontSize_ = 48;
   TextAnchor alignment_ = TextAnchor::MiddleCenter;
+  Color outlineColor_{0, 0, 0, 0};
+  float outlineWidth_ = 2.0f;
 
   Texture picture_;
   std::string renderedText_;

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/inject/Injector.h"
 #include "game/aiming/Cannon.h"
+#include "toolkit/services/ComfortSettings.h"
 
 namespace Korvane {
 
@@ -54,9 +55,10 @@ void CameraShake::OnDisable() {
 
 engine::Routine CameraShake::Shake() {
   _timer = 0;
+  const float magnitude = shakeMagnitude * ComfortSettings::ShakeScale();  // the player may ask for less
   while (_timer < shakeDuration - kTimeTolerance) {
     const float dt = engine::Time::DeltaTime();
-    const engine::Vector3 target = initialPosition + engine::Random::InsideUnitSphere() * shakeMagnitude;
+    const engine::Vector3 target = initialPosition + engine::Random::InsideUnitSphere() * magnitude;
     const engine::Vector3 current = GetTransform().LocalPosition();
     GetTransform().SetLocalPosition(current + (target - current) * engine::math::Clamp01(dt * 3));
     _timer += dt;

@@ -120,7 +120,9 @@ std::string Person() {
   root["components"].push_back(Comp("Animator", {{"controller", "PersonController"}}));
   root["components"].push_back(
       Comp("RagdollDamagable", {{"_health", 50}, {"_animator", 1}, {"_pelvis", 2}, {"_force", V({0, 500, 1200})}}));
-  root["components"].push_back(Comp("Outline", {{"color", C(1, 0.2f, 0.1f)}, {"width", 4}}));
+  // Dark enough to stand out from grass and sky (at least 3:1); dark blue in the colour-blind palette.
+  root["components"].push_back(Comp("Outline", {{"color", C(0.55f, 0.02f, 0.02f)}, {"width", 4}}));
+  root["components"].push_back(Comp("PaletteTint", {{"_safe", C(0.05f, 0.15f, 0.65f)}}));
   int id = 2;
   for (const Part& p : parts) {
     Json o = Obj(p.name, p.pos, Vector3(0.0f), p.scale);
@@ -224,7 +226,9 @@ Json MachineRoot(const std::string& name, const std::string& controller,
   root["components"].push_back(Comp("ConvexHullCollider", {{"points", points}}));
   root["components"].push_back(Comp("Animator", {{"controller", controller}}));
   root["components"].push_back(Comp("AnimationDamagable", {{"_health", 50}}));
-  root["components"].push_back(Comp("Outline", {{"color", C(1, 0.85f, 0.1f)}, {"width", 4}}));
+  // Dark amber (at least 3:1 on grass and sky); near black in the colour-blind palette.
+  root["components"].push_back(Comp("Outline", {{"color", C(0.45f, 0.2f, 0.0f)}, {"width", 4}}));
+  root["components"].push_back(Comp("PaletteTint", {{"_safe", C(0.1f, 0.1f, 0.1f)}}));
   return root;
 }
 
