@@ -17,6 +17,7 @@ SALVO_COMPONENT(BrokenPiecesSettings) {
   t.Field("_baseMass", &BrokenPiecesSettings::_baseMass);
   t.Field("_layer", &BrokenPiecesSettings::_layer);
   t.Field("_addFallingPiece", &BrokenPiecesSettings::_addFallingPiece);
+  t.Field("_pieceSound", &BrokenPiecesSettings::_pieceSound);
   t.Operation("ApplySettings", &BrokenPiecesSettings::ApplySettings);
 }
 
@@ -42,7 +43,11 @@ void BrokenPiecesSettings::ApplySettings() {
     if (_removeChunkComponent)
       if (auto* chunk = piece.GetComponent<engine::FractureChunk>()) eng.DestroyImmediate(*chunk);
     piece.SetLayer(_layer);
-    if (_addFallingPiece && !piece.GetComponent<FallingPiece>()) piece.AddComponent<FallingPiece>();
+    if (_addFallingPiece) {
+      auto* falling = piece.GetComponent<FallingPiece>();
+      if (!falling) falling = &piece.AddComponent<FallingPiece>();
+      if (_pieceSound.Clip) falling->SetSound(_pieceSound);
+    }
   }
 
   // Renderers left without a collider are leftovers of the cut (the unbroken mesh, say): they

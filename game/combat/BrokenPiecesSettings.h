@@ -5,13 +5,15 @@
 // gives every piece the flags below; with the defaults the pieces are kinematic triggers
 // without gravity on layer 7, holding the building's shape until a shell's blast frees them.
 // With `_addFallingPiece` each piece also gets a FallingPiece, so that it raises dust and the
-// debris sound when it lands.
+// debris sound when it lands; `_pieceSound`, when set, is the sound those pieces make (their
+// material's).
 // The game never calls it at run time.
 
 #include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "toolkit/services/AudioClipVolumePair.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,6 +28,7 @@ class BrokenPiecesSettings : public engine::Component {
   void SetBaseMass(float mass) { _baseMass = mass; }
   float BaseMass() const { return _baseMass; }
   void SetLayer(int layer) { _layer = layer; }
+  void SetPieceSound(AudioClipVolumePair sound) { _pieceSound = std::move(sound); }
 
  private:
   void SetMass(const std::vector<engine::Ref<engine::Collider>>& colliders);
@@ -39,4 +42,5 @@ class BrokenPiecesSettings : public engine::Component {
   float _baseMass = 100.0f;
   int _layer = 7;
   bool _addFallingPiece = true;
+  AudioClipVolumePair _pieceSound;
 };

@@ -48,10 +48,10 @@ float DebrisEffects::ClosingSpeed(const engine::Collision& collision) {
   return std::abs(glm::dot(collision.relativeVelocity, collision.contacts.front().normal));
 }
 
-float DebrisEffects::VolumeFor(float speed) const {
+float DebrisEffects::VolumeFor(float speed, const AudioClipVolumePair& sound) const {
   const float span = _fullSpeed - _minSpeed;
   const float u = span > 0 ? engine::math::Clamp01((speed - _minSpeed) / span) : 1.0f;
-  return _sound.Volume * (0.25f + 0.75f * u);
+  return sound.Volume * (0.25f + 0.75f * u);
 }
 
 void DebrisEffects::OnPieceContact(FallingPiece& piece, const engine::Collision& collision) {
@@ -66,7 +66,8 @@ DebrisEffects::Outcome DebrisEffects::Contact(FallingPiece& piece, const engine:
   if (!(closingSpeed >= _minSpeed)) return out;
   if (now - piece.LastEffectTime() < _pieceGap) return out;
   out.puff = StartPuff(point, now);
-  out.sound = StartSound(closingSpeed, now, out.volume);
+  // A piece of its own material sounds as that material, else as the level's debris.
+  out.sound = StartSound(piece.Sound().Clip ? piece.Sound() : _sound, closingSpeed, now, out.volume);
   if (out.puff || out.sound) piece.SetLastEffectTime(now);
   return out;
 }
@@ -97,14 +98,14 @@ int DebrisEffects::SoundingVoices(double now) const {
   return static_cast<int>(std::count_if(_voiceEnds.begin(), _voiceEnds.end(), [now](double end) { return end > now; }));
 }
 
-bool DebrisEffects::StartSound(float speed, double now, float& volume) {
+bool DebrisEffects::StartSound(const AudioClipVolumePair& sound, float speed, double now, float& volume) {
   AudioManager* audio = _audioManager.Get();
-  const engine::AudioClipPtr& clip = _sound.Clip.Shared();
+  const engine::AudioClipPtr& clip = sound.Clip.Shared();
   if (!audio || !clip) return false;
   if (now - _lastSound < _soundGap) return false;
   auto slot = std::min_element(_voiceEnds.begin(), _voiceEnds.end());
   if (slot == _voiceEnds.end() || *slot > now) return false;  // every voice still sounds
-  volume = VolumeFor(speed);
+  volume = VolumeFor(speed, sound);
   audio->PlayOneShot(clip, volume);
   *slot = now + clip->Length();
   _lastSound = now;

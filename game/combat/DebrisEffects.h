@@ -48,7 +48,8 @@ class DebrisEffects : public engine::Component, public engine::Injectable {
   static float ClosingSpeed(const engine::Collision& collision);
   // The sound's volume for an impact at `speed`: a quarter of `_sound.Volume` at `_minSpeed`,
   // all of it from `_fullSpeed` on.
-  float VolumeFor(float speed) const;
+  float VolumeFor(float speed) const { return VolumeFor(speed, _sound); }
+  float VolumeFor(float speed, const AudioClipVolumePair& sound) const;
 
   int LivePuffs();
   int SoundingVoices(double now) const;
@@ -71,7 +72,7 @@ class DebrisEffects : public engine::Component, public engine::Injectable {
 
  private:
   bool StartPuff(const engine::Vector3& point, double now);
-  bool StartSound(float speed, double now, float& volume);
+  bool StartSound(const AudioClipVolumePair& sound, float speed, double now, float& volume);
 
   engine::AssetRef<Brassworks::ObjectPool::PoolableObjectData> _dustPuff;
   AudioClipVolumePair _sound;

@@ -4,7 +4,7 @@
 #include "engine/inject/Injector.h"
 #include "game/combat/DebrisEffects.h"
 
-SALVO_COMPONENT(FallingPiece) {}
+SALVO_COMPONENT(FallingPiece) { t.Field("_sound", &FallingPiece::_sound); }
 
 void FallingPiece::Inject(engine::Injector& in) { _effects = in.TryGet<DebrisEffects>(); }
 

@@ -32,11 +32,15 @@ TEST_F(FractureToolTest, ABuildingsPiecesAreWholeObjectsFillingItsParts) {
   parts[1].seed = 9;
   const author::BrokenBuildingStats stats = author::AddBrokenParts(building, parts);
   EXPECT_EQ(stats.pieces, 18);
-  ASSERT_EQ(building.ChildCount(), 18u);
+  // One object per part, holding that part's pieces.
+  ASSERT_EQ(building.ChildCount(), 2u);
+  EXPECT_EQ(building.GetTransform().GetChild(0)->GetSceneObject().ChildCount(), 12u);
+  EXPECT_EQ(stats.shapes.size(), 18u);
   const float volume = 4 * 3 * 0.3f + 4 * 0.3f * 2;
   EXPECT_NEAR(stats.volume, volume, 0.01f * volume);
   float chunks = 0;
-  for (const auto& piece : building.Children()) {
+  for (Rigidbody* body : building.GetComponentsInChildren<Rigidbody>()) {
+    SceneObject* piece = &body->GetSceneObject();
     SCOPED_TRACE(piece->Name());
     auto* collider = piece->GetComponent<ConvexHullCollider>();
     auto* chunk = piece->GetComponent<FractureChunk>();
@@ -71,7 +75,8 @@ TEST_F(FractureToolTest, TheSameDescriptionWritesTheSameBuildingAnotherSeedAnoth
   EXPECT_NE(author::GenerateBuilding(*engine, other, "test"), a);
   const Json parsed = Json::parse(a);
   EXPECT_EQ(parsed["root"]["name"], "House 1");
-  EXPECT_GT(parsed["root"]["children"].size(), 10u);
+  ASSERT_EQ(parsed["root"]["children"].size(), 5u);  // four walls and the roof
+  for (const Json& part : parsed["root"]["children"]) EXPECT_GT(part["children"].size(), 1u) << part["name"];
 }
 
 TEST_F(FractureToolTest, WrongDescriptionsNameTheMember) {

@@ -10,7 +10,12 @@
 #include "engine/physics/VoronoiFracture.h"
 #include "engine/render/CustomMesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Error.h"
+#include "engine/audio/AudioClip.h"
+#include "game/combat/BrokenPiecesSettings.h"
 #include "game/combat/BuildingSupport.h"
+#include "tools/author/Materials.h"
 #include "toolkit/services/EditorCommands.h"
 
 #include <fmt/format.h>
@@ -30,15 +35,39 @@ BrokenBuildingStats AddBrokenParts(engine::SceneObject& building, const std::vec
   engine::Scene& scene = *building.GetScene();
   int index = 0;
   for (const BuildingPart& part : parts) {
+    const Material* material = FindMaterial(part.material);
+    if (!material)
+      throw engine::Error(fmt::format("part '{}': '{}' is not a material ({})", part.name, part.material, MaterialNames()));
+    engine::SceneObject& holder = scene.CreateObject(part.name, &building.GetTransform());
+    holder.GetTransform().SetLocalPosition(Round(part.center));
+    holder.GetTransform().SetLocalRotation(part.rotation);
+    BrokenBuildingStats::Part made{&holder, 0, part.material};
+    // The grain: cells cut in a box squeezed along the part's longest side, then stretched back.
+    int longest = 0;
+    for (int a = 1; a < 3; ++a)
+      if (part.size[a] > part.size[longest]) longest = a;
+    Vector3 stretch(1.0f);
+    stretch[longest] = material->grain;
     engine::FractureOptions options;
-    options.size = part.size;
+    options.size = part.size / stretch;
     options.pieces = part.pieces;
     options.seed = part.seed;
-    for (const engine::FracturePiece& cell : engine::VoronoiFracture::Cut(options)) {
-      engine::SceneObject& piece =
-          scene.CreateObject(fmt::format("{} {}", part.name, index), &building.GetTransform());
+    for (engine::FracturePiece cell : engine::VoronoiFracture::Cut(options)) {
+      for (Vector3& c : cell.corners) c *= stretch;
+      cell.centroid *= stretch;
+      cell.seed *= stretch;
+      cell.volume *= stretch.x * stretch.y * stretch.z;
+      cell.planes.clear();
+      for (const auto& face : cell.faces) {
+        Vector3 n(0.0f);
+        for (std::size_t k = 0; k < face.size(); ++k)
+          n += glm::cross(cell.corners[face[k]], cell.corners[face[(k + 1) % face.size()]]);
+        n = glm::normalize(n);
+        cell.planes.push_back(Vector4(n, -glm::dot(n, cell.corners[face[0]])));
+      }
+      engine::SceneObject& piece = scene.CreateObject(fmt::format("{} {}", part.name, index), &holder.GetTransform());
       const Vector3 origin = Round(cell.centroid);
-      piece.GetTransform().SetLocalPosition(part.center + origin);
+      piece.GetTransform().SetLocalPosition(origin);
       std::vector<Vector3> corners;
       for (const Vector3& c : cell.corners) corners.push_back(Round(c - origin));
       std::vector<Vector4> planes;
@@ -56,7 +85,8 @@ BrokenBuildingStats AddBrokenParts(engine::SceneObject& building, const std::vec
       auto& body = piece.AddComponent<engine::Rigidbody>();
       body.SetIsKinematic(true);
       body.SetUseGravity(false);
-      body.SetMass(std::max(0.05f, Round(cell.volume * 2.0f)));  // about 2 t per cubic metre, in tens of kg
+      body.SetDrag(material->drag);
+      body.SetMass(std::max(0.05f, Round(cell.volume * material->density)));
       auto& chunk = piece.AddComponent<engine::FractureChunk>();
       chunk.SetCellIndex(index);
       chunk.SetSeed(Round(cell.seed - cell.centroid));
@@ -65,13 +95,15 @@ BrokenBuildingStats AddBrokenParts(engine::SceneObject& building, const std::vec
       chunk.SetVolume(Round(cell.volume));
       chunk.SetMass(body.Mass());
       PieceShape shape;
-      for (const Vector3& c : corners) shape.corners.push_back(part.center + origin + c);
+      for (const Vector3& c : corners) shape.corners.push_back(Round(part.center) + part.rotation * (origin + c));
       shape.faces = cell.faces;
       stats.shapes.push_back(std::move(shape));
       ++index;
       ++stats.pieces;
       stats.volume += cell.volume;
+      made.volume += cell.volume;
     }
+    stats.parts.push_back(made);
   }
   return stats;
 }
@@ -86,6 +118,29 @@ bool ApplyPieceSettings(engine::SceneObject& building) {
   }
   if (!has) building.AddComponent(type->CreateComponent());
   return Brassworks::EditorCommands::Run(building, "ApplySettings");
+}
+
+bool ApplyMaterialSettings(const BrokenBuildingStats& stats) {
+  for (const auto& part : stats.parts) {
+    const Material& material = *FindMaterial(part.material);
+    if (!ApplyPieceSettings(*part.object)) return false;
+    auto* settings = part.object->GetComponent<BrokenPiecesSettings>();
+    if (!material.sound.empty()) {
+      AudioClipVolumePair sound;
+      sound.Clip = engine::Resources::Load<engine::AudioClip>(material.sound);
+      if (!sound.Clip) throw engine::Error(fmt::format("no sound asset '{}' for {}", material.sound, material.name));
+      settings->SetPieceSound(sound);
+    }
+    // Masses by the rule (base mass / pieces × each piece's box diagonal): a first run with a base
+    // mass of 1 gives the sum of the diagonals' shares, the second the part's weight.
+    settings->SetBaseMass(1);
+    settings->ApplySettings();
+    float sum = 0;
+    for (engine::Rigidbody* body : part.object->GetComponentsInChildren<engine::Rigidbody>()) sum += body->Mass();
+    if (sum > 0) settings->SetBaseMass(Round(material.density * part.volume / sum));
+    settings->ApplySettings();
+  }
+  return true;
 }
 
 }  // namespace author

@@ -26,7 +26,9 @@ using engine::Vector4;
 struct BuildingPart {
   std::string name = "Part";
   Vector3 center{0.0f};  // in the building's space
+  engine::Quaternion rotation{1, 0, 0, 0};  // of the part's box in the building's space
   Vector3 size{1.0f};
+  std::string material = "stone";  // tools/author/Materials.h
   int pieces = 8;
   std::uint32_t seed = 1;
   engine::Color color{0.8f, 0.75f, 0.65f, 1.0f};
@@ -35,15 +37,27 @@ struct BuildingPart {
 struct BrokenBuildingStats {
   int pieces = 0;
   float volume = 0;  // of all pieces
-  std::vector<PieceShape> shapes;  // every piece in the building's space, in the order of the children
+  std::vector<PieceShape> shapes;  // every piece in the building's space, in the order of the bodies
+  struct Part {
+    engine::SceneObject* object = nullptr;
+    float volume = 0;
+    std::string material;
+  };
+  std::vector<Part> parts;
 };
 
-// Adds the parts' pieces under `building`. Throws engine::Error on a part that cannot be cut.
+// Adds the parts under `building`, each an object of its own (named as the part, placed and
+// turned as it) holding its pieces. Throws engine::Error on a part that cannot be cut or an
+// unknown material.
 BrokenBuildingStats AddBrokenParts(engine::SceneObject& building, const std::vector<BuildingPart>& parts);
 
-// Adds BrokenPiecesSettings to the building (when registered) and runs its ApplySettings
-// command; false when the game has no such component.
-bool ApplyPieceSettings(engine::SceneObject& building);
+// Adds BrokenPiecesSettings to `part` (when registered) and runs its ApplySettings command;
+// false when the game has no such component.
+bool ApplyPieceSettings(engine::SceneObject& part);
+// The same for every part of `stats`, with each part's material: the settings' `_baseMass` is
+// chosen so that the masses ApplySettings gives the part's pieces add up to the material's weight
+// of the part, and its pieces sound as the material. False when the game has no BrokenPiecesSettings.
+bool ApplyMaterialSettings(const BrokenBuildingStats& stats);
 
 // Records which of the building's pieces rest on which (and on the ground) in a BuildingSupport
 // on the building; `shapes` are its pieces in the order of its bodies.

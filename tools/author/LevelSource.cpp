@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "tools/author/BrokenBuilding.h"
 #include "tools/author/JsonText.h"
+#include "tools/author/Materials.h"
 #include "tools/author/TargetCheck.h"
 
 #include <fmt/format.h>
@@ -160,7 +161,7 @@ Json BuildingJson(engine::Engine& eng, const std::string& name, const std::vecto
   building.GetTransform().SetPosition(position);
   building.GetTransform().SetEulerAngles(Vector3(0, yaw, 0));
   const BrokenBuildingStats stats = AddBrokenParts(building, parts);
-  if (!ApplyPieceSettings(building))
+  if (!ApplyMaterialSettings(stats))
     throw engine::Error("the game has no BrokenPiecesSettings to set the pieces up with");
   RecordBuildingSupport(building, stats.shapes);
   Json j = Json::parse(engine::SceneFiles::WritePrefab(building))["root"];
@@ -180,15 +181,20 @@ Json BuildingJson(engine::Engine& eng, const std::string& name, const std::vecto
 
 Json Building(engine::Engine& eng, const Json& b, const std::string& file, int index) {
   const Reader r(b, file, fmt::format("buildings[{}]: ", index));
-  r.Only({"kind", "position", "yaw", "size", "pieces", "density", "seed", "color", "thickness"});
+  r.Only({"kind", "position", "yaw", "size", "pieces", "density", "seed", "color", "thickness", "material"});
   const std::string kind = r.String("kind", "house");
   const Vector3 size = r.Vec("size", {6, 4, 5}, 60);
   if (size.x < 0.3f || size.y < 0.3f || size.z < 0.3f) r.Fail("size", "every side must be at least 0.3 m");
   const auto seed = static_cast<std::uint32_t>(r.Int("seed", index + 1, 0, 1 << 30));
-  const float density = static_cast<float>(r.Number("density", 0.6, 0.05, 10));
-  const engine::Color fallback = kPalette[seed % 4];
+  const std::string materialName = r.String("material", "stone");
+  const Material* material = FindMaterial(materialName);
+  if (!material) r.Fail("material", fmt::format("'{}' is not a material ({})", materialName, MaterialNames()));
+  const float density = static_cast<float>(r.Number("density", r.Has("material") ? material->piecesPerM2 : 0.6, 0.05, 20));
+  // Without a material named, the old palette's colours (plaster, brick, stone, sand) on stone.
+  const engine::Color fallback = r.Has("material") ? material->color : kPalette[seed % 4];
   const Vector3 c = r.Vec("color", {fallback.r, fallback.g, fallback.b}, 1);
   std::vector<BuildingPart> parts = Parts(r, kind, size, density, seed, {c.x, c.y, c.z, 1});
+  for (BuildingPart& p : parts) p.material = materialName;
   if (r.Has("pieces")) {
     // A total asked for: shared out by the parts' areas.
     const int total = r.Int("pieces", 0, 1, 2000);

@@ -158,6 +158,61 @@ std::vector<float> Debris() {
   }, 0.7);
 }
 
+// Glass breaking: a crack, then a shower of small high pings, each its own pitch.
+std::vector<float> Glass() {
+  Noise noise(9091);
+  LowPass crack(9000);
+  struct Ping {
+    double at, f, loud;
+  };
+  std::vector<Ping> pings;
+  Noise pick(424);
+  for (int i = 0; i < 14; ++i)
+    pings.push_back({0.01 + 0.45 * std::pow(std::abs(pick.Next()), 1.5), 2400.0 + 4200.0 * std::abs(pick.Next()),
+                     0.25 + 0.45 * std::abs(pick.Next())});
+  return Render(0.7, [&](double t) {
+    double v = crack(noise.Next()) * std::exp(-t / 0.015) * 0.9;
+    for (const Ping& p : pings)
+      if (t >= p.at) {
+        const double u = t - p.at;
+        v += p.loud * std::sin(2.0 * kPi * p.f * u) * std::exp(-u / 0.05);
+      }
+    return v;
+  }, 0.6);
+}
+
+// Sheet metal landing: a clang of inharmonic partials that rings on, over a short thump.
+std::vector<float> Metal() {
+  Noise noise(6060);
+  LowPass thump(400);
+  return Render(1.1, [&](double t) {
+    const double attack = std::min(1.0, t / 0.002);
+    const double ring = std::sin(2.0 * kPi * 412.0 * t) * std::exp(-t / 0.35) +
+                        0.7 * std::sin(2.0 * kPi * 1131.0 * t) * std::exp(-t / 0.22) +
+                        0.45 * std::sin(2.0 * kPi * 2053.0 * t) * std::exp(-t / 0.12) +
+                        0.3 * std::sin(2.0 * kPi * 2977.0 * t) * std::exp(-t / 0.08);
+    return attack * ring * 0.6 + thump(noise.Next()) * std::exp(-t / 0.03) * 1.5;
+  }, 0.6);
+}
+
+// Timber falling: a few hollow knocks, higher and shorter than stone's, with a little splinter.
+std::vector<float> Wood() {
+  Noise noise(1212);
+  LowPass body(1500), splinter(5000);
+  const double at[] = {0.0, 0.09, 0.2, 0.31};
+  const double loud[] = {1.0, 0.6, 0.7, 0.4};
+  return Render(0.55, [&](double t) {
+    double v = 0;
+    for (int i = 0; i < 4; ++i)
+      if (t >= at[i]) {
+        const double u = t - at[i];
+        v += loud[i] * (std::sin(2.0 * kPi * (240.0 + 40.0 * i) * u) + 0.4 * std::sin(2.0 * kPi * (610.0 + 70.0 * i) * u)) *
+             std::exp(-u / 0.025);
+      }
+    return v + body(noise.Next()) * std::exp(-t / 0.05) * 0.4 + splinter(noise.Next()) * std::exp(-t / 0.08) * 0.15;
+  }, 0.65);
+}
+
 // The win: a rising major arpeggio (C E G C) on a bright plucked tone, the last note held.
 std::vector<float> Jingle() {
   const double notes[] = {523.25, 659.25, 783.99, 1046.5};
@@ -208,7 +263,8 @@ struct Sound {
 };
 const Sound kSounds[] = {{"shot", Shot}, {"explosion", Explosion}, {"wheel", Wheel}, {"tick", Tick}, {"tap", Tap},
                          {"explosion_far", ExplosionFar}, {"debris", Debris}, {"jingle", Jingle}, {"button", Button},
-                         {"star1", Star1}, {"star2", Star2}, {"star3", Star3}};
+                         {"star1", Star1}, {"star2", Star2}, {"star3", Star3},
+                         {"glass", Glass}, {"metal", Metal}, {"wood", Wood}};
 
 engine::WavData Mono(std::vector<float> samples) {
   engine::WavData d;
