@@ -221,7 +221,15 @@ void RenderSystem::OnRender() {
     return;
   }
   const double t0 = Now();
-  Draw();
+  try {
+    Draw();
+  } catch (const std::exception& ex) {
+    // A frame not drawn (a framebuffer the driver cannot make, say) takes no screenshot: say why.
+    for (const auto& file : pendingShots_)
+      lastShotError_ = fmt::format("Screenshot {} not taken: {}", file.string(), ex.what());
+    pendingShots_.clear();
+    throw;
+  }
   ServeScreenshots();
   gl_->EndPass(stats_.passes.readBack);
   const bool measuring = autoQuality_ || frameLog_;

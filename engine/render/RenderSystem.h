@@ -131,7 +131,8 @@ class RenderSystem : public Module {
   float ShadowDistance() const { return settings_.shadowDistance; }
   void SetShadowDistance(float d) { settings_.shadowDistance = d; }
 
-  // Screenshots: the next drawn frame is written to `file` as PNG. Errors are logged.
+  // Screenshots: the next drawn frame is written to `file` as PNG. Errors are logged and kept
+  // in LastScreenshotError(), a frame that could not be drawn's too.
   void RequestScreenshot(std::filesystem::path file);
   // Draws the scene as it stands now and returns the picture (GL renderers only; throws
   // engine::Error with the null renderer). Does not present.

@@ -97,6 +97,25 @@ TEST(CommandLine, InputAndRecordingsThatCannotBePlayedAreRefusedWithTheFileNamed
   EXPECT_EQ(none.code, 0) << none.out;
 }
 
+TEST(CommandLine, AScreenshotThatIsNotWrittenFailsTheRunWithOneLine) {
+  testing_support::TempDir temp;
+  const std::string data = " --data-dir " + Quoted(temp.Path() / "d");
+  const auto shot = temp.Path() / "huge.png";
+  // A picture larger than the driver's framebuffers: the frame is not drawn, so no picture.
+  const Result huge = Salvo("--headless --frames 2 --width 100000 --height 100000 --screenshot " + Quoted(shot) + data);
+  EXPECT_NE(huge.code, 0);
+  const std::string last = huge.out.substr(huge.out.rfind('\n', huge.out.size() - 2) + 1);
+  EXPECT_EQ(last, "salvo: error: Screenshot " + shot.string() +
+                      " not taken: Scene framebuffer of 100000x100000 with 4 samples is not complete\n")
+      << huge.out;
+  EXPECT_FALSE(std::filesystem::exists(shot));
+  // The autoplay's run ends with its picture too.
+  const auto won = temp.Path() / "won.png";
+  const Result autoplay = Salvo("--headless --autoplay --scene Level1 --screenshot " + Quoted(won) + data);
+  EXPECT_EQ(autoplay.code, 0) << autoplay.out;
+  EXPECT_TRUE(std::filesystem::is_regular_file(won)) << autoplay.out;
+}
+
 TEST(CommandLine, SaveShowReadsTheEditorsPlainSaveWithEditor) {
   testing_support::TempDir temp;
   std::filesystem::create_directories(temp.Path() / "Prog");
