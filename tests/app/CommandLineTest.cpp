@@ -105,9 +105,9 @@ TEST(CommandLine, AScreenshotThatIsNotWrittenFailsTheRunWithOneLine) {
   const Result huge = Salvo("--headless --frames 2 --width 100000 --height 100000 --screenshot " + Quoted(shot) + data);
   EXPECT_NE(huge.code, 0);
   const std::string last = huge.out.substr(huge.out.rfind('\n', huge.out.size() - 2) + 1);
-  EXPECT_EQ(last, "salvo: error: Screenshot " + shot.string() +
-                      " not taken: Scene framebuffer of 100000x100000 with 4 samples is not complete\n")
-      << huge.out;
+  const std::string head = "salvo: error: Screenshot " + shot.string() + " not taken: ";  // then the driver's reason
+  EXPECT_EQ(last.substr(0, head.size()), head) << huge.out;
+  EXPECT_NE(last.find("of 100000x100000"), std::string::npos) << huge.out;
   EXPECT_FALSE(std::filesystem::exists(shot));
   // The autoplay's run ends with its picture too.
   const auto won = temp.Path() / "won.png";
