@@ -115,6 +115,9 @@ void RenderSystem::Add(Outline* o) { AddUnique(outlines_, o); }
 void RenderSystem::Remove(Outline* o) { Erase(outlines_, o); }
 
 void RenderSystem::OnInput() {
+  // The frame's own work starts here; the time since the last picture went to the display (the
+  // swap, the frame cap's sleep, a browser's wait for its next frame) was waiting.
+  if (gl_ && (autoQuality_ || frameLog_)) MeasureFrame(Now());
   if (kind_ != RendererKind::Window) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleSdlEvent(e);
@@ -245,7 +248,6 @@ void RenderSystem::OnRender() {
   gl_->EndPass(stats_.passes.present);
   stats_.drawSeconds = Now() - t0;
   PaceFrame();
-  if (measuring) MeasureFrame(Now());  // the next frame's work starts here
 }
 
 Texture RenderSystem::Capture() {

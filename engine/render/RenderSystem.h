@@ -234,7 +234,7 @@ class RenderSystem : public Module {
   std::unique_ptr<GlRenderer> gl_;
   WindowOptions window_;
   double lastPresent_ = -1;
-  // Closes the frame in the budget at `now`, the start of the next frame's own work.
+  // Closes the last frame in the budget at `now`, the start of this frame's own work (its input phase).
   void MeasureFrame(double now);
   bool autoQuality_ = false, frameLog_ = false;
   FrameBudget budget_{RenderSettings::kFullQuality};
