@@ -5,6 +5,7 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/PhaseList.h"
+#include "engine/core/Random.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Transform.h"
 
@@ -300,6 +301,12 @@ void Engine::OpenScene(std::unique_ptr<Scene> scene) {
   Scene* s = scene.get();
   scenes_.push_back(std::move(scene));
   if (!active_) active_ = s;
+  // A scene starts from the same state whatever ran before it: its random numbers, the phase of
+  // the physics steps against the frames, and what the modules keep between scenes (the physics
+  // world starts afresh when nothing is left in it).
+  Random::SeedForScene(s->Name());
+  stepAccumulator_ = 0;
+  ForEachModule("OnSceneOpening", [s](Module& m) { m.OnSceneOpening(*s); });
   s->Open();
   ForEachModule("OnSceneOpened", [s](Module& m) { m.OnSceneOpened(*s); });
 }

@@ -24,6 +24,8 @@ class Module {
   virtual void OnRender() {}
   // After deferred destroys, before a requested scene load.
   virtual void OnEndFrame() {}
+  // Before a scene's objects come alive (after the scenes it replaces have closed).
+  virtual void OnSceneOpening(Scene& /*scene*/) {}
   virtual void OnSceneOpened(Scene& /*scene*/) {}
   virtual void OnSceneClosing(Scene& /*scene*/) {}
 };

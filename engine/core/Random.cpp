@@ -39,4 +39,22 @@ RandomSource& Random::Source() {
   return source;
 }
 
+namespace {
+std::uint32_t& RunSeed() {
+  static std::uint32_t seed = 12345u;
+  return seed;
+}
+}  // namespace
+
+void Random::SetSeed(std::uint32_t seed) {
+  RunSeed() = seed;
+  Source().Seed(seed);
+}
+
+void Random::SeedForScene(const std::string& sceneName) {
+  std::uint32_t h = 2166136261u;  // FNV-1a over the name, then mixed with the run's seed
+  for (unsigned char c : sceneName) h = (h ^ c) * 16777619u;
+  Source().Seed(RunSeed() ^ (h * 2654435761u));
+}
+
 }  // namespace engine

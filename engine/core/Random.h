@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace engine {
 
@@ -29,7 +30,11 @@ class RandomSource {
 class Random {
  public:
   static RandomSource& Source();
-  static void SetSeed(std::uint32_t seed) { Source().Seed(seed); }
+  // Seeds the source, and makes `seed` the run's seed that every scene's numbers come from.
+  static void SetSeed(std::uint32_t seed);
+  // Called as a scene opens: the numbers start again from the run's seed and the scene's name,
+  // so a scene draws the same numbers whatever was played before it.
+  static void SeedForScene(const std::string& sceneName);
   static float Value() { return Source().Value(); }
   static float Range(float a, float b) { return Source().Range(a, b); }
   static int Range(int a, int b) { return Source().Range(a, b); }

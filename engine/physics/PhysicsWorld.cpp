@@ -54,6 +54,24 @@ PhysicsWorld::~PhysicsWorld() {
   detail::RemoveContactHooks(*this);
 }
 
+void PhysicsWorld::OnSceneOpening(Scene&) {
+  if (!bodies_.empty() || !statics_.empty() || !joints_.empty()) return;
+  detail::RemoveContactHooks(*this);
+  w_ = std::make_unique<detail::WorldState>();
+  w_->world.setGravity(ToBt(gravity_));
+  detail::InstallContactHooks(*this, w_->world);
+  nextSerial_ = 1;
+  nested_.clear();
+  dirtyBodies_.clear();
+  dirtyStatics_.clear();
+  dirtyJoints_.clear();
+  forced_.clear();
+  jointsOf_.clear();
+  ignoredPairs_.clear();
+  layerBitsStale_ = true;
+  triggersStale_ = true;
+}
+
 btDiscreteDynamicsWorld& PhysicsWorld::BulletWorld() { return w_->world; }
 
 void PhysicsWorld::SetGravity(const Vector3& g) {

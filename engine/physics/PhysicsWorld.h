@@ -46,6 +46,9 @@ class PhysicsWorld final : public Module {
   ~PhysicsWorld() override;
 
   void OnPhysicsStep(float dt) override;
+  // With nothing left in the world (a scene change), Bullet's world starts afresh: its
+  // broadphase tree, pair cache and solver do not carry the history of the scenes before.
+  void OnSceneOpening(Scene& scene) override;
 
   Vector3 Gravity() const { return gravity_; }
   void SetGravity(const Vector3& g);

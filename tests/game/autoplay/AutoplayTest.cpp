@@ -143,3 +143,31 @@ TEST_F(AutoplayLevels, ALevelPlayedThroughSoundsAndBuzzesWhereItShould) {
   EXPECT_EQ(medium, 2) << "the shot and the blast in front of the bullet camera";
   EXPECT_GT(light, 0) << "the readouts tick";
 }
+
+// A level starts from the same state whatever was played before it in the process: its
+// recording, replayed in a fresh run and after another level has been won, ends in one state.
+TEST_F(AutoplayLevels, ALevelReplaysToTheSameStateWhateverWasPlayedBefore) {
+  std::string printed;
+  std::uint64_t alone = 0;
+  engine::InputScript recording;
+  ASSERT_TRUE(Play("Level10", printed, &alone, &recording).won) << printed;
+  const engine::InputScript again = engine::InputScript::Parse(recording.Write());
+
+  testing_support::TempDir data;
+  game_test::StartFreshRun(data.Path());
+  engine::Engine eng;
+  game_test::SetUpAsSalvoRuns(eng);
+  eng.LoadSceneNow("Level6");
+  std::ostringstream out;
+  Autoplay::Options options;
+  options.maxLevels = 1;
+  options.tutorialDone = true;
+  Autoplay before(eng, out, options);
+  ASSERT_EQ(before.Run(), 0) << out.str();
+  eng.RunFrames(200);  // the win window, dust settling
+  eng.LoadSceneNow("Level10");
+  auto& playback = engine::InputPlayback::Of(eng);
+  playback.Play(again);
+  eng.RunFrames(static_cast<int>(again.LastFrame()));
+  EXPECT_EQ(StateHash::Text(StateHash::Of(eng)), StateHash::Text(alone));
+}
