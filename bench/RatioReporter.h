@@ -38,14 +38,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // the single run.
   double Time(const std::string& name) const {
     if (auto it = median_.find(name); it != median_.end()) return it->second;
-    if (auto it = samples_.find(name); it != samples_.end() && !it->second.empty()) return Median(it->second);
+    if (const std::vector<double>& v = Samples(name); !v.empty()) return Median(v);
     return 0;
   }
-  // Every run's seconds per iteration, in the order they ran.
+  // Every run's seconds per iteration, in the order they ran. `name` is a benchmark's full name
+  // or its start up to a "/" (the arguments and options Google Benchmark appends).
   const std::vector<double>& Samples(const std::string& name) const {
     static const std::vector<double> none;
-    auto it = samples_.find(name);
-    return it == samples_.end() ? none : it->second;
+    if (auto it = samples_.find(name); it != samples_.end()) return it->second;
+    auto it = samples_.lower_bound(name + "/");
+    if (it != samples_.end() && it->first.compare(0, name.size() + 1, name + "/") == 0) return it->second;
+    return none;
   }
   // Prints "label = a / b" when both runs exist; returns the ratio (0 when one is missing). When
   // both ran the same number of times (several), the ratio is the median of the ratios of the
@@ -82,7 +85,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::vector<double>> samples_;
 };
 
-// Runs the benchmarks named exactly (their full names as reported) in turns, `rounds` times:
+// Runs the named benchmarks (full names, or their start up to a "/") in turns, `rounds` times:
 // A B A B ... Register them without Repetitions; each turn is one run.
 inline void RunInterleaved(RatioReporter& reporter, const std::vector<std::string>& names, int rounds) {
   for (int round = 0; round < rounds; ++round)
@@ -92,7 +95,7 @@ inline void RunInterleaved(RatioReporter& reporter, const std::vector<std::strin
         if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
         pattern += c;
       }
-      benchmark::RunSpecifiedBenchmarks(&reporter, pattern + "$");
+      benchmark::RunSpecifiedBenchmarks(&reporter, pattern + "(/.*)?$");
     }
 }
 

@@ -10,6 +10,16 @@
 // counted, and the processor time of all threads (the software rasteriser's too) per frame.
 // After the table, one run per scene with every pass finished and timed on its own (which makes
 // the frame slower: the passes stop overlapping) says where a frame's drawing goes.
+//
+// The anchor: the raw GL ES program that draws the render demo's boxes with the least code
+// (SALVO_RAW_ANCHOR=path to it; see the shared anchors). Our renderer draws the same scene
+// (2000 boxes and the ground) at 1280 x 720, in turns with the raw program run as a child
+// (ours raw ours raw ...), with the full finish (4x multisampling, four shadow taps) and plain;
+// "anchor scene, full finish, ours / raw = X" is our frames per second over the raw program's.
+//
+// Peak memory: the program runs itself again (--peak-memory-child) to open Level12 at
+// 540 x 960, quality 3, offscreen and draw 120 frames, and prints the child's peak resident size
+// against the budget of 128 MiB, and the same with the null renderer.
 
 #include "HeaviestLevel.h"
 #include "PrivateDataDir.h"
@@ -27,8 +37,13 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -65,7 +80,8 @@ const char* SceneName(int scene) {
     case 1: return "3000 pieces + 6 x 500 particles";
     case 2: return "3000 pieces (no effects)";
     case 3: return "Level12 intact";
-    default: return "Level12 mid-collapse";
+    case 4: return "Level12 mid-collapse";
+    default: return "anchor scene";
   }
 }
 
@@ -100,6 +116,9 @@ std::unique_ptr<Engine> Open(int sceneKind, int width, int height, int quality) 
     } else if (sceneKind == 2) {
       opt.boxes = 3000;
       opt.effects = false;
+    } else if (sceneKind == 5) {  // the raw anchor's scene: boxes and the ground only
+      opt.boxes = 2000;
+      opt.effects = opt.line = opt.decal = false;
     }
     BuildRenderDemo(scene, opt);
     eng->RunFrames(1);
@@ -215,6 +234,91 @@ void SavePictures(const std::filesystem::path& dir) {
     }
 }
 
+
+// Our renderer on the anchor's scene: one frame per iteration.
+void AnchorOurs(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  std::unique_ptr<Engine> eng = Open(5, width, height, static_cast<int>(state.range(2)));
+  for (auto _ : state) eng->RunFrame();
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Runs `argv` as a child with its output read back; fills `out` and returns its exit status, or
+// -1 when it could not start. `peakKib` gets the child's peak resident size.
+int RunChild(const std::vector<std::string>& argv, std::string& out, long& peakKib) {
+  int pipeFd[2];
+  if (pipe(pipeFd) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFd[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFd[1]);
+  if (started != 0) {
+    close(pipeFd[0]);
+    return -1;
+  }
+  char buf[4096];
+  for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  close(pipeFd[0]);
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return -1;
+  peakKib = usage.ru_maxrss;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The raw anchor program on the same scene, as a child; its own median frame time is the time
+// of one iteration.
+void AnchorRaw(benchmark::State& state, std::string program) {
+  const std::string width = std::to_string(state.range(0)), height = std::to_string(state.range(1));
+  const bool full = state.range(2) > 0;
+  for (auto _ : state) {
+    std::string out;
+    long peak = 0;
+    const int status = RunChild({program, "--w", width, "--h", height, "--shadows", "1", "--msaa", full ? "4" : "0",
+                                 "--pcf", full ? "4" : "1", "--frames", "200", "--warmup", "20"},
+                                out, peak);
+    const std::size_t at = out.find("median ");
+    if (status != 0 || at == std::string::npos) {
+      state.SkipWithError(("the raw anchor did not run: " + program).c_str());
+      return;
+    }
+    state.SetIterationTime(std::atof(out.c_str() + at + 7) / 1000.0);
+  }
+}
+
+// The child run of --peak-memory-child: Level12 as the game opens it, 120 frames drawn.
+int PeakMemoryChild(bool draw) {
+  Engine eng;
+  eng.UseFixedFrameTime(1.0f / 60.0f);
+  eng.GetModule<Screen>().SetSize(540, 960);
+  if (draw) eng.GetModule<RenderSystem>().UseOffscreenRenderer();
+  bench_support::OpenHeaviestLevel(eng);
+  eng.GetModule<RenderSystem>().Settings().SetQualityLevel(RenderSettings::kFullQuality);
+  eng.RunFrames(120);
+  return 0;
+}
+
+void PrintPeakMemory(const char* self) {
+  long drawn = 0, plain = 0;
+  std::string out;
+  const int a = RunChild({self, "--peak-memory-child", "offscreen"}, out, drawn);
+  const int b = RunChild({self, "--peak-memory-child", "null"}, out, plain);
+  if (a != 0 || b != 0) {
+    std::printf("Level12 peak memory: the child run failed\n");
+    return;
+  }
+  const double mib = drawn / 1024.0, nullMib = plain / 1024.0;
+  std::printf("Level12 540x960 quality 3 offscreen, 120 frames: peak memory %.1f MiB (null renderer %.1f MiB, drawing "
+              "%.1f MiB); peak / budget of 128 MiB = %.2fx\n",
+              mib, nullMib, mib - nullMib, mib / 128.0);
+}
 }  // namespace
 
 BENCHMARK(RenderFrames)
@@ -234,9 +338,32 @@ BENCHMARK(RenderFrames)
 int main(int argc, char** argv) {
   // Level12's interface reads the save record: a fresh one in a folder of this run's own.
   const bench_support::PrivateDataDir data("salvo-bench-render");
+  if (argc == 3 && std::string(argv[1]) == "--peak-memory-child") return PeakMemoryChild(std::string(argv[2]) != "null");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  bench_support::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // The anchor's scene, ours and raw in turns.
+  const char* raw = std::getenv("SALVO_RAW_ANCHOR");
+  if (raw && !std::getenv("SALVO_BENCH_NO_ANCHOR")) {
+    for (int full : {1, 0}) {
+      const int quality = full ? RenderSettings::kFullQuality : 0;
+      const std::string tag = full ? "full" : "plain";
+      benchmark::RegisterBenchmark(("anchor/ours/" + tag).c_str(), AnchorOurs)
+          ->Args({1280, 720, quality})
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->MinTime(1.0);
+      benchmark::RegisterBenchmark(("anchor/raw/" + tag).c_str(), AnchorRaw, std::string(raw))
+          ->Args({1280, 720, full})
+          ->Unit(benchmark::kMillisecond)
+          ->UseManualTime()
+          ->Iterations(1);
+    }
+    bench_support::RunInterleaved(reporter,
+                                  {"anchor/ours/full", "anchor/raw/full", "anchor/ours/plain", "anchor/raw/plain"},
+                                  5);
+  }
   benchmark::Shutdown();
   std::printf("GL: %s\n", g_gpu.c_str());
   for (const auto& [key, r] : g_results) {
@@ -254,6 +381,19 @@ int main(int argc, char** argv) {
       std::printf("cost of the finish, %s at %dx%d: quality %d / quality 0 = %.2fx the frames per second\n",
                   SceneName(scene), w, h, q, r.fps / off->second.fps);
   }
+  for (const auto& [key, r] : g_results)
+    if (std::get<0>(key) == 3 && std::get<3>(key) == RenderSettings::kFullQuality) {
+      std::printf("Level12 intact draw calls %d\n", r.drawCalls);
+      break;
+    }
+  if (raw && !std::getenv("SALVO_BENCH_NO_ANCHOR")) {
+    // Frames per second, ours over raw: the raw program's frame time over ours.
+    reporter.PrintRatio("anchor scene, full finish, ours / raw", "anchor/raw/full", "anchor/ours/full");
+    reporter.PrintRatio("anchor scene, plain, ours / raw", "anchor/raw/plain", "anchor/ours/plain");
+  } else {
+    std::printf("anchor scene: not run (SALVO_RAW_ANCHOR names the raw anchor program)\n");
+  }
+  if (!std::getenv("SALVO_BENCH_NO_MEMORY")) PrintPeakMemory(argv[0]);
   if (const char* dir = std::getenv("SALVO_BENCH_SHOTS")) SavePictures(dir);
   if (!std::getenv("SALVO_BENCH_NO_PASSES"))
     for (int scene : {3, 4, 0})
