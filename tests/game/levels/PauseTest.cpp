@@ -11,10 +11,13 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/levels/PauseController.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/ui/Window.h"
+#include "toolkit/ui/WindowKeyboard.h"
 #include "toolkit/ui/WindowsController.h"
+#include "game/combat/BaseDamagable.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -112,5 +115,98 @@ TEST_F(Pause, LosingTheFocusStopsGameTimeAndTheReturnBringsNoJump) {
   Frames(1);
   EXPECT_NEAR(GameTimeOver30Frames(), 0.5, 1e-4) << "time goes on at the frame's pace, nothing made up";
 }
+
+}  // namespace
+
+namespace {
+
+// Every control of the windows is reached by the keyboard: Tab moves the focus, Return clicks.
+TEST_F(Pause, TabAndReturnReachEveryButtonOfAWindow) {
+  Key(engine::Key::Escape);
+  auto& keys = *engine->FindObjectOfType<Brassworks::UserInterfaceManager::WindowKeyboard>();
+  std::vector<std::string> seen;
+  for (int i = 0; i < 5; ++i) {
+    Key(engine::Key::Tab);
+    seen.push_back(keys.Focused() ? keys.Focused()->GetSceneObject().Name() : "(none)");
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Resume", "Restart", "Settings", "Quit", "Resume"})) << "round again";
+  Key(engine::Key::Tab);
+  Key(engine::Key::Tab);  // Settings
+  Key(engine::Key::Return);
+  EXPECT_EQ(Current(), "Settings");
+  EXPECT_EQ(keys.Focused(), nullptr) << "a new window starts without a focus";
+  std::vector<std::string> switches;
+  for (int i = 0; i < 6; ++i) {
+    Key(engine::Key::Tab);
+    switches.push_back(keys.Focused()->GetSceneObject().Name());
+  }
+  EXPECT_EQ(switches, (std::vector<std::string>{"SoundSwitch", "HapticsSwitch", "ShakeSwitch", "PaletteSwitch",
+                                                "TextSwitch", "Back"}));
+  Key(engine::Key::Return);
+  EXPECT_EQ(Current(), "Pause");
+}
+
+TEST_F(Pause, ReturnInTheWinWindowPlaysTheNextLevel) {
+  GameSaver::Save().LevelProgress.LevelIndex = 0;  // playing the first level
+  for (auto* target : engine->ActiveScene()->FindAll<BaseDamagable>(false)) target->Hit(99999);
+  Frames(120);
+  ASSERT_EQ(Current(), "Win");
+  auto& keys = *engine->FindObjectOfType<Brassworks::UserInterfaceManager::WindowKeyboard>();
+  ASSERT_FALSE(keys.Buttons().empty());
+  EXPECT_EQ(keys.Buttons().front()->GetSceneObject().Name(), "Next");
+  engine->GetInput().QueueKeyPress(engine::Key::Return);
+  Frames(3);
+  EXPECT_EQ(engine->ActiveScene()->Name(), "Level2");
+}
+
+}  // namespace
+
+namespace {
+
+// Touch targets of every window, measured on a phone held upright (540 x 960 at 1.5 pixels a
+// dp) and in the desktop window (1280 x 720 at one pixel a dp): each at least 48 dp square,
+// neighbours at least 8 dp apart.
+struct TargetScreen {
+  int width, height;
+  float pixelsPerDp;
+};
+
+class TouchTargets : public Pause, public ::testing::WithParamInterface<TargetScreen> {};
+
+TEST_P(TouchTargets, EveryButtonIsLargeEnoughAndClearOfItsNeighbours) {
+  const TargetScreen s = GetParam();
+  engine::Screen::Get().SetSize(s.width, s.height);
+  Frames(2);
+  const float min = 48 * s.pixelsPerDp, gap = 8 * s.pixelsPerDp;
+  for (const char* id : {"Game", "Pause", "Settings", "Win"}) {
+    SCOPED_TRACE(id);
+    auto& windows = Windows();
+    if (std::string(id) != "Game") {
+      const char* asset = std::string(id) == "Pause" ? "PauseWindow" : std::string(id) == "Win" ? "WinWindow" : "SettingsWindow";
+      windows.OpenWindow(engine::Resources::Load<Brassworks::UserInterfaceManager::WindowData>(asset), true);
+      Frames(40);
+    }
+    ASSERT_EQ(Current(), id);
+    std::vector<std::pair<std::string, engine::Rect>> rects;
+    for (auto* b : windows.CurrentWindow()->GetSceneObject().GetComponentsInChildren<engine::Button>(false))
+      rects.emplace_back(b->GetSceneObject().Name(), b->GetComponent<engine::RectTransform>()->ScreenRect());
+    ASSERT_FALSE(rects.empty());
+    for (const auto& [name, r] : rects) {
+      EXPECT_GE(r.width, min) << name;
+      EXPECT_GE(r.height, min) << name;
+    }
+    for (std::size_t i = 0; i < rects.size(); ++i)
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        const engine::Rect &a = rects[i].second, &b = rects[j].second;
+        const float dx = std::max(b.x - (a.x + a.width), a.x - (b.x + b.width));
+        const float dy = std::max(b.y - (a.y + a.height), a.y - (b.y + b.height));
+        EXPECT_GE(std::max(dx, dy), gap) << rects[i].first << " and " << rects[j].first;
+      }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TouchTargets,
+                         ::testing::Values(TargetScreen{540, 960, 1.5f}, TargetScreen{1280, 720, 1.0f}),
+                         [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 }  // namespace
