@@ -197,6 +197,27 @@ TEST_F(TutorialScene, TheFireKeyFinishesTheFireStepAsTheButtonDoes) {
   EXPECT_TRUE(store.FileHas(R"("Tutorial":{"IsCompleted":true,"Steps":[0,1,2]})")) << store.Text();
 }
 
+TEST_F(TutorialScene, AtAKeyboardTheArrowKeysAndTheFireKeyTeachTheSameThreeSteps) {
+  Launch();
+  const auto hold = [&](engine::Key k, int frames) {
+    engine->GetInput().QueueKeyDown(k);
+    Frames(frames);
+    engine->GetInput().QueueKeyUp(k);
+    Frames(3);
+  };
+  hold(engine::Key::Up, 30);  // raising the barrel is the elevation wheel's wrong way
+  EXPECT_FLOAT_EQ(Wheel<DistanceSteeringWheelUI>("Canvas/DistanceWheel").Value(), -25);
+  hold(engine::Key::Down, 120);  // 240 degrees a second: past the whole turn the step asks for
+  EXPECT_EQ(record().Steps, Steps{TutorialStepType::RotateRight});
+  EXPECT_EQ(Hints(), "-H-");
+  hold(engine::Key::Left, 170);  // a turn and a half counter-clockwise
+  EXPECT_EQ(record().Steps, (Steps{TutorialStepType::RotateRight, TutorialStepType::RotateLeft}));
+  EXPECT_EQ(Hints(), "--H");
+  hold(engine::Key::Space, 1);
+  EXPECT_EQ(Hints(), "---");
+  EXPECT_TRUE(record().IsCompleted);
+}
+
 TEST_F(TutorialScene, PlayedAgainAfterItWasCompletedTheControllerIsOffAndTheDisablersShow) {
   GameSaver::Save().Tutorial.IsCompleted = true;
   GameSaver::SaveChanged();
