@@ -17,7 +17,9 @@
 #include "game/autoplay/Autoplay.h"
 #include "toolkit/services/ComfortSettings.h"
 #include "game/autoplay/StateHash.h"
+#include "persistence/GameSaver.h"
 #include "persistence/SaveTool.h"
+#include "persistence/store/SaveFileError.h"
 #include "toolkit/services/EditorCommands.h"
 #include "toolkit/services/EditorSave.h"
 
@@ -159,7 +161,20 @@ int Run(const Options& opt) {
   if (!display.headless) eng.GetModule<engine::AudioSystem>().UseMixer();  // sound card, else SDL's dummy driver
   // Ahead of the interface: it sees the window's input first.
   if (script || !opt.record.empty()) engine::InputPlayback::Of(eng);
+  // A save that cannot be kept (a full or unwritable data folder): the game goes on with the record
+  // in memory and says so once; a headless run fails with that line instead.
+  static std::string saveProblem;
+  saveProblem.clear();
+  GameSaver::KeepInMemoryOnFailure([headless = display.headless](const Plinth::GameSaver::SaveFileError& e) {
+    saveProblem = fmt::format("the save cannot be kept ({})", e.what());
+    if (!headless)
+      std::fprintf(stderr, "salvo: warning: %s: playing on, but progress will not be kept\n", saveProblem.c_str());
+  });
+  auto failOnSaveProblem = [&] {
+    if (display.headless && !saveProblem.empty()) throw engine::Error(saveProblem);
+  };
   eng.LoadSceneNow(scene);
+  failOnSaveProblem();
   for (const std::string& c : opt.commands) Brassworks::EditorCommands::RunLine(eng, c);
   // A recording that cannot be written fails the run; the old file stays.
   auto recordingFailed = [&](const engine::FileWriteError& e) {
@@ -203,6 +218,7 @@ int Run(const Options& opt) {
   } else {
     frames = engine::RunDisplayFrames(eng, frameCount, display);
   }
+  failOnSaveProblem();
   if (!opt.record.empty()) {
     try {
       engine::InputPlayback::Of(eng).FinishRecording();

@@ -3,6 +3,7 @@
 #include "engine/render/Texture.h"
 
 #include "persistence/store/JsonSaver.h"
+#include "persistence/store/SaveFileError.h"
 #include "persistence/store/SaveFiles.h"
 #include "persistence/store/StoreEnvironment.h"
 
@@ -68,6 +69,25 @@ void GameSaverBase::RegisterForget(std::function<void()> forget) { Forgets().pus
 void GameSaverBase::ForgetAll() {
   for (const auto& f : Forgets()) f();
   _settings = nullptr;
+  s_onFailure = nullptr;
+  s_memoryOnly = false;
+}
+
+void GameSaverBase::KeepInMemoryOnFailure(std::function<void(const SaveFileError&)> onFailure) {
+  s_onFailure = std::move(onFailure);
+}
+
+bool GameSaverBase::FileStep(const std::function<void()>& step) {
+  if (s_memoryOnly) return false;
+  try {
+    step();
+    return true;
+  } catch (const SaveFileError& e) {
+    if (!s_onFailure) throw;
+    s_memoryOnly = true;
+    s_onFailure(e);
+    return false;
+  }
 }
 
 }  // namespace Plinth::GameSaver

@@ -17,6 +17,8 @@ class Texture;
 
 namespace Plinth::GameSaver {
 
+class SaveFileError;
+
 class GameSaverBase {
  public:
   // Looked up once among the built-in resources as "GameSaverSettings", else the defaults.
@@ -39,6 +41,14 @@ class GameSaverBase {
   // start; files are not touched. For tools and tests that start over in one process.
   static void ForgetAll();
 
+  // What happens when a record file cannot be read or written (a full disk, a folder that
+  // cannot be made). Unset, as by default, the SaveFileError reaches the caller. Set, the store
+  // tells `onFailure` once, touches its record files no more (an unreadable file stays as it is)
+  // and goes on with its records in memory: a fresh record when none could be read. Cleared by
+  // ForgetAll, with the memory-only state.
+  static void KeepInMemoryOnFailure(std::function<void(const SaveFileError&)> onFailure);
+  static bool InMemoryOnly() { return s_memoryOnly; }
+
  protected:
   static std::string GetProfileFileName(const std::string& profileName);
   // The key for the next record read or write, from the build kind and the settings.
@@ -50,9 +60,13 @@ class GameSaverBase {
 
   // Called by each store type on its first use, so that ForgetAll reaches it.
   static void RegisterForget(std::function<void()> forget);
+  // Runs a record file's read or write under the rule above; false when it did not run or failed.
+  static bool FileStep(const std::function<void()>& step);
 
  private:
   static inline std::shared_ptr<GameSaverSettings> _settings;
+  static inline std::function<void(const SaveFileError&)> s_onFailure;
+  static inline bool s_memoryOnly = false;
 };
 
 }  // namespace Plinth::GameSaver

@@ -70,8 +70,11 @@ void GameSaverGeneric<TSave, TProfile>::LoadSaveFromDisc() {
   if (auto asset = EditorSaveOverride()) {
     s_save = asset->SaveObject();
   } else {
-    JsonSaver::SetEncryptionKey(GetEncryptionKeyWithCurrentSettings());
-    s_save = JsonSaver::LoadJson<TSave>(Settings().SavesFullDirectory(), Settings().SaveName());
+    s_save = nullptr;
+    FileStep([] {
+      JsonSaver::SetEncryptionKey(GetEncryptionKeyWithCurrentSettings());
+      s_save = JsonSaver::LoadJson<TSave>(Settings().SavesFullDirectory(), Settings().SaveName());
+    });
   }
   detail::AfterDeserialize(s_save.get());
 }
@@ -100,8 +103,10 @@ void GameSaverGeneric<TSave, TProfile>::SaveToDisc() {
     asset->SetDirty();
     return;
   }
-  JsonSaver::SetEncryptionKey(GetEncryptionKeyWithCurrentSettings());
-  JsonSaver::SaveToJson(s_save.get(), Settings().SavesFullDirectory(), Settings().SaveName());
+  FileStep([] {
+    JsonSaver::SetEncryptionKey(GetEncryptionKeyWithCurrentSettings());
+    JsonSaver::SaveToJson(s_save.get(), Settings().SavesFullDirectory(), Settings().SaveName());
+  });
 }
 
 template <class TSave, class TProfile>
@@ -127,8 +132,10 @@ void GameSaverGeneric<TSave, TProfile>::LoadProfileFromDisc(const std::string& n
   if (StoreEnvironment::Current().IsEditor() && Settings().TryGetProfileOverride<TProfile>(name, asset)) {
     profile = asset->SaveObject();
   } else {
-    JsonSaver::SetEncryptionKey(GetEncryptionKeyWithCurrentSettings());
-    profile = JsonSaver::LoadJson<TProfile>(Settings().SavesFullDirectory(), GetProfileFileName(name));
+    FileStep([&] {
+      JsonSaver::SetEncryptionKey(GetEncryptionKeyWithCurrentSettings());
+      profile = JsonSaver::LoadJson<TProfile>(Settings().SavesFullDirectory(), GetProfileFileName(name));
+    });
   }
   detail::AfterDeserialize(profile.get());
   s_profiles[name] = std::move(profile);
@@ -155,8 +162,10 @@ void GameSaverGeneric<TSave, TProfile>::SaveProfileToDisc(const std::string& nam
     asset->SetDirty();
     return;
   }
-  JsonSaver::SetEncryptionKey(GetEncryptionKeyWithCurrentSettings());
-  JsonSaver::SaveToJson(profile.get(), Settings().SavesFullDirectory(), GetProfileFileName(name));
+  FileStep([&] {
+    JsonSaver::SetEncryptionKey(GetEncryptionKeyWithCurrentSettings());
+    JsonSaver::SaveToJson(profile.get(), Settings().SavesFullDirectory(), GetProfileFileName(name));
+  });
 }
 
 template <class TSave, class TProfile>

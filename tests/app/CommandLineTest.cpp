@@ -116,6 +116,37 @@ TEST(CommandLine, AScreenshotThatIsNotWrittenFailsTheRunWithOneLine) {
   EXPECT_TRUE(std::filesystem::is_regular_file(won)) << autoplay.out;
 }
 
+TEST(CommandLine, ASaveThatCannotBeKeptIsSaidInOneLineAndTheWindowPlaysOnInMemory) {
+  testing_support::TempDir temp;
+  // A data folder where the save directory cannot be made (a file is in its way), and a full disk.
+  const auto blocked = temp.Path() / "blocked";
+  std::filesystem::create_directories(blocked);
+  std::ofstream(blocked / "Prog") << "not a folder";
+  const auto full = temp.Path() / "full";
+  testing_support::SmallDisk disk(full);
+  if (disk.Mounted()) disk.Fill();
+  for (const auto& dir : {blocked, full}) {
+    if (dir == full && !disk.Mounted()) continue;
+    SCOPED_TRACE(dir.string());
+    const std::string data = " --data-dir " + Quoted(dir);
+    for (const char* headless : {"--headless --frames 3", "--headless --autoplay"}) {
+      const Result r = Salvo(headless + data);
+      EXPECT_EQ(r.code, 1) << r.out;
+      const std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+      EXPECT_EQ(last.rfind("salvo: error: the save cannot be kept (cannot ", 0), 0u) << r.out;
+    }
+    // The window: the tutorial, with the record in memory, and the reason said once.
+    const Result window = Salvo("--frames 3" + data);
+    EXPECT_EQ(window.code, 0) << window.out;
+    EXPECT_NE(window.out.find("scene 'Tutorial'"), std::string::npos) << window.out;
+    const std::string warning = "salvo: warning: the save cannot be kept (cannot ";
+    ASSERT_NE(window.out.find(warning), std::string::npos) << window.out;
+    EXPECT_EQ(window.out.find(warning, window.out.find(warning) + 1), std::string::npos) << "once";
+    EXPECT_NE(window.out.find("playing on, but progress will not be kept\n"), std::string::npos) << window.out;
+  }
+  EXPECT_EQ(ReadFile(blocked / "Prog"), "not a folder");
+}
+
 TEST(CommandLine, SaveShowReadsTheEditorsPlainSaveWithEditor) {
   testing_support::TempDir temp;
   std::filesystem::create_directories(temp.Path() / "Prog");
