@@ -30,7 +30,9 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 frag;
-void main() { frag = texture(uTex, vUv) * vColor; }
+// A plain quad (u below -1) is its colour alone, so it shares the draw call of the textured
+// quads around it.
+void main() { frag = (vUv.x < -1.0 ? vec4(1.0) : texture(uTex, vUv)) * vColor; }
 )";
 }  // namespace
 
@@ -89,9 +91,12 @@ void QuadBatch::Draw(const Rect& rect, const Color& color, const Sprite& sprite,
 }
 
 void QuadBatch::DrawQuad(const Vector2 (&c)[4], const Color& color, const Texture* texture, const Rect& uv) {
-  if (texture != texture_ && !vertices_.empty()) Flush();
-  texture_ = texture;
-  const float u0 = uv.x, u1 = uv.x + uv.width, vTop = uv.y, vBottom = uv.y + uv.height;
+  // Only a change from one picture to another starts a new draw call: plain quads join any.
+  if (texture && texture_ && texture != texture_ && !vertices_.empty()) Flush();
+  if (texture) texture_ = texture;
+  const bool plain = texture == nullptr;
+  const float u0 = plain ? -2.0f : uv.x, u1 = plain ? -2.0f : uv.x + uv.width;
+  const float vTop = plain ? 0.0f : uv.y, vBottom = plain ? 0.0f : uv.y + uv.height;
   const Vertex bl{c[0].x, c[0].y, u0, vBottom, color.r, color.g, color.b, color.a};
   const Vertex br{c[1].x, c[1].y, u1, vBottom, color.r, color.g, color.b, color.a};
   const Vertex tr{c[2].x, c[2].y, u1, vTop, color.r, color.g, color.b, color.a};
@@ -132,6 +137,7 @@ void QuadBatch::Flush() {
   if (clip_) glDisable(GL_SCISSOR_TEST);
   ++drawCalls_;
   vertices_.clear();
+  texture_ = nullptr;
 }
 
 }  // namespace engine

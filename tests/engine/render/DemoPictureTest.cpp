@@ -184,6 +184,33 @@ TEST_F(Overlay, QuadsAreDrawnInScreenPixelsWithTextureUpRightAndRotation) {
   EXPECT_NEAR(half.b, (sky.b + 1) / 2, 0.01);
 }
 
+// Plain quads join the draw call of the pictures around them; only a change from one picture to
+// another starts a new call. A plain quad in a picture's call is its colour alone.
+TEST_F(Overlay, PlainQuadsShareTheDrawCallOfThePicturesAroundThem) {
+  engine->GetModule<Screen>().SetSize(320, 240);
+  auto& rs = engine->GetModule<RenderSystem>();
+  rs.UseOffscreenRenderer();
+  Texture green(1, 1, Color::Green()), blue(1, 1, Color::Blue());
+  rs.onOverlay.Add([&](QuadBatch& q) {
+    q.Draw(Rect{0, 0, 20, 20}, Color::Red());                // plain, before any picture
+    q.Draw(Rect{30, 0, 20, 20}, Color::White(), &green);
+    q.Draw(Rect{60, 0, 20, 20}, Color(1, 1, 0, 1));          // plain, between two of the same picture
+    q.Draw(Rect{90, 0, 20, 20}, Color::White(), &green);
+    q.Draw(Rect{120, 0, 20, 20}, Color::White(), &blue);     // another picture: a new call
+    q.Draw(Rect{150, 0, 20, 20}, Color::Red());              // plain, after it
+    q.Draw(Rect{55, 5, 10, 10}, Color::White(), &blue);      // over the yellow: order is kept
+  });
+  const Texture pic = rs.Capture();
+  EXPECT_EQ(rs.LastFrameStats().drawCalls, 2) << "the green one's and the blue one's";
+  auto px = [&](int x, int y) { return pic.GetPixel(x, pic.Height() - 1 - y); };
+  EXPECT_EQ(px(10, 10), Color::Red());
+  EXPECT_EQ(px(40, 10), Color::Green());
+  EXPECT_EQ(px(75, 10), Color(1, 1, 0, 1));
+  EXPECT_EQ(px(60, 10), Color::Blue());
+  EXPECT_EQ(px(130, 10), Color::Blue());
+  EXPECT_EQ(px(160, 10), Color::Red());
+}
+
 TEST_F(Overlay, NullRendererDrawsNothingAndSaysSoOnCapture) {
   auto& rs = engine->GetModule<RenderSystem>();
   EXPECT_EQ(rs.Kind(), RendererKind::Null);
