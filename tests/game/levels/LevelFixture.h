@@ -1,6 +1,6 @@
 #pragma once
 // A committed level opened as the game opens it (boot list, scene builder, a fresh save with
-// the tutorial done) on a 540 x 960 phone, with touches on its interface and keys.
+// the tutorial done), on a 540 x 960 phone unless told, with touches on its interface and keys.
 
 #include "../cameras/SaveStoreFixture.h"
 #include "engine/assets/Resources.h"
@@ -19,11 +19,17 @@ namespace level_test {
 
 class LevelFixture : public testing_support::EngineTest {
  protected:
-  explicit LevelFixture(const std::string& level, int width = 540, int height = 960) : store(temp.Path()) {
+  LevelFixture() : store(temp.Path()) {
     engine::DeviceServices::UseRecording();
     engine::Resources::SetContentDir(testing_support::SourceDir() / "content");
     engine::Resources::Clear();
     GameSaver::Save().Tutorial.IsCompleted = true;
+  }
+  explicit LevelFixture(const std::string& level, int width = 540, int height = 960) : LevelFixture() {
+    Open(level, width, height);
+  }
+  // Opens `level` in a new engine, as a new start of the game would (the save store stays).
+  void Open(const std::string& level, int width, int height) {
     engine.reset();
     engine = std::make_unique<engine::Engine>();
     engine->UseFixedFrameTime(1.0f / 60.0f);

@@ -3,21 +3,14 @@
 // wheels, the zoom button switching the view by a real touch, and the level title showing the
 // saved level number.
 
-#include "../cameras/SaveStoreFixture.h"
-#include "engine/assets/Resources.h"
-#include "engine/assets/SceneFiles.h"
-#include "engine/device/DeviceServices.h"
-#include "engine/render/Screen.h"
+#include "LevelFixture.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/PointerScript.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/aiming/AbstractCannonSettingsView.h"
 #include "game/aiming/SteeringWheelUI.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/ZoomButton.h"
 #include "game/combat/LevelView.h"
-#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,24 +22,10 @@ namespace {
 using engine::Rect;
 using engine::Vector2;
 
-class LevelInterface : public testing_support::EngineTest {
+class LevelInterface : public level_test::LevelFixture {
  protected:
-  LevelInterface() : store(temp.Path()) {
-    engine::DeviceServices::UseRecording();
-    engine::Resources::SetContentDir(testing_support::SourceDir() / "content");
-    engine::Resources::Clear();
-  }
-  void Open(const std::string& level, int width, int height) {
-    engine.reset();
-    engine = std::make_unique<engine::Engine>();
-    engine->UseFixedFrameTime(1.0f / 60.0f);
-    engine::Screen::Get().SetSize(width, height);
-    engine::SceneFiles::InstallSceneBuilder(*engine);
-    engine::SceneFiles::LoadBuildList(*engine);
-    engine->LoadSceneNow(level);
-    Frames(3);
-    scene = engine->ActiveScene();
-  }
+  // A fresh save: each test sets the progress it starts from.
+  LevelInterface() { GameSaver::Save().Tutorial.IsCompleted = false; }
   template <class T>
   T& One() {
     auto all = scene->FindAll<T>(false);
@@ -64,9 +43,6 @@ class LevelInterface : public testing_support::EngineTest {
     for (LevelView* v : scene->FindAll<LevelView>(false)) return v->GetComponent<engine::Text>()->GetText();
     return "(no title)";
   }
-
-  game_test::SaveStore store;
-  engine::Scene* scene = nullptr;
 };
 
 struct ScreenCase {
