@@ -193,6 +193,15 @@ std::vector<FracturePiece> VoronoiFracture::Cut(const FractureOptions& o) {
       return da != db ? da < db : a < b;
     });
     Poly cell = MakeBox(half);
+    bool empty = false;
+    for (const Vector4& plane : o.clip) {
+      const D3 n = glm::normalize(D3(plane.x, plane.y, plane.z));
+      if (!Clip(cell, n, -static_cast<double>(plane.w) / glm::length(D3(plane.x, plane.y, plane.z)), eps)) {
+        empty = true;
+        break;
+      }
+    }
+    if (empty) continue;
     for (int j : order) {
       if (j == static_cast<int>(i)) continue;
       const D3 sj = seeds[j];

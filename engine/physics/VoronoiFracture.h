@@ -29,6 +29,9 @@ struct FractureOptions {
   // Seed points are kept this fraction of the size away from the box's faces (0 – 0.45),
   // which keeps slivers from the faces.
   float inset = 0.05f;
+  // Planes (n, d) that cut the box before the cells do, each keeping n · p + d ≤ 0 (box space):
+  // a roof's slopes. Cells left empty by them are not returned.
+  std::vector<Vector4> clip;
 };
 
 class VoronoiFracture {

@@ -86,7 +86,7 @@ TEST_F(FractureToolTest, WrongDescriptionsNameTheMember) {
   };
   const Case cases[] = {
       {{{"kind", "castle"}}, "'kind': 'castle' is not a building kind"},
-      {{{"size", {5, 0, 4}}}, "'size': every side must be at least 0.3 m"},
+      {{{"size", {5, 0, 4}}}, "'size': every side must be at least 0.1 m"},
       {{{"size", {5, 4}}}, "'size': expected [x, y, z]"},
       {{{"seed", "x"}}, "'seed': expected a whole number"},
       {{{"colour", {1, 0, 0}}}, "'colour': unknown member"},

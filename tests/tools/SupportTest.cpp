@@ -125,6 +125,42 @@ TEST_F(SupportTest, ABlastFreesWhatStoodOnWhatItFreedWithoutPushingIt) {
   for (Collider* c : pieces) EXPECT_FALSE(c->IsTrigger()) << "freed but left a trigger";
 }
 
+// Every kind of structure stands whole (nothing of it floats) and comes down when what stands on
+// the ground goes; each has the parts its kind names.
+TEST_F(SupportTest, EveryStructureStandsWholeAndFallsWithoutItsFoot) {
+  struct Case {
+    Json source;
+    std::vector<std::string> parts;  // part names it must have
+  };
+  const Case cases[] = {
+      {{{"kind", "house"}, {"size", {6, 8, 5}}, {"storeys", 2}, {"windows", 2}, {"door", true}, {"roof", "pitched"},
+        {"material", "brick"}},
+       {"Front Pier", "Front Sill", "Front Lintel", "Front Window", "Floor", "Ceiling", "Roof"}},
+      {{{"kind", "tower"}, {"size", {4, 9, 4}}, {"windows", 1}}, {"Left Window", "Floor", "Roof"}},
+      {{{"kind", "gatewall"}, {"size", {10, 4, 0.6}}}, {"Wall Pier", "Wall Lintel"}},
+      {{{"kind", "bridge"}, {"size", {3, 1.6, 10}}}, {"Post", "Deck", "Rail"}},
+      {{{"kind", "watertower"}, {"size", {3, 9, 3}}}, {"Leg", "Platform", "Tank", "Lid"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.dump());
+    Scene& s = Open(c.source);
+    auto* support = s.FindAll<BuildingSupport>().front();
+    for (const std::string& name : c.parts) {
+      bool found = false;
+      for (const auto& part : support->GetSceneObject().Children()) found = found || part->Name() == name;
+      EXPECT_TRUE(found) << "no part " << name;
+    }
+    const auto pieces = Pieces(s);
+    EXPECT_EQ(support->ReleaseUnsupported(), 0) << "held pieces resting on nothing";
+    // Everything that touches the ground goes: nothing is left held.
+    const auto freed = Blast(s, [](const Bounds& b) { return b.Min().y < 0.01f; });
+    ASSERT_FALSE(freed.empty());
+    int held = 0;
+    for (Collider* p : pieces) held += Held(p);
+    EXPECT_EQ(held, 0);
+  }
+}
+
 TEST(SupportGraphTest, AStackRestsDownwardsAndNeighboursHoldEachOther) {
   // Three unit cubes: a and b side by side on the ground, c on a; d hangs in the air off b.
   auto cube = [](Vector3 lo) {

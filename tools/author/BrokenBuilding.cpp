@@ -52,7 +52,16 @@ BrokenBuildingStats AddBrokenParts(engine::SceneObject& building, const std::vec
     options.size = part.size / stretch;
     options.pieces = part.pieces;
     options.seed = part.seed;
-    for (engine::FracturePiece cell : engine::VoronoiFracture::Cut(options)) {
+    for (const Vector4& c : part.clip) options.clip.push_back(Vector4(Vector3(c) * stretch, c.w));
+    std::vector<engine::FracturePiece> cells = engine::VoronoiFracture::Cut(options);
+    if (!part.clip.empty()) {
+      // Slopes cut slivers off cells near the ridge: crumbs too small to rest on anything go.
+      double total = 0;
+      for (const auto& c : cells) total += c.volume;
+      const double least = 0.05 * total / static_cast<double>(std::max<std::size_t>(1, cells.size()));
+      std::erase_if(cells, [least](const engine::FracturePiece& c) { return c.volume < least; });
+    }
+    for (engine::FracturePiece cell : cells) {
       for (Vector3& c : cell.corners) c *= stretch;
       cell.centroid *= stretch;
       cell.seed *= stretch;

@@ -29,6 +29,7 @@ struct BuildingPart {
   engine::Quaternion rotation{1, 0, 0, 0};  // of the part's box in the building's space
   Vector3 size{1.0f};
   std::string material = "stone";  // tools/author/Materials.h
+  std::vector<Vector4> clip;  // planes (n, d) of the part's box space keeping n · p + d ≤ 0 (a roof's slopes)
   int pieces = 8;
   std::uint32_t seed = 1;
   engine::Color color{0.8f, 0.75f, 0.65f, 1.0f};

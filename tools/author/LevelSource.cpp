@@ -54,6 +54,11 @@ class Reader {
     if (Has(m) && !j_.at(m).is_number_integer()) Fail(m, "expected a whole number");
     return static_cast<int>(Number(m, def, lo, hi));
   }
+  bool Bool(const char* m) const {
+    if (!Has(m)) return false;
+    if (!j_.at(m).is_boolean()) Fail(m, "expected true or false");
+    return j_.at(m).get<bool>();
+  }
   std::string String(const char* m, const std::string& def) const {
     if (!Has(m)) return def;
     if (!j_.at(m).is_string()) Fail(m, "expected a string");
@@ -113,41 +118,140 @@ Json Transform(const Vector3& position, float yaw, float scale = 1.0f) {
 const engine::Color kPalette[] = {
     {0.86f, 0.78f, 0.64f, 1}, {0.74f, 0.42f, 0.32f, 1}, {0.66f, 0.66f, 0.68f, 1}, {0.89f, 0.72f, 0.46f, 1}};
 
-std::vector<BuildingPart> Parts(const Reader& r, const std::string& kind, const Vector3& size, float density,
-                                std::uint32_t seed, const engine::Color& color) {
+// What a building is made of: its main material, the density asked for (0: each material's own)
+// and its colour.
+struct Stuff {
+  std::string material;
+  float density = 0;
+  engine::Color color;
+};
+
+// A door, window or gate in a wall: its centre along the wall (from the wall's middle), its width,
+// the height of its foot above the wall's and its own height; a window is glazed.
+struct Opening {
+  float at, width, foot, height;
+  bool glazed;
+};
+
+std::vector<BuildingPart> Parts(const Reader& r, const std::string& kind, const Vector3& size, const Stuff& stuff,
+                                std::uint32_t seed) {
   const float w = size.x, h = size.y, d = size.z;
   const float t = static_cast<float>(r.Number("thickness", 0.3, 0.1, 2.0));
   std::vector<BuildingPart> parts;
-  auto add = [&](const char* name, const Vector3& center, const Vector3& sz) {
+  auto add = [&](const std::string& name, const Vector3& center, const Vector3& sz, const std::string& material = "",
+                 std::vector<engine::Vector4> clip = {}) {
     BuildingPart p;
     p.name = name;
     p.center = center;
     p.size = sz;
+    p.material = material.empty() ? stuff.material : material;
+    const Material& m = *FindMaterial(p.material);
+    const bool own = p.material == stuff.material;
+    const float density = stuff.density > 0 && own ? stuff.density : m.piecesPerM2;
     const float area = std::max({sz.x * sz.y, sz.y * sz.z, sz.x * sz.z});
     p.pieces = std::clamp(static_cast<int>(std::round(area * density)), 2, 400);
     p.seed = seed * 7919u + static_cast<std::uint32_t>(parts.size()) * 104729u + 1u;
-    p.color = color;
+    p.color = own ? stuff.color : m.color;
+    p.clip = std::move(clip);
     parts.push_back(p);
   };
+  // A wall standing on y = `foot`, centred on `center` (x, z), along x or along z, cut round its
+  // openings: piers between them, a sill below and a lintel above each, a pane in a window.
+  auto wall = [&](const std::string& name, Vector3 center, bool alongX, float length, float height,
+                  std::vector<Opening> openings, const std::string& material = "") {
+    auto box = [&](const std::string& part, float from, float to, float y0, float y1, float depth,
+                   const std::string& mat) {
+      if (to - from < 0.05f || y1 - y0 < 0.05f) return;
+      const float u = (from + to) / 2;
+      const Vector3 at = center + (alongX ? Vector3(u, 0, 0) : Vector3(0, 0, u)) + Vector3(0, (y0 + y1) / 2, 0);
+      add(part, at, alongX ? Vector3(to - from, y1 - y0, depth) : Vector3(depth, y1 - y0, to - from), mat);
+    };
+    std::sort(openings.begin(), openings.end(), [](const Opening& a, const Opening& b) { return a.at < b.at; });
+    float cursor = -length / 2;
+    for (const Opening& o : openings) {
+      const float from = std::max(cursor + 0.2f, o.at - o.width / 2), to = std::min(length / 2 - 0.2f, o.at + o.width / 2);
+      if (to - from < 0.3f) continue;
+      const float top = std::min(height - 0.15f, o.foot + o.height);
+      box(name + " Pier", cursor, from, 0, height, t, material);
+      box(name + " Sill", from, to, 0, o.foot, t, material);
+      box(name + " Lintel", from, to, top, height, t, material);
+      if (o.glazed) box(name + " Window", from, to, o.foot, top, std::min(t, 0.06f), "glass");
+      cursor = to;
+    }
+    box(name, cursor, length / 2, 0, height, t, material);
+  };
+  // A roof with two slopes over a w × d box whose foot is at `y`: the ridge runs along x.
+  auto pitched = [&](const std::string& name, float y, float width, float depth, float rise, const std::string& mat) {
+    const float k = 2 * rise / depth;
+    add(name, {0, y + rise / 2, 0}, {width, rise, depth}, mat,
+        {engine::Vector4(0, 1, -k, -rise / 2), engine::Vector4(0, 1, k, -rise / 2)});
+  };
+
   if (kind == "wall") {
     add("Wall", {0, h / 2, 0}, {w, h, d});
   } else if (kind == "block") {
     add("Block", {0, h / 2, 0}, {w, h, d});
   } else if (kind == "house" || kind == "tower") {
-    // A storey every 3 m (a tower) or one (a house); walls round it, a slab on each storey.
-    const int storeys = kind == "tower" ? std::max(1, static_cast<int>(std::round(h / 3.0f))) : 1;
-    const float sh = h / static_cast<float>(storeys);
+    // Storeys (a tower: one every 3 m), each with four walls and a floor slab on top; windows
+    // on every wall, a door in the front, a flat or pitched roof.
+    const int storeys = kind == "tower" ? std::max(1, static_cast<int>(std::round(h / 3.0f))) : r.Int("storeys", 1, 1, 8);
+    const int windows = r.Int("windows", 0, 0, 8);
+    const bool door = r.Bool("door");
+    const std::string roof = r.String("roof", "flat");
+    if (roof != "flat" && roof != "pitched") r.Fail("roof", fmt::format("'{}' is not a roof (flat, pitched)", roof));
+    const float rise = roof == "pitched" ? static_cast<float>(r.Number("roofHeight", d * 0.35, 0.3, 20)) : 0;
+    const float body = h - rise;
+    const float sh = body / static_cast<float>(storeys);
+    const float wh = sh - t;
+    auto row = [&](float length, int n, bool withDoor) {
+      std::vector<Opening> out;
+      if (withDoor) out.push_back({0, std::min(1.2f, length / 3), 0, std::min(2.2f, wh - 0.3f), false});
+      for (int i = 0; i < n; ++i) {
+        const float at = -length / 2 + (static_cast<float>(i) + 0.5f) * length / static_cast<float>(n);
+        const float width = std::min(1.2f, 0.5f * length / static_cast<float>(n));
+        if (withDoor && std::abs(at) < width / 2 + 0.9f) continue;
+        out.push_back({at, width, std::min(0.9f, wh * 0.3f), std::min(1.3f, wh * 0.45f), true});
+      }
+      return out;
+    };
+    const int side = windows > 0 ? std::max(1, static_cast<int>(std::round(windows * d / w))) : 0;
     for (int s = 0; s < storeys; ++s) {
       const float y0 = sh * static_cast<float>(s);
-      const float wh = sh - t;
-      add("Front", {0, y0 + wh / 2, -d / 2 + t / 2}, {w, wh, t});
-      add("Back", {0, y0 + wh / 2, d / 2 - t / 2}, {w, wh, t});
-      add("Left", {-w / 2 + t / 2, y0 + wh / 2, 0}, {t, wh, d - 2 * t});
-      add("Right", {w / 2 - t / 2, y0 + wh / 2, 0}, {t, wh, d - 2 * t});
-      add(s + 1 == storeys ? "Roof" : "Floor", {0, y0 + wh + t / 2, 0}, {w, t, d});
+      wall("Front", {0, y0, -d / 2 + t / 2}, true, w, wh, row(w, windows, door && s == 0));
+      wall("Back", {0, y0, d / 2 - t / 2}, true, w, wh, row(w, windows, false));
+      wall("Left", {-w / 2 + t / 2, y0, 0}, false, d - 2 * t, wh, row(d - 2 * t, side, false));
+      wall("Right", {w / 2 - t / 2, y0, 0}, false, d - 2 * t, wh, row(d - 2 * t, side, false));
+      const bool top = s + 1 == storeys;
+      add(top && roof == "flat" ? "Roof" : top ? "Ceiling" : "Floor", {0, y0 + wh + t / 2, 0}, {w, t, d});
     }
+    if (roof == "pitched") pitched("Roof", body, w, d, rise, r.String("roofMaterial", "wood"));
+  } else if (kind == "gatewall") {
+    // A wall with a gate through its middle.
+    const float gate = static_cast<float>(r.Number("gate", std::min(3.0f, w / 2), 0.8, 20));
+    wall("Wall", {0, 0, 0}, true, w, h, {{0, gate, 0, std::min(h - 0.6f, 2.8f), false}});
+  } else if (kind == "bridge") {
+    // A deck `size.y` up, `size.z` long, on pairs of posts at its ends and every 4 m between,
+    // with a rail along each side.
+    const int spans = std::max(1, static_cast<int>(std::round(d / 4.0f)));
+    const float deck = 0.25f, post = 0.35f;
+    for (int i = 0; i <= spans; ++i) {
+      const float z = -d / 2 + post / 2 + (d - post) * static_cast<float>(i) / static_cast<float>(spans);
+      for (float x : {-w / 2 + post / 2, w / 2 - post / 2}) add("Post", {x, (h - deck) / 2, z}, {post, h - deck, post});
+    }
+    add("Deck", {0, h - deck / 2, 0}, {w, deck, d});
+    for (float x : {-w / 2 + 0.06f, w / 2 - 0.06f}) add("Rail", {x, h + 0.45f, 0}, {0.12f, 0.9f, d});
+  } else if (kind == "watertower") {
+    // A tank on a platform on four legs, a pitched lid on the tank.
+    const float legs = h * 0.55f, slab = 0.2f, tank = h * 0.33f, lid = h - legs - slab - tank, leg = 0.35f;
+    for (float x : {-w / 2 + leg / 2, w / 2 - leg / 2})
+      for (float z : {-d / 2 + leg / 2, d / 2 - leg / 2}) add("Leg", {x, legs / 2, z}, {leg, legs, leg});
+    add("Platform", {0, legs + slab / 2, 0}, {w, slab, d});
+    const std::string tankMaterial = r.String("tankMaterial", "metal");
+    add("Tank", {0, legs + slab + tank / 2, 0}, {w - 0.4f, tank, d - 0.4f}, tankMaterial);
+    pitched("Lid", legs + slab + tank, w - 0.4f, d - 0.4f, lid, tankMaterial);
   } else {
-    r.Fail("kind", fmt::format("'{}' is not a building kind (wall, block, house, tower)", kind));
+    r.Fail("kind", fmt::format("'{}' is not a building kind (wall, block, house, tower, gatewall, bridge, watertower)",
+                               kind));
   }
   return parts;
 }
@@ -181,20 +285,28 @@ Json BuildingJson(engine::Engine& eng, const std::string& name, const std::vecto
 
 Json Building(engine::Engine& eng, const Json& b, const std::string& file, int index) {
   const Reader r(b, file, fmt::format("buildings[{}]: ", index));
-  r.Only({"kind", "position", "yaw", "size", "pieces", "density", "seed", "color", "thickness", "material"});
+  r.Only({"kind", "position", "yaw", "size", "pieces", "density", "seed", "color", "thickness", "material",
+          "storeys", "windows", "door", "roof", "roofHeight", "roofMaterial", "gate", "tankMaterial"});
   const std::string kind = r.String("kind", "house");
   const Vector3 size = r.Vec("size", {6, 4, 5}, 60);
-  if (size.x < 0.3f || size.y < 0.3f || size.z < 0.3f) r.Fail("size", "every side must be at least 0.3 m");
+  if (size.x < 0.1f || size.y < 0.1f || size.z < 0.1f) r.Fail("size", "every side must be at least 0.1 m");
   const auto seed = static_cast<std::uint32_t>(r.Int("seed", index + 1, 0, 1 << 30));
-  const std::string materialName = r.String("material", "stone");
+  const bool timber = kind == "bridge" || kind == "watertower";
+  const std::string materialName = r.String("material", timber ? "wood" : "stone");
   const Material* material = FindMaterial(materialName);
   if (!material) r.Fail("material", fmt::format("'{}' is not a material ({})", materialName, MaterialNames()));
-  const float density = static_cast<float>(r.Number("density", r.Has("material") ? material->piecesPerM2 : 0.6, 0.05, 20));
-  // Without a material named, the old palette's colours (plaster, brick, stone, sand) on stone.
-  const engine::Color fallback = r.Has("material") ? material->color : kPalette[seed % 4];
+  for (const char* m : {"roofMaterial", "tankMaterial"})
+    if (r.Has(m) && !FindMaterial(r.String(m, "")))
+      r.Fail(m, fmt::format("'{}' is not a material ({})", r.String(m, ""), MaterialNames()));
+  const bool named = r.Has("material") || timber;
+  // Without a material named, the old density and palette's colours (plaster, brick, stone, sand) on stone.
+  Stuff stuff;
+  stuff.material = materialName;
+  stuff.density = static_cast<float>(r.Number("density", named ? 0 : 0.6, 0, 20));
+  const engine::Color fallback = named ? material->color : kPalette[seed % 4];
   const Vector3 c = r.Vec("color", {fallback.r, fallback.g, fallback.b}, 1);
-  std::vector<BuildingPart> parts = Parts(r, kind, size, density, seed, {c.x, c.y, c.z, 1});
-  for (BuildingPart& p : parts) p.material = materialName;
+  stuff.color = {c.x, c.y, c.z, 1};
+  std::vector<BuildingPart> parts = Parts(r, kind, size, stuff, seed);
   if (r.Has("pieces")) {
     // A total asked for: shared out by the parts' areas.
     const int total = r.Int("pieces", 0, 1, 2000);
