@@ -28,15 +28,33 @@ LocalDevice::LocalDevice(std::filesystem::path dataDir) : dir_(std::move(dataDir
 void LocalDevice::Emit(const DeviceEvent& event) {
   const std::string line = event.ToJson(UtcNow());
   Log::Debug(fmt::format("{}: {}", event.service, line));
-  const std::filesystem::path file = event.service == "haptics" ? HapticsFile() : AnalyticsFile();
+  if (event.service == "haptics") return;
+  Append(AnalyticsFile(), line);
+}
+
+void LocalDevice::Append(const std::filesystem::path& file, const std::string& line) {
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
+  std::uintmax_t size = std::filesystem::exists(file, ec) ? std::filesystem::file_size(file, ec) : 0;
+  if (ec) size = 0;
+  if (size > 0 && size + line.size() + 1 > kMaxFileBytes) {
+    std::filesystem::rename(file, RotatedAnalyticsFile(), ec);
+    if (!ec) size = 0;
+  }
+  std::string out = line + "\n";
+  if (size > 0 && !endChecked_) {
+    // A run cut short may have left half a line: the next one starts on a line of its own.
+    if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
+      if (std::fseek(in, -1, SEEK_END) == 0 && std::fgetc(in) != '\n') out.insert(out.begin(), '\n');
+      std::fclose(in);
+    }
+  }
   bool ok = false;
   if (std::FILE* f = std::fopen(file.c_str(), "ab")) {
-    const std::string out = line + "\n";
     ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     ok = (std::fclose(f) == 0) && ok;
   }
+  endChecked_ = ok;  // after a failed write the end is looked at again
   if (!ok && !reported_) {
     reported_ = true;
     Log::Error(fmt::format("Cannot write device events to {}", file.string()));

@@ -97,11 +97,45 @@ TEST(Device, LocalBackendWritesOneLinePerEventInOrder) {
   EXPECT_EQ(lines[6]["id"], "4");
   for (const auto& l : lines) EXPECT_TRUE(l.contains("time"));
 
-  const auto pulses = ReadLines(data / "haptics.jsonl");
-  ASSERT_EQ(pulses.size(), 1u);
-  EXPECT_EQ(pulses[0]["kind"], "medium_impact");
-  EXPECT_EQ(pulses[0]["code"], 5);
-  EXPECT_EQ(log.Messages(LogLevel::Debug).size(), 8u);
+  // Haptic pulses are logged only: no file grows with them.
+  EXPECT_FALSE(std::filesystem::exists(data / "haptics.jsonl"));
+  const auto debug = log.Messages(LogLevel::Debug);
+  ASSERT_EQ(debug.size(), 8u);
+  EXPECT_NE(debug[3].find("haptics: "), std::string::npos) << debug[3];
+  EXPECT_NE(debug[3].find("\"medium_impact\""), std::string::npos) << debug[3];
+  DeviceServices::UseRecording();
+}
+
+TEST(Device, TheAnalyticsFileIsBoundedAndALineCutShortIsNotContinued) {
+  testing_support::TempDir dir;
+  const auto file = dir.Path() / "analytics.jsonl", older = dir.Path() / "analytics.1.jsonl";
+  // A run cut short in the middle of a line.
+  std::ofstream(file, std::ios::binary) << "{\"service\":\"analytics\",\"event\":\"whole\"}\n{\"service\":\"anal";
+  DeviceServices::UseLocal(dir.Path());
+  DeviceServices::Analytics().Design("After");
+  DeviceServices::Analytics().Design("Again");
+  auto lines = [](const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  };
+  auto now = lines(file);
+  ASSERT_EQ(now.size(), 4u);
+  EXPECT_EQ(now[1], "{\"service\":\"anal") << "the cut line stays as it was, alone";
+  EXPECT_TRUE(nlohmann::json::accept(now[2])) << now[2];
+  EXPECT_NE(now[2].find("After"), std::string::npos);
+
+  // A long play: the file never grows past its bound (1 MiB); the one before is kept beside it.
+  for (int i = 0; i < 20000; ++i) DeviceServices::Analytics().Design("Shot", static_cast<double>(i));
+  constexpr std::uintmax_t kBound = 1u << 20;
+  EXPECT_LE(std::filesystem::file_size(file), kBound);
+  ASSERT_TRUE(std::filesystem::exists(older));
+  EXPECT_LE(std::filesystem::file_size(older), kBound);
+  now = lines(file);
+  ASSERT_FALSE(now.empty());
+  for (const auto& l : now) EXPECT_TRUE(nlohmann::json::accept(l)) << l;
+  EXPECT_NE(now.back().find("19999"), std::string::npos) << now.back();
   DeviceServices::UseRecording();
 }
 
