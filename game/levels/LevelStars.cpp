@@ -6,6 +6,7 @@
 #include "engine/inject/Injector.h"
 #include "game/aiming/Cannon.h"
 #include "game/combat/LevelLocation.h"
+#include "game/levels/LevelReplay.h"
 #include "game/levels/ShotBudget.h"
 #include "persistence/BestStars.h"
 
@@ -36,7 +37,13 @@ void LevelStars::Inject(engine::Injector& in) {
 }
 
 void LevelStars::OnCreate() {
+  replay_ = LevelReplay::Of(LevelName());
   if (cannon_) cannon_->onShoot.Add(this, &LevelStars::OnShoot);
+}
+
+void LevelStars::OnFirstFrame() {
+  // After the end-of-game controller (it subscribes on creation), so a replay's win finds the
+  // save already advanced and puts it back.
   if (location_) location_->onAllTargetsDied.Add(this, &LevelStars::OnAllTargetsDied);
 }
 
@@ -56,4 +63,6 @@ void LevelStars::OnAllTargetsDied() {
   won_ = true;
   earned_ = StarsForShots(shots_, Par());
   bestBefore_ = BestStars::Record(LevelName(), earned_);
+  // The level's completion has just advanced the save; a replay from the map puts it back.
+  if (replay_) LevelReplay::RestoreProgress();
 }

@@ -41,6 +41,8 @@ class LevelStars : public engine::Component, public engine::Injectable, public e
   int Best() const { return earned_ > bestBefore_ ? earned_ : bestBefore_; }
   // The name the stars are kept under: the scene's.
   std::string LevelName() const;
+  // Played again from the level map (LevelReplay).
+  bool Replay() const { return replay_; }
 
   void SetPar(int par) { _par = par; }
 
@@ -49,6 +51,7 @@ class LevelStars : public engine::Component, public engine::Injectable, public e
 
  protected:
   void OnCreate() override;
+  void OnFirstFrame() override;
   void OnDestroy() override;
 
  private:
@@ -63,4 +66,5 @@ class LevelStars : public engine::Component, public engine::Injectable, public e
   bool won_ = false;
   int earned_ = 0;
   int bestBefore_ = 0;
+  bool replay_ = false;
 };

@@ -178,11 +178,15 @@ TEST_P(TouchTargets, EveryButtonIsLargeEnoughAndClearOfItsNeighbours) {
   engine::Screen::Get().SetSize(s.width, s.height);
   Frames(2);
   const float min = 48 * s.pixelsPerDp, gap = 8 * s.pixelsPerDp;
-  for (const char* id : {"Game", "Pause", "Settings", "Win"}) {
+  for (const char* id : {"Game", "Pause", "Settings", "LevelMap", "Win"}) {
     SCOPED_TRACE(id);
     auto& windows = Windows();
     if (std::string(id) != "Game") {
-      const char* asset = std::string(id) == "Pause" ? "PauseWindow" : std::string(id) == "Win" ? "WinWindow" : "SettingsWindow";
+      const std::string name = id;
+      const char* asset = name == "Pause"      ? "PauseWindow"
+                          : name == "Win"      ? "WinWindow"
+                          : name == "LevelMap" ? "LevelMapWindow"
+                                               : "SettingsWindow";
       windows.OpenWindow(engine::Resources::Load<Brassworks::UserInterfaceManager::WindowData>(asset), true);
       Frames(40);
     }
