@@ -2,15 +2,20 @@
 
 #include "engine/assets/SceneFiles.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/RenderScale.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiModule.h"
 #include "persistence/SaveTool.h"
 
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cmath>
 #include <exception>
 #include <fmt/format.h>
 #include <sstream>
@@ -26,6 +31,10 @@ struct Loop {
   double workMs = 0;  // time spent inside the game's frames, all frames together
   std::string scene;
   std::string pointers;
+  // The drawing size and quality by measured frame time; absent when the quality was given.
+  std::unique_ptr<engine::RenderScale> scale;
+  double lastStart = -1, loggedAt = 0;
+  int drawnW = 0, drawnH = 0;
 };
 
 Loop* g_loop = nullptr;
@@ -36,22 +45,62 @@ void Stop(const std::string& error) {
   EM_ASM({ if (Module.salvoStopped) Module.salvoStopped(UTF8ToString($0)); }, error.c_str());
 }
 
-// The drawable follows the canvas's CSS size times the device pixel ratio, which changes on
-// rotation, resize and zoom; the screen takes it before the frame is laid out.
-void FollowCanvas(engine::Engine& eng) {
-  SDL_Window* window = SDL_GL_GetCurrentWindow();
-  if (!window) return;
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window, &w, &h);
-  engine::Screen& screen = eng.GetModule<engine::Screen>();
-  if (w > 0 && h > 0 && (w != screen.Width() || h != screen.Height())) screen.SetSize(w, h);
+constexpr double kBudget = 1.0 / 60.0;  // the frame rate held where the device can
+
+// The canvas's pixels: its CSS size times the device pixel ratio (which change on rotation,
+// resize and zoom) times the render scale, never more than the screen has; the screen takes
+// the drawable's size before the frame is laid out.
+void FollowCanvas(Loop& loop) {
+  double cssW = 0, cssH = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return;
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const double scale = loop.scale ? loop.scale->Current().scale : 1.0;
+  if (loop.scale) loop.scale->SetPixelRatio(ratio);
+  const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio * scale)));
+  int cw = 0, ch = 0;
+  emscripten_get_canvas_element_size("#canvas", &cw, &ch);
+  if (cssW > 0 && cssH > 0 && (cw != w || ch != h)) {
+    emscripten_set_canvas_element_size("#canvas", w, h);
+    emscripten_get_canvas_element_size("#canvas", &cw, &ch);
+  }
+  // The canvas's own size, not SDL's drawable (SDL counts the full pixel ratio).
+  engine::Screen& screen = loop.engine->GetModule<engine::Screen>();
+  if (cw > 0 && ch > 0 && (cw != screen.Width() || ch != screen.Height())) screen.SetSize(cw, ch);
+  if (cw != loop.drawnW || ch != loop.drawnH) {
+    loop.drawnW = cw;
+    loop.drawnH = ch;
+    EM_ASM({ if (Module.salvoRenderScale) Module.salvoRenderScale($0, $1, $2, $3); }, scale, cw, ch,
+           std::lround(cssW * ratio));
+  }
+}
+
+// Judges the frame's period; a new step sets the picture's quality (the size follows next frame).
+void JudgeFrame(Loop& loop, double start) {
+  const double period = loop.lastStart >= 0 ? (start - loop.lastStart) / 1000.0 : -1;
+  loop.lastStart = start;
+  if (!loop.scale || period <= 0) return;
+  engine::RenderScale& rs = *loop.scale;
+  const bool changed = rs.Add(period, kBudget);
+  if (changed) {
+    loop.engine->GetModule<engine::RenderSystem>().Settings().SetQualityLevel(rs.Current().quality);
+    engine::Log::Info(fmt::format("Render scale {:.2f}, quality {}: frames took {:.1f} ms (median) for a {:.1f} ms budget",
+                                  rs.Current().scale, rs.Current().quality, rs.MedianPeriod() * 1000, kBudget * 1000));
+  }
+  if (loop.display.frameLog && start - loop.loggedAt >= 1000 && rs.MedianPeriod() > 0) {
+    loop.loggedAt = start;
+    engine::Log::Info(fmt::format("Render scale {:.2f} ({}x{} pixels, {:.2f} per point), quality {}; frames {:.1f} ms (median)",
+                                  rs.Current().scale, loop.drawnW, loop.drawnH, rs.Current().scale * rs.PixelRatio(),
+                                  rs.Current().quality, rs.MedianPeriod() * 1000));
+  }
 }
 
 void Frame() {
   Loop& loop = *g_loop;
   try {
     const double start = emscripten_get_now();
-    FollowCanvas(*loop.engine);
+    JudgeFrame(loop, start);
+    FollowCanvas(loop);
     loop.engine->RunFrame();
     loop.workMs += emscripten_get_now() - start;
     if (++loop.frames == 1) EM_ASM({ if (Module.salvoFirstFrame) Module.salvoFirstFrame(); });
@@ -86,6 +135,11 @@ void Frame() {
 
 void Run(std::unique_ptr<engine::Engine> engine, const engine::DisplayOptions& display) {
   g_loop = new Loop{std::move(engine), display};  // lives as long as the page
+  if (display.quality < 0) {  // the size and the quality follow the frame time together
+    g_loop->engine->GetModule<engine::RenderSystem>().SetAutoQuality(false);
+    g_loop->scale = std::make_unique<engine::RenderScale>(emscripten_get_device_pixel_ratio(),
+                                                          engine::RenderSettings::kFullQuality);
+  }
   // 0 frames per second: one frame per animation frame, at the display's own rate.
   emscripten_set_main_loop(Frame, 0, 1);
   std::abort();  // not reached: the call above unwinds the stack into the browser

@@ -14,7 +14,9 @@ namespace BrowserLoop {
 
 // Hands the engine to the page's animation-frame loop and never returns: main()'s stack is
 // unwound while the page keeps the engine (on the heap) running. The canvas follows the page's
-// layout and device pixel ratio; an error stops the loop and the page shows it.
+// layout and device pixel ratio at a render scale chosen from the measured frame time
+// (engine::RenderScale; with --fps-log it is logged once a second); an error stops the loop and
+// the page shows it.
 [[noreturn]] void Run(std::unique_ptr<engine::Engine> engine, const engine::DisplayOptions& display);
 
 }  // namespace BrowserLoop

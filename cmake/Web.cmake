@@ -57,7 +57,8 @@ target_include_directories(salvo_web_stb SYSTEM PUBLIC "${SALVO_WEB_PREFIX}/incl
 add_library(PkgConfig::STB INTERFACE IMPORTED)
 target_link_libraries(PkgConfig::STB INTERFACE salvo_web_stb)
 
-# salvo_web_program(target): the page (target.html with .js, .wasm and .data) around a program.
+# salvo_web_program(target): the page (target.html with .js, .wasm and .data) around a program,
+# published into build-web/site.
 function(salvo_web_program target)
   set(web "${PROJECT_SOURCE_DIR}/tools/web")
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
@@ -76,5 +77,11 @@ function(salvo_web_program target)
     "--preload-file=${PROJECT_SOURCE_DIR}/content@/content"
     "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
     "--exclude-file=*.blend")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/shell.html" "${web}/pre.js")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/shell.html" "${web}/pre.js" "${web}/sw.js"
+    "${web}/publish.py" "${web}/icon-192.png" "${web}/icon-512.png")
+  # The page's own files, and only those, under content-hashed names: what tools/web/serve.py serves.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND python3 "${web}/publish.py" --app "$<TARGET_FILE_DIR:${target}>" --web "${web}"
+            --out "${CMAKE_BINARY_DIR}/site"
+    VERBATIM)
 endfunction()

@@ -7,7 +7,7 @@
 //       --check writes nothing and exits 1 when a committed scene differs from its source
 //   salvo-author models [--content DIR] [--check]
 //       writes the models (people, machines, scenery: prefabs and their animations)
-//   salvo-author icon --out FILE
+//   salvo-author icon --out FILE [--size N]
 //       draws the game's icon (PNG)
 
 #include "engine/assets/Application.h"
@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
   CLI::App* icon = app.add_subcommand("icon", "Draw the game's icon as PNG");
   std::string iconOut;
   icon->add_option("--out", iconOut, "The PNG file to write")->required();
+  int iconSize = 256;
+  icon->add_option("--size", iconSize, "Width and height in pixels")->check(CLI::Range(16, 2048))->capture_default_str();
 
   try {
     app.parse(argc, argv);
@@ -79,7 +81,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (*icon) {
-      pictures::DrawIcon().SavePng(iconOut);
+      pictures::DrawIcon(iconSize).SavePng(iconOut);
       std::printf("salvo-author: wrote %s\n", iconOut.c_str());
       return 0;
     }

@@ -9,7 +9,10 @@ Module['preRun'].push(function () {
   function load() {
     FS.mount(IDBFS, {}, '/data');
     FS.syncfs(true, function (err) {
-      if (err) console.error('salvo: the saved data could not be read back (' + err + '); starting fresh');
+      if (err) {
+        console.warn('salvo: the saved data could not be read back (' + err + '); starting fresh');
+        salvoTellStorageRefused();
+      }
       removeRunDependency('salvo-data');
     });
   }
@@ -26,6 +29,11 @@ Module['preRun'].push(function () {
   });
 });
 
+// The page tells the player (once) that nothing will be kept.
+function salvoTellStorageRefused() {
+  if (Module['salvoStorageRefused']) Module['salvoStorageRefused']();
+}
+
 // One copy to IndexedDB at a time; a save during a copy queues one more after it.
 Module['salvoSync'] = { running: false, again: false, done: 0, failed: 0 };
 Module['salvoSyncFiles'] = function () {
@@ -34,7 +42,11 @@ Module['salvoSyncFiles'] = function () {
   s.running = true;
   FS.syncfs(false, function (err) {
     s.running = false;
-    if (err) { s.failed++; console.error('salvo: the save could not be kept in the browser (' + err + ')'); }
+    if (err) {
+      s.failed++;
+      console.warn('salvo: the save could not be kept in the browser (' + err + ')');
+      salvoTellStorageRefused();
+    }
     else s.done++;
     if (s.again) { s.again = false; Module['salvoSyncFiles'](); }
   });
