@@ -1,17 +1,18 @@
-// ./run web test: the web build in headless Chromium, as a phone would open it.
-//   - the page loads and the game draws its first frame (time from navigation to first frame);
-//   - a first visit boots into the tutorial;
-//   - the canvas fills the portrait screen at the device pixel ratio, and a landscape page shows
-//     the game letterboxed in portrait shape;
-//   - a scripted touch sequence (the browser's own touch input, through DevTools' Input domain)
-//     drags a wheel and the picture changes where the cannon is;
-//   - the screenshot is not blank (saved as build-web/check/game.png);
-//   - a reload keeps the save;
-//   - frames per second of the page's own frame loop.
+// ./run web test: the web page in headless Chromium, as a phone would open it (390×844 CSS
+// pixels at pixel ratio 3, touch), served by tools/web/serve.py from build-web/site:
+//   - the first visit: first frame, its download (at most 2.8 MB compressed), the tutorial by
+//     touch, two thumbs at once, the save kept across a reload, which moves only validators;
+//   - the page as an app: installable, offline play and a new build through the service worker,
+//     a failed download with its retry, no WebGL 2, refused storage, the render scale, the first
+//     frame in five fresh profiles;
+//   - the server (only the page's files, 400 for malformed paths, validators, network addresses)
+//     and ./run's usage line.
 // Options: --keep (leave the server running and print its address), --fps-scene NAME (also
 // measure the frame rate of that scene, opened directly), --seconds N (fps window, default 5).
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -50,21 +51,154 @@ function findChromium() {
   throw new Error('no Chromium found: install Debian\'s chromium or set SALVO_CHROMIUM');
 }
 
-async function startServer() {
-  const server = spawn('python3', [path.join(here, 'serve.py'), '--port', '0', '--dir',
-    path.join(root, 'build-web/app')], { stdio: ['ignore', 'pipe', 'inherit'] });
+const site = path.join(root, 'build-web/site');
+
+// The page's server on a free port of 127.0.0.1 (or `args`), each answer it gives kept in
+// `answers` ({ method, path, status, bytes }) so a visit's traffic can be read from it.
+async function startServer(dir = site, args = ['--port', '0']) {
+  const server = spawn('python3', [path.join(here, 'serve.py'), ...args, '--dir', dir, '--log'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const answers = [];
+  const lines = [];
   const url = await new Promise((resolve, reject) => {
     let text = '';
     server.stdout.on('data', (d) => {
       text += d;
-      const m = /http:\/\/127\.0\.0\.1:\d+\/salvo\.html/.exec(text);
-      if (m) resolve(m[0]);
+      let nl;
+      while ((nl = text.indexOf('\n')) >= 0) {
+        const line = text.slice(0, nl);
+        text = text.slice(nl + 1);
+        const m = /^serve: (GET|HEAD) (\S+) (\d+) (\d+)$/.exec(line);
+        if (m) answers.push({ method: m[1], path: m[2], status: Number(m[3]), bytes: Number(m[4]) });
+        else lines.push(line);
+        const link = /http:\/\/\S+\/salvo\.html/.exec(line);
+        if (link && /Salvo is at/.test(line)) resolve(link[0]);
+      }
     });
     server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
     setTimeout(() => reject(new Error('the server did not start')), 10000);
   });
-  return { server, url };
+  return { server, url, answers, lines };
 }
+
+const stopServer = (s) => new Promise((resolve) => {
+  if (s.server.exitCode !== null || s.server.signalCode !== null) return resolve();
+  s.server.once('exit', resolve);
+  s.server.kill();
+});
+
+// The program files of the published page (their content-hashed names) and their sizes.
+function programFiles(dir = site) {
+  const names = fs.readdirSync(dir).filter((f) => /^salvo\.[0-9a-f]{12}\.(js|wasm|data)$/.test(f));
+  const sent = names.reduce((n, f) => n + fs.statSync(path.join(dir, `${f}.gz`)).size, 0);
+  return { names, sent };
+}
+
+// A raw request (the path as given, no URL clean-up on the way), for the server's own checks.
+function rawGet(url, rawPath, headers = {}) {
+  const u = new URL(url);
+  return new Promise((resolve) => {
+    const req = http.request({ host: u.hostname.replace(/^\[(.*)\]$/, '$1'), port: u.port, path: rawPath, headers, agent: false }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    });
+    req.on('error', (e) => resolve({ status: 0, error: String(e), headers: {}, body: Buffer.alloc(0) }));
+    req.end();
+  });
+}
+
+// The server: only the page's own files, malformed paths refused with 400 (and the server still
+// there after them), validators on every file, long-lived caching for content-hashed names.
+async function serverCheck(url) {
+  const { names } = programFiles();
+  const wasm = names.find((n) => n.endsWith('.wasm'));
+  const cases = [
+    ['/salvo.html', 200], ['/', 302], [`/${wasm}`, 200], ['/manifest.webmanifest', 200], ['/icon-192.png', 200],
+    ['/sw.js', 200], ['/salvo.wasm', 404], ['/CMakeCache.txt', 404], ['/cmake_install.cmake', 404],
+    ['/app/salvo.html', 400], ['/../CMakeCache.txt', 400], ['/%2e%2e/CMakeCache.txt', 400],
+    ['/..%2fCMakeCache.txt', 400], ['/salvo.wasm%00.wasm', 400], ['/salvo.html%00', 400], ['/%ff', 400],
+    ['/.git', 400], ['/salvo.html%5c..', 400], [`/${wasm}.gz`, 404], ['/deps/include', 400],
+  ];
+  const wrong = [];
+  for (const [p, status] of cases) {
+    const r = await rawGet(url, p);
+    if (r.status !== status) wrong.push(`${p} → ${r.status || r.error} (wanted ${status})`);
+  }
+  const still = await rawGet(url, '/salvo.html');
+  check('the server serves only the page\'s own files and answers malformed paths with 400',
+    wrong.length === 0 && still.status === 200,
+    wrong.length ? wrong.join('; ') : `${cases.length} paths (…%00.wasm, ../, %2e%2e, the build folder's files), still serving`);
+  const files = fs.readdirSync(site).filter((f) => !f.endsWith('.gz')).sort();
+  check('the published folder holds the page\'s files only',
+    files.join(' ') === ['icon-192.png', 'icon-512.png', 'manifest.webmanifest', 'salvo.html', ...names, 'sw.js'].sort().join(' '),
+    files.join(' '));
+
+  const gz = { 'Accept-Encoding': 'gzip' };
+  const page = await rawGet(url, '/salvo.html', gz);
+  const prog = await rawGet(url, `/${wasm}`, gz);
+  const byTag = await rawGet(url, '/salvo.html', { ...gz, 'If-None-Match': page.headers.etag });
+  const byDate = await rawGet(url, `/${wasm}`, { ...gz, 'If-Modified-Since': prog.headers['last-modified'] });
+  const plain = await rawGet(url, '/salvo.html');
+  check('answers carry validators and a second request with them moves none of the file',
+    page.headers.etag && page.headers['last-modified'] && /no-cache/.test(page.headers['cache-control']) &&
+    /Accept-Encoding/.test(page.headers.vary || '') && page.headers['content-encoding'] === 'gzip' &&
+    byTag.status === 304 && byTag.body.length === 0 && byDate.status === 304 && byDate.body.length === 0 &&
+    plain.headers.etag !== page.headers.etag,
+    `salvo.html: ETag ${page.headers.etag}, Cache-Control ${page.headers['cache-control']}, Vary ${page.headers.vary}; ` +
+    `If-None-Match → ${byTag.status}, If-Modified-Since → ${byDate.status}`);
+  check('content-hashed names may be kept for a year',
+    /max-age=31536000/.test(prog.headers['cache-control'] || '') && /immutable/.test(prog.headers['cache-control']),
+    `${wasm}: ${prog.headers['cache-control']}`);
+}
+
+// `--host 0.0.0.0` names this machine's network addresses; an IPv6 address is bracketed.
+async function hostCheck() {
+  const own = Object.values(os.networkInterfaces()).flat()
+    .filter((a) => a.family === 'IPv4' && !a.internal).map((a) => a.address);
+  const open = await startServer(site, ['--host', '0.0.0.0', '--port', '0']);
+  await new Promise((r) => setTimeout(r, 300));
+  const printed = open.lines.join('\n');
+  await stopServer(open);
+  check('--host 0.0.0.0 prints the machine\'s network addresses',
+    own.every((a) => printed.includes(`http://${a}:`)) && /every network/.test(printed),
+    own.length ? `${own.join(', ')} printed` : 'this machine has no network address besides 127.0.0.1');
+  let six;
+  try {
+    six = await startServer(site, ['--host', '::1', '--port', '0']);
+  } catch {
+    skipped++;
+    console.log('skip an IPv6 address bracketed in the link — this machine cannot listen on ::1');
+    return;
+  }
+  const r = await rawGet(six.url, '/salvo.html');
+  await stopServer(six);
+  check('an IPv6 address is bracketed in the printed link', /^http:\/\/\[::1\]:\d+\/salvo\.html$/.test(six.url) && r.status === 200,
+    `${six.url} → ${r.status || r.error}`);
+}
+
+// `./run foo`: one usage line naming every command the script's header lists.
+function usageCheck() {
+  let err = '', code = 0;
+  try {
+    execFileSync(path.join(root, 'run'), ['foo'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (e) {
+    code = e.status;
+    err = String(e.stderr);
+  }
+  const commands = fs.readFileSync(path.join(root, 'run'), 'utf8').split('\n')
+    .map((l) => /^#\s+(\.\/run(?: [a-z]+)?)/.exec(l)).filter(Boolean).map((m) => m[1]);
+  const lines = err.trim().split('\n');
+  const missing = [...new Set(commands)].filter((c) => !new RegExp(`${c.replace(/[./]/g, '\\$&')}[ ,)]`).test(lines[0]));
+  check('./run foo prints one usage line with every command', code === 2 && lines.length === 1 && missing.length === 0,
+    missing.length ? `missing ${missing.join(', ')}: ${err.trim()}` : lines[0]);
+}
+
+// What the server answered from `from` on (an index into answers).
+const traffic = (answers, from) => {
+  const part = answers.slice(from);
+  return { part, bytes: part.reduce((n, a) => n + a.bytes, 0), full: part.filter((a) => a.status === 200) };
+};
 
 // Pixels of a PNG screenshot: decoded in the page itself (no image library needed here).
 async function imageStats(page, png, box) {
@@ -302,33 +436,244 @@ async function wheelCheck(browser, url, css) {
   await own.close();
 }
 
-// A phone: 360×640 CSS pixels at device pixel ratio 2, touch, portrait.
-const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+// A phone: 390×844 CSS pixels at device pixel ratio 3, touch, portrait.
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+const browserOptions = {
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
+         '--autoplay-policy=document-user-activation-required'],
+  // as a phone's browser: sound only after a touch (the driver's default lets pages play at once)
+  ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
+};
+
+const shot = async (page, name) => fs.writeFileSync(path.join(out, name), await page.screenshot());
+
+// "Add to home screen": Chromium's own installability check finds nothing missing, and the
+// manifest names the game, its icons, portrait and full screen.
+async function installCheck(url) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'salvo-install-'));
+  const context = await chromium.launchPersistentContext(dir, { ...phone, ...browserOptions });
+  const page = context.pages()[0] || await context.newPage();
+  await page.goto(url);
+  await waitForFirstFrame(page, 'a profile of its own');
+  await keptForOffline(page, await page.evaluate(() => window.salvo.build));
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  const { url: manifestUrl, errors, data } = await cdp.send('Page.getAppManifest');
+  let m = {};
+  try { m = JSON.parse(data || '{}'); } catch { /* checked below */ }
+  const sizes = (m.icons || []).map((i) => i.sizes).join(' ');
+  check('the page is installable ("Add to home screen" in Chromium\'s checks)',
+    installabilityErrors.length === 0 && errors.length === 0 && m.name === 'Salvo' && m.display === 'fullscreen' &&
+    m.orientation === 'portrait' && /192x192/.test(sizes) && /512x512/.test(sizes),
+    installabilityErrors.length ? installabilityErrors.map((e) => e.errorId).join(', ')
+      : `${manifestUrl.split('/').pop()}: ${m.name}, ${m.display}, ${m.orientation}, icons ${sizes}`);
+  await context.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+}
+
+// Waits until the page's service worker holds this build's files (or `seconds` pass).
+async function keptForOffline(page, build, seconds = 30) {
+  for (const end = Date.now() + seconds * 1000; Date.now() < end; await page.waitForTimeout(250)) {
+    const kept = await page.evaluate(async (b) => {
+      const names = await caches.keys();
+      return navigator.serviceWorker.controller !== null && names.length === 1 && names[0] === `salvo-${b}`;
+    }, build).catch(() => false);
+    if (kept) return true;
+  }
+  return false;
+}
+
+// Offline and a new build: a page of its own server (a copy of the published page) is visited
+// once, the server stops, and a reload plays from what the service worker kept; then a new build
+// is published in its place, and the next visit shows it and the worker keeps the new build only.
+async function offlineCheck(browser) {
+  const dir = path.join(out, 'site-offline');
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.cpSync(site, dir, { recursive: true });
+  let srv = await startServer(dir);
+  const port = new URL(srv.url).port;
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  try {
+    await page.goto(srv.url);
+    if (!(await waitForFirstFrame(page, 'a visit to keep'))) return;
+    const build = await page.evaluate(() => window.salvo.build);
+    if (!check('the service worker keeps the page\'s files', await keptForOffline(page, build), `build ${build}`)) return;
+    await stopServer(srv);
+    await page.reload();
+    const offline = await waitForFirstFrame(page, 'offline (the server stopped)');
+    if (offline) {
+      const scene = await page.evaluate(() => window.salvo.scene);
+      check('an offline reload plays', scene === 'Tutorial', `scene '${scene}', nothing served`);
+      await shot(page, 'offline.png');
+    }
+    // A new build: the same program with one more line, published over the served folder.
+    const next = path.join(out, 'app-next');
+    fs.rmSync(next, { recursive: true, force: true });
+    fs.cpSync(path.join(root, 'build-web/app'), next, { recursive: true, filter: (f) => !/\.(o|a)$/.test(f) });
+    fs.appendFileSync(path.join(next, 'salvo.js'), '\n// another build\n');
+    execFileSync('python3', [path.join(here, 'publish.py'), '--app', next, '--web', here, '--out', dir], { stdio: 'ignore' });
+    srv = await startServer(dir, ['--port', port]);
+    await page.reload();
+    if (!(await waitForFirstFrame(page, 'after a new build'))) return;
+    const newer = await page.evaluate(() => window.salvo.build);
+    const kept = newer !== build && await keptForOffline(page, newer);
+    check('a new build reaches the page and the service worker keeps it in place of the old one', kept,
+      `build ${build} → ${newer}; kept: ${JSON.stringify(await page.evaluate(() => caches.keys()))}`);
+    await stopServer(srv);
+    await page.reload();
+    if (await waitForFirstFrame(page, 'the new build offline'))
+      check('offline, the new build plays', (await page.evaluate(() => window.salvo.build)) === newer);
+  } finally {
+    await context.close();
+    await stopServer(srv);
+  }
+}
+
+// A blocked .wasm: the page says which file failed and offers to try again; the retry starts the
+// game. The loading bar counts the whole download in compressed bytes.
+async function failedDownloadCheck(browser, url) {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  await page.route('**/*.wasm', (r) => r.abort('connectionfailed'));
+  await page.goto(url);
+  const shown = await page.waitForSelector('#retry', { state: 'visible', timeout: 30000 }).then(() => true, () => false);
+  const text = await page.evaluate(() => document.getElementById('failed').textContent);
+  await shot(page, 'download-failed.png');
+  check('a blocked .wasm shows what failed and a retry button',
+    shown && /\.wasm/.test(text) && (await page.evaluate(() => window.salvo.firstFrameMs)) === null,
+    `${text} (build-web/check/download-failed.png)`);
+  await page.unroute('**/*.wasm');
+  await page.tap('#retry');
+  if (await waitForFirstFrame(page, 'after the retry')) {
+    const d = await page.evaluate(() => window.salvo.download);
+    const { sent } = programFiles();
+    check('the loading bar counts the whole download in compressed bytes', d.total === sent && d.done === sent,
+      `${d.done} of ${d.total} bytes; the program's three files compressed: ${sent}`);
+  }
+  await context.close();
+}
+
+// No WebGL 2: the page says so and downloads none of the program.
+async function noWebglCheck(browser, srv) {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(() => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+      return /webgl/.test(type) ? null : get.call(this, type, ...rest);
+    };
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  const from = srv.answers.length;
+  await page.goto(srv.url);
+  await page.waitForFunction(() => window.salvo && window.salvo.problem, null, { timeout: 10000 }).catch(() => {});
+  await page.waitForTimeout(1500);
+  const problem = await page.evaluate(() => window.salvo.problem);
+  const asked = traffic(srv.answers, from).part.map((a) => a.path);
+  await shot(page, 'no-webgl.png');
+  check('without WebGL 2 the page says so and downloads nothing of the game',
+    /WebGL 2/.test(problem || '') && !asked.some((p) => /salvo\.[0-9a-f]+\.(js|wasm|data)/.test(p)) && errors.length === 0,
+    `asked for ${asked.join(' ')}${errors.length ? `; errors: ${errors.join(' | ')}` : ''} (build-web/check/no-webgl.png)`);
+  await context.close();
+}
+
+// IndexedDB refused: the player is told once that progress will not be kept.
+async function storageRefusedCheck(browser, url) {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(() => {
+    IDBFactory.prototype.open = function () { throw new DOMException('The user denied storage', 'SecurityError'); };
+  });
+  const page = await context.newPage();
+  await page.goto(url);
+  if (!(await waitForFirstFrame(page, 'storage refused'))) return context.close();
+  const seen = await page.waitForSelector('#notice', { state: 'visible', timeout: 10000 }).then(() => true, () => false);
+  const text = await page.evaluate(() => document.getElementById('notice-text').textContent);
+  await shot(page, 'storage-refused.png');
+  await page.tap('#notice-ok');
+  // More saves fail the same way: the notice stays away.
+  await page.evaluate(() => { Module.salvoSyncFiles(); });
+  await page.waitForTimeout(800);
+  await page.evaluate(() => { Module.salvoSyncFiles(); });
+  await page.waitForTimeout(800);
+  const after = await page.evaluate(() => [getComputedStyle(document.getElementById('notice')).display,
+                                           window.salvo.storageNotice, Module.salvoSync.failed]);
+  check('refused storage is told once', seen && /progress/.test(text) && after[0] === 'none' && after[2] >= 2 && after[1] >= 3,
+    `"${text}"; after OK and ${after[2]} more failed saves: ${after[0]} (build-web/check/storage-refused.png)`);
+  await context.close();
+}
+
+// The render scale, chosen from the measured frame time, with --fps-log in the console.
+async function renderScaleCheck(browser, url) {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const logged = [];
+  page.on('console', (m) => { if (/Render scale/.test(m.text())) logged.push(m.text()); });
+  await page.goto(`${url}?fps-log`);
+  if (!(await waitForFirstFrame(page, 'with --fps-log'))) return context.close();
+  await page.waitForTimeout(12000);
+  const rate = await framesPerSecond(page, fpsSeconds);
+  const s = await page.evaluate(() => ({ ...window.salvo.renderScale, css: document.getElementById('canvas').clientWidth,
+                                         canvas: document.getElementById('canvas').width, dpr: devicePixelRatio }));
+  figures.renderScale = { scale: Number(s.scale.toFixed(3)), pixels: `${s.width}×${s.height}`, fps: Number(rate.fps.toFixed(1)) };
+  const last = logged[logged.length - 1] || '';
+  const periods = logged.map((l) => Number((/frames (?:took )?([\d.]+) ms/.exec(l) || [])[1])).filter((x) => x > 0);
+  check('the render scale is chosen from the frame time and reported (--fps-log)',
+    logged.length > 0 && s.canvas === s.width && s.width <= Math.round(s.css * s.dpr) &&
+    (s.scale < 1 || periods.every((p) => p <= 1000 / 60 * 1.05)),
+    `${last.replace(/^\[info\] /, '')}; ${rate.fps.toFixed(1)} frames per second at ${s.width}×${s.height} ` +
+    `of ${Math.round(s.css * s.dpr)} wide`);
+  await shot(page, 'render-scale.png');
+  await context.close();
+}
+
+// The first frame in fresh profiles (no cache, no service worker): the median of five.
+async function firstFrameCheck(browser, url) {
+  const times = [];
+  for (let i = 0; i < 5; i++) {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.salvo && window.salvo.firstFrameMs !== null, null, { timeout: 60000 }).catch(() => {});
+    times.push(await page.evaluate(() => window.salvo.firstFrameMs));
+    await context.close();
+  }
+  const sorted = times.filter((t) => t !== null).sort((a, b) => a - b);
+  const median = sorted.length === 5 ? sorted[2] : Infinity;
+  figures.firstFrameMedianMs = Math.round(median);
+  check('first frame on localhost within 1 s (median of 5 fresh profiles)', median <= 1000,
+    `${times.map((t) => (t === null ? '-' : t.toFixed(0))).join(', ')} ms; median ${median.toFixed(0)} ms`);
+}
 
 async function main() {
-  const { server, url } = await startServer();
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-           '--autoplay-policy=document-user-activation-required'],
-    // as a phone's browser: sound only after a touch (the driver's default lets pages play at once)
-    ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
-  });
+  const srv = await startServer();
+  const { url } = srv;
+  browserOptions.executablePath = findChromium();
+  const browser = await chromium.launch(browserOptions);
   const problems = [];
   try {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
-    page.on('console', (m) => {
-      if (m.type() === 'error' && !/favicon/.test(m.location().url || '') && !/404/.test(m.text())) problems.push(m.text());
-    });
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
     page.on('pageerror', (e) => problems.push(String(e)));
+    page.on('response', (r) => { if (r.status() >= 400) problems.push(`${r.status()} ${r.url()}`); });
 
-    // A first visit.
+    // A first visit: everything the page needs, compressed, within the budget.
     const t0 = Date.now();
+    const firstFrom = srv.answers.length;
     await page.goto(url);
     if (!(await waitForFirstFrame(page, 'first visit'))) return;
     const first = await page.evaluate(() => window.salvo);
+    await keptForOffline(page, first.build);  // the service worker's copies come from the browser's cache
+    const firstVisit = traffic(srv.answers, firstFrom);
+    figures.firstVisitBytes = firstVisit.bytes;
+    check('the first visit downloads at most 2.8 MB compressed', firstVisit.bytes <= 2.8e6,
+      `${(firstVisit.bytes / 1e6).toFixed(3)} MB in ${firstVisit.part.length} answers: ` +
+      firstVisit.full.map((a) => `${a.path} ${a.bytes}`).join(', '));
+
     const audio = () => page.evaluate(() => JSON.stringify([navigator.userActivation.hasBeenActive,
       Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none']));
     const firstAudio = await audio();
@@ -339,12 +684,15 @@ async function main() {
     const canvas = await page.evaluate(() => {
       const c = document.getElementById('canvas');
       const r = c.getBoundingClientRect();
-      return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height, dpr: devicePixelRatio };
+      return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height, dpr: devicePixelRatio,
+               scale: window.salvo.renderScale };
     });
-    check('the canvas fills the portrait screen at the device pixel ratio',
-      canvas.cssWidth === 360 && canvas.cssHeight === 640 &&
-      canvas.width === Math.round(360 * canvas.dpr) && canvas.height === Math.round(640 * canvas.dpr),
-      `${canvas.width}×${canvas.height} pixels for ${canvas.cssWidth}×${canvas.cssHeight} CSS at ${canvas.dpr}`);
+    const scaled = (css) => Math.round(css * canvas.dpr * canvas.scale.scale);
+    check('the canvas fills the portrait screen at the device pixel ratio times the render scale',
+      canvas.cssWidth === phone.viewport.width && canvas.cssHeight === phone.viewport.height &&
+      canvas.scale.scale <= 1 && canvas.width === scaled(canvas.cssWidth) && canvas.height === scaled(canvas.cssHeight),
+      `${canvas.width}×${canvas.height} pixels for ${canvas.cssWidth}×${canvas.cssHeight} CSS at ${canvas.dpr} ` +
+      `× render scale ${canvas.scale.scale.toFixed(2)}`);
 
     await page.waitForTimeout(1500);  // let the scene settle
     const before = await page.locator('#canvas').screenshot();
@@ -356,14 +704,19 @@ async function main() {
     // Two thumbs at once: each finger reaches the event system as its own pointer, at its place
     // in screen pixels (y up), through the browser's touch events.
     const cdp = await context.newCDPSession(page);
-    const dpr = canvas.dpr;
-    const thumbs = [{ x: 90, y: 560, id: 1 }, { x: 270, y: 560, id: 2 }];
+    // The screen's pixels per CSS pixel follow the render scale, which may step while a finger
+    // is down: a pointer is where it should be at the scale of its press or the current one.
+    const cssH = canvas.cssHeight;
+    const thumbs = [{ x: 90, y: cssH - 80, id: 1 }, { x: 270, y: cssH - 80, id: 2 }];
     const soundBefore = firstAudio;
+    const ratios = new Set();
+    const ratioNow = async () => ratios.add(await page.evaluate(() => window.salvo.renderScale.width) / canvas.cssWidth);
+    await ratioNow();
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: thumbs });
     await page.waitForTimeout(300);
     const held = await page.evaluate(() => window.salvo.pointers);
-    const at = (t) => ({ x: t.x * dpr, y: (640 - t.y) * dpr });
-    const near = (p, t) => Math.abs(p.x - at(t).x) <= 2 && Math.abs(p.y - at(t).y) <= 2;
+    await ratioNow();
+    const near = (p, t) => [...ratios].some((k) => Math.abs(p.x - t.x * k) <= 2 && Math.abs(p.y - (cssH - t.y) * k) <= 2);
     check('two fingers at once arrive as two pointers of their own',
       held.length === 2 && held[0].id !== held[1].id && held.every((p) => p.id !== 0) &&
       thumbs.every((t) => held.some((p) => near(p, t))),
@@ -374,6 +727,7 @@ async function main() {
         touchPoints: thumbs.map((t, k) => ({ ...t, y: t.y + (slid[k].y - t.y) * i / 4 })) });
     await page.waitForTimeout(300);
     const moved2 = await page.evaluate(() => window.salvo.pointers);
+    await ratioNow();
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await page.waitForTimeout(300);
     const released = await page.evaluate(() => window.salvo.pointers);
@@ -405,8 +759,15 @@ async function main() {
     const saved = await saveRecord(page);
     check('the game keeps a save record', /^save file: /.test(saved), saved.split('\n')[0]);
     check('the save reached the browser\'s storage (IndexedDB)', await filesSynced(page));
+    const againFrom = srv.answers.length;
     await page.reload();
     if (!(await waitForFirstFrame(page, 'after a reload'))) return;
+    await page.waitForTimeout(1000);
+    const again = traffic(srv.answers, againFrom);
+    figures.secondVisitBytes = again.bytes;
+    check('a second visit moves only validators', again.full.length === 0 && again.part.every((a) => a.status === 304),
+      `${again.part.length} answers (${again.part.map((a) => `${a.path} ${a.status}`).join(', ') || 'none: all kept'}), ` +
+      `${again.bytes} bytes of files`);
     const reloaded = await saveRecord(page);
     if (finished) {
       const scene = await page.evaluate(() => window.salvo.scene);
@@ -422,19 +783,22 @@ async function main() {
                 `${figures[playing].msPerFrame} ms of the game's work per frame`);
 
     // Landscape: the game letterboxed in portrait shape.
-    await page.setViewportSize({ width: 640, height: 360 });
+    const { width: pw, height: ph } = phone.viewport;
+    await page.setViewportSize({ width: ph, height: pw });
     await page.waitForTimeout(800);
     const wide = await page.evaluate(() => {
       const c = document.getElementById('canvas');
       const r = c.getBoundingClientRect();
-      return { cssWidth: r.width, cssHeight: r.height, left: r.left, width: c.width, height: c.height };
+      return { cssWidth: r.width, cssHeight: r.height, left: r.left, width: c.width, height: c.height,
+               scale: window.salvo.renderScale.scale };
     });
     check('a landscape page shows the game letterboxed in portrait shape',
-      Math.abs(wide.cssWidth / wide.cssHeight - 9 / 16) < 0.02 && wide.cssHeight === 360 &&
-      Math.abs(wide.left - (640 - wide.cssWidth) / 2) < 1 && wide.height === 720,
-      `${wide.cssWidth.toFixed(0)}×${wide.cssHeight} CSS in the middle, ${wide.width}×${wide.height} pixels`);
+      Math.abs(wide.cssWidth / wide.cssHeight - 9 / 16) < 0.02 && wide.cssHeight === pw &&
+      Math.abs(wide.left - (ph - wide.cssWidth) / 2) < 1 && wide.height === Math.round(pw * canvas.dpr * wide.scale),
+      `${wide.cssWidth.toFixed(0)}×${wide.cssHeight} CSS in the middle, ${wide.width}×${wide.height} pixels ` +
+      `(render scale ${wide.scale.toFixed(2)})`);
     fs.writeFileSync(path.join(out, 'landscape.png'), await page.screenshot());
-    await page.setViewportSize({ width: 360, height: 640 });
+    await page.setViewportSize({ width: pw, height: ph });
 
     for (const scene of fpsScenes) {
       const own = await browser.newContext(phone);  // its own storage: one game per browser profile
@@ -448,19 +812,31 @@ async function main() {
       fs.writeFileSync(path.join(out, `${scene}.png`), await p.locator('#canvas').screenshot());
       await own.close();
     }
-    check('no errors on the page', problems.length === 0, problems.slice(0, 5).join(' | '));
+    check('no errors on the page (no console error, no answer of 400 or more)', problems.length === 0,
+      problems.slice(0, 5).join(' | '));
+    await context.close();
+
+    // The page as an app: offline, a new build, a failed download, no WebGL 2, refused storage,
+    // the render scale, the first frame in fresh profiles; the server and ./run.
+    await installCheck(url);
+    await offlineCheck(browser);
+    await failedDownloadCheck(browser, url);
+    await noWebglCheck(browser, srv);
+    await storageRefusedCheck(browser, url);
+    await renderScaleCheck(browser, url);
+    await firstFrameCheck(browser, url);
+    await serverCheck(url);
+    await hostCheck();
+    usageCheck();
     if (argv.includes('--keep')) {
       console.log(`serving ${url} (Ctrl+C stops)`);
       await new Promise(() => {});
     }
   } finally {
     await browser.close();
-    server.kill();
+    await stopServer(srv);
     const sizes = {};
-    for (const f of ['salvo.wasm', 'salvo.data', 'salvo.js', 'salvo.html']) {
-      const p = path.join(root, 'build-web/app', f);
-      if (fs.existsSync(p)) sizes[f] = fs.statSync(p).size;
-    }
+    for (const f of fs.existsSync(site) ? fs.readdirSync(site) : []) sizes[f] = fs.statSync(path.join(site, f)).size;
     figures.sizes = sizes;
     fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
     console.log(`     figures: ${JSON.stringify(figures)}`);

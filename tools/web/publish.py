@@ -75,8 +75,8 @@ def main():
     files["manifest.webmanifest"] = (json.dumps(manifest, indent=2) + "\n").encode()
     with open(os.path.join(a.web, "sw.js"), encoding="utf-8") as f:
         worker = f.read()
-    keep = ["salvo.html", "manifest.webmanifest", "icon-192.png", "icon-512.png"] + \
-           [program[e]["name"] for e in PROGRAM]
+    # What the game needs to start offline (the icons are the installed app's, kept by the browser).
+    keep = ["salvo.html", "manifest.webmanifest"] + [program[e]["name"] for e in PROGRAM]
     worker, n = re.subn(r"/\*salvo-build\*/null", lambda _: json.dumps({"build": build, "files": keep}), worker)
     if n != 1:
         sys.exit("publish: tools/web/sw.js has no /*salvo-build*/null to fill in")

@@ -56,7 +56,10 @@ def page_file(folder, raw_path):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     server_version = "salvo-serve"
-    sys_version = ""
+    protocol_version = "HTTP/1.1"  # every answer carries its length: connections are kept
+
+    def version_string(self):
+        return self.server_version
     cache = {}  # (path, encoding) -> (mtime_ns, size, body, etag)
     lock = threading.Lock()
 
@@ -70,8 +73,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_HEAD(self):
         self.answer(body=False)
 
+    def logged(self, status, size):
+        if self.server.log:
+            print(f"serve: {self.command} {self.path} {status} {size}", flush=True)
+
     def plain(self, status, text, extra=()):
         data = (text + "\n").encode()
+        self.logged(status, len(data))
         self.send_response(status)
         self.send_header("Content-Type", "text/plain; charset=utf-8")
         self.send_header("Content-Length", str(len(data)))
@@ -109,6 +117,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Location", "/salvo.html")
             self.send_header("Content-Length", "0")
             self.end_headers()
+            self.logged(302, 0)
             return
         found, name = page_file(self.server.folder, self.path)
         if isinstance(found, int):
@@ -124,11 +133,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if ext in COMPRESSED:
             headers.append(("Vary", "Accept-Encoding"))
         if self.not_modified(etag, st.st_mtime):
+            self.logged(304, 0)
             self.send_response(304)
             for k, v in headers:
                 self.send_header(k, v)
             self.end_headers()
             return
+        self.logged(200, len(data) if body else 0)
         self.send_response(200)
         self.send_header("Content-Type", TYPES.get(ext, "application/octet-stream"))
         if gz:
@@ -156,8 +167,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, address, handler, folder, verbose):
+    def __init__(self, address, handler, folder, verbose, log):
         self.folder = folder
+        self.log = log
         self.verbose = verbose
         if ":" in address[0]:
             self.address_family = socket.AF_INET6
@@ -201,12 +213,14 @@ def main():
                    help="address to listen on (default 127.0.0.1; 0.0.0.0 opens it to the local network)")
     p.add_argument("--port", type=int, default=8080, help="port (default 8080; 0 picks a free one)")
     p.add_argument("--dir", default="build-web/site", help="folder holding salvo.html and the page's files")
-    p.add_argument("--verbose", action="store_true", help="log every request")
+    p.add_argument("--verbose", action="store_true", help="log every request (the standard log, on stderr)")
+    p.add_argument("--log", action="store_true",
+                   help="print every answer as 'serve: METHOD PATH STATUS BYTES' (the web check counts them)")
     a = p.parse_args()
     if not os.path.isfile(os.path.join(a.dir, "salvo.html")):
         sys.exit(f"serve: no salvo.html in {a.dir}: build the web page first (./run web)")
     try:
-        server = Server((a.host, a.port), Handler, os.path.abspath(a.dir), a.verbose)
+        server = Server((a.host, a.port), Handler, os.path.abspath(a.dir), a.verbose, a.log)
     except OSError as e:
         sys.exit(f"serve: cannot listen on {a.host}:{a.port}: {e.strerror} (try --port 0)")
     port = server.server_address[1]
