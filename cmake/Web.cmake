@@ -7,6 +7,24 @@ endif()
 list(APPEND CMAKE_FIND_ROOT_PATH "${SALVO_WEB_PREFIX}")
 list(APPEND CMAKE_PREFIX_PATH "${SALVO_WEB_PREFIX}")
 
+# The page is downloaded on every first visit: optimised for size (the picture's drawing, not the
+# game's own work, is what limits a phone's frame rate).
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+
+# The interface font with the scripts the game writes in (Latin, Greek, punctuation, arrows,
+# mathematical signs and symbols such as stars), at the path the game opens: a third of the font's
+# download. Made with Debian's fonttools.
+set(SALVO_WEB_FONT_SOURCE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+set(SALVO_WEB_FONT "${CMAKE_BINARY_DIR}/font/DejaVuSans.ttf")
+find_program(SALVO_PYFTSUBSET pyftsubset REQUIRED)
+add_custom_command(OUTPUT "${SALVO_WEB_FONT}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/font"
+  COMMAND "${SALVO_PYFTSUBSET}" "${SALVO_WEB_FONT_SOURCE}" --output-file=${SALVO_WEB_FONT} --layout-features=*
+          "--unicodes=U+0000-017F,U+0370-03FF,U+2000-206F,U+20A0-20CF,U+2100-214F,U+2190-22FF,U+25A0-26FF,U+FFFD"
+  DEPENDS "${SALVO_WEB_FONT_SOURCE}"
+  VERBATIM)
+add_custom_target(salvo_web_font DEPENDS "${SALVO_WEB_FONT}")
+
 # Clang sees warnings GCC does not; in the page's build they are shown, not fatal.
 list(REMOVE_ITEM SALVO_WARNINGS -Werror)
 # A throw must unwind to its catch as natively (bad input gets an error, never an abort).
@@ -75,9 +93,10 @@ function(salvo_web_program target)
     "--pre-js=${web}/pre.js"
     # content/ beside the program, where the game looks for it (the page's program is /this.program)
     "--preload-file=${PROJECT_SOURCE_DIR}/content@/content"
-    "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    "--preload-file=${SALVO_WEB_FONT}@${SALVO_WEB_FONT_SOURCE}"
     "--exclude-file=*.blend")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/shell.html" "${web}/pre.js" "${web}/sw.js"
+  add_dependencies(${target} salvo_web_font)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${SALVO_WEB_FONT}" "${web}/shell.html" "${web}/pre.js" "${web}/sw.js"
     "${web}/publish.py" "${web}/icon-192.png" "${web}/icon-512.png")
   # The page's own files, and only those, under content-hashed names: what tools/web/serve.py serves.
   add_custom_command(TARGET ${target} POST_BUILD
