@@ -42,6 +42,8 @@ class Cannon : public engine::Component, public engine::Injectable, public engin
 
   engine::Transform* ShootPoint() const { return _shootPoint.Get(); }
   engine::Transform* CannonTransform() const { return _cannonTransform.Get(); }
+  // The turning part (its world y angle is the horizontal turn). The name keeps the spelling that
+  // scene files, the trajectory and the autoplay use; do not "fix" it in one place only.
   engine::Transform* RotatedTranform() const { return _rotatedTransform.Get(); }
 
   void Shoot();
@@ -91,6 +93,10 @@ class Cannon : public engine::Component, public engine::Injectable, public engin
   float _reloadTime = 0.0f;
   engine::Prefab _projectile;
   float _force = 0.0f;
+  // The wheels' limits, named after the side of the screen each wheel sits on. Left: the turning
+  // wheel, degrees of horizontal turn either side of straight ahead. Right: the elevation wheel,
+  // the barrel's x angle in degrees, where negative raises the barrel: -25 is the steepest shot,
+  // -0.1 keeps it just above level.
   float _leftMin = -15.0f;
   float _leftMax = 15.0f;
   float _rightMin = -25.0f;

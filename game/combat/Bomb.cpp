@@ -75,6 +75,10 @@ void Bomb::Explode() {
   StartRoutine(Explosion());
 }
 
+// The shell stops at the surface it struck, so a centre at the shell itself would push loose
+// bodies sideways along that surface. Two units ahead (into what was hit) and two below puts the
+// centre under it: what lies level with the shell is thrown up and away, as a blast at the foot of
+// a wall throws its rubble.
 engine::Vector3 Bomb::BlastCentre() const {
   return GetTransform().Position() + GetTransform().Forward() * 2.0f + engine::math::Down * 2.0f;
 }
