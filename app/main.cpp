@@ -80,6 +80,11 @@ CLI::Validator WholeNumberAtLeast(long long least) {
       fmt::format("INT>={}", least));
 }
 
+// A path or a scene name that must not be empty (`--record ""` would record nowhere).
+CLI::Validator NotEmpty(std::string says, const char* kind) {
+  return CLI::Validator([says](std::string& text) { return text.empty() ? says : std::string(); }, kind);
+}
+
 CLI::Validator PositiveFiniteNumber() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
@@ -250,30 +255,44 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", opt.dataDir,
                  "Persistent data directory (default: $XDG_DATA_HOME/salvo; editor runs, --editor or --scene, use its "
                  "editor/ folder and never touch the player's save)")
-      ->check(CLI::Validator([](std::string& d) { return d.empty() ? std::string("an empty path names no directory") : std::string(); },
-                             "DIR"));
+      ->check(NotEmpty("an empty path names no directory", "DIR"));
   app.add_option("--content", opt.content,
-                 "The content folder (default: content/ beside the program, else ../share/salvo/content)");
+                 "The content folder (default: content/ beside the program, else ../share/salvo/content)")
+      ->check(NotEmpty("an empty path names no directory", "DIR"));
   app.add_flag("--editor", opt.editor, "Developer mode: any scene may be opened directly");
-  app.add_option("--scene", opt.scene, "Open this scene (content/scenes/NAME.json) directly, in editor mode");
+  app.add_option("--scene", opt.scene, "Open this scene (content/scenes/NAME.json) directly, in editor mode")
+      ->check(NotEmpty("an empty name names no scene", "NAME"));
   app.add_option("--command", opt.commands,
                  "Authoring command 'Object/Path:Command' run on the opened scene in editor mode (repeatable)");
   CLI::Option* inputOption = app.add_option("--input", opt.input,
-                 "Play scripted input from FILE (pointer presses, moves, releases and keys by frame; docs/formats.md)");
+                 "Play scripted input from FILE (pointer presses, moves, releases and keys by frame; at most an hour of "
+                 "game time, 2 000 000 events and 64 MiB; an empty file is no input; docs/formats.md)")
+      ->check(NotEmpty("an empty path names no file", "FILE"));
   app.add_option("--write-scene", opt.writeScene,
-                 "After the last frame, write the live scene (every object's transform and fields) to FILE as JSON");
+                 "After the last frame, write the live scene (every object's transform and fields) to FILE as JSON")
+      ->check(NotEmpty("an empty path names no file", "FILE"));
   app.add_flag("--save", opt.save,
                "Editor mode: write the opened scene back to its file after the --command lines (before any frame)");
   app.add_option("--record", opt.record,
-                 "Write every input event with its frame number (and every frame's time) to FILE, in the --input form");
-  app.add_option("--replay", opt.replay,
-                 "Play a recording back, following its frame times, for as many frames as it holds unless --frames says")
-      ->excludes(inputOption);
+                 "Write every input event with its frame number (and every frame's time) to FILE, in the --input form; "
+                 "FILE.partial holds it as the run goes, FILE is replaced whole at the end (or kept when that fails); "
+                 "it ends at an hour of game time")
+      ->check(NotEmpty("an empty path names no file", "FILE"));
+  CLI::Option* replayOption = app.add_option("--replay", opt.replay,
+                 "Play a recording back, following its frame times, for as many frames as it holds unless --frames says "
+                 "(the bounds of --input; a recording of no frames is refused)")
+      ->excludes(inputOption)
+      ->check(NotEmpty("an empty path names no file", "FILE"));
   app.add_flag("--autoplay", opt.autoplay,
                "Play the tutorial and every level from the boot scene through the input path; exit 0 when all are won "
-               "(with --scene NAME: that level alone; with --frames N it stops after N frames, --screenshot then shows that frame)");
+               "(with --scene NAME: that level alone; with --frames N it stops after N frames, --screenshot then shows that frame; "
+               "not with --input or --replay, which drive the input themselves)")
+      ->excludes(inputOption)
+      ->excludes(replayOption);
   app.add_flag("--state-hash", opt.stateHash, "After the last frame, print a hash of every transform and body state");
-  app.add_option("--screenshot", opt.display.screenshot, "Save the last frame as PNG (headless: drawn offscreen)");
+  app.add_option("--screenshot", opt.display.screenshot,
+                 "Save the last frame as PNG (headless: drawn offscreen); a picture not written fails the run")
+      ->check(NotEmpty("an empty path names no file", "FILE"));
   app.add_option("--width", opt.display.width, "Screen width in pixels")->check(WholeNumberAtLeast(1));
   app.add_option("--quality", opt.display.quality,
                  "Picture quality: 3 full (4x multisampling, soft shadows), 2 without multisampling, 1 also hard "
@@ -282,6 +301,9 @@ int main(int argc, char** argv) {
   app.add_flag("--fps-log", opt.display.frameLog,
                "Log the frame rate, frame times and quality level once a second");
   app.add_option("--height", opt.display.height, "Screen height in pixels")->check(WholeNumberAtLeast(1));
+  // A flag takes no value: `--fps-log=7` is refused, not read as on.
+  for (CLI::Option* o : app.get_options())
+    if (o->get_expected_max() == 0) o->disable_flag_override();
   CLI::App* save = app.add_subcommand("save", "Look at or delete the save file (honours --data-dir; with --editor the editor's)");
   save->require_subcommand(1);
   CLI::App* saveShow = save->add_subcommand("show", "Print the save record as the game reads it");
@@ -291,7 +313,11 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help
-    std::fprintf(stderr, "salvo: error: %s\n", e.what());
+    std::string why = e.what();
+    const std::string flagValue = " was given a disallowed flag override";
+    if (why.size() > flagValue.size() && why.compare(why.size() - flagValue.size(), flagValue.size(), flagValue) == 0)
+      why = "--" + why.substr(0, why.size() - flagValue.size()) + ": a flag takes no value";
+    std::fprintf(stderr, "salvo: error: %s\n", why.c_str());
     return 2;
   }
   try {

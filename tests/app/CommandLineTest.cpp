@@ -38,6 +38,14 @@ TEST(CommandLine, WrongValuesGetOneClearLineAndAFailingExitCode) {
       {"--frame-time inf --headless --frames 1", "salvo: error: --frame-time: inf is not a positive finite number\n"},
       {"--frames -1 --headless", "salvo: error: --frames: -1 is too small (the least is 0)\n"},
       {"--width 0 --headless", "salvo: error: --width: 0 is too small (the least is 1)\n"},
+      {"--record '' --headless --frames 1", "salvo: error: --record: an empty path names no file\n"},
+      {"--scene '' --headless --frames 1", "salvo: error: --scene: an empty name names no scene\n"},
+      {"--screenshot '' --headless --frames 1", "salvo: error: --screenshot: an empty path names no file\n"},
+      {"--input '' --headless --frames 1", "salvo: error: --input: an empty path names no file\n"},
+      {"--autoplay --replay x.input --headless", "salvo: error: --replay excludes --autoplay\n"},
+      {"--autoplay --input x.input --headless", "salvo: error: --input excludes --autoplay\n"},
+      {"--fps-log=7 --headless --frames 1", "salvo: error: --fps-log: a flag takes no value\n"},
+      {"--headless=0 --frames 1", "salvo: error: --headless: a flag takes no value\n"},
       {"--headless --frames 1 --data-dir " + Quoted(temp.Path() / "d") + " --screenshot " +
            Quoted(temp.Path() / "no/such/folder/shot.png"),
        "salvo: error: --screenshot: the folder '" + (temp.Path() / "no/such/folder").string() + "' does not exist\n"},
@@ -145,6 +153,12 @@ TEST(CommandLine, ASaveThatCannotBeKeptIsSaidInOneLineAndTheWindowPlaysOnInMemor
     EXPECT_NE(window.out.find("playing on, but progress will not be kept\n"), std::string::npos) << window.out;
   }
   EXPECT_EQ(ReadFile(blocked / "Prog"), "not a folder");
+}
+
+TEST(CommandLine, AutoplayEndsAfterTheFramesItIsGiven) {
+  testing_support::TempDir temp;
+  const Result r = Salvo("--headless --autoplay --frames 300 --data-dir " + Quoted(temp.Path()));
+  EXPECT_NE(r.out.find("salvo: ran 300 frames headless"), std::string::npos) << r.out;
 }
 
 TEST(CommandLine, SaveShowReadsTheEditorsPlainSaveWithEditor) {
