@@ -194,14 +194,16 @@ void Explosion(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Ours)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(Raw)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(Ours);
+BENCHMARK(Raw);
 BENCHMARK(Explosion)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench_support::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // Ours and raw in turns, so that the machine's load drifts alike for both.
+  bench_support::RunInterleaved(reporter, {"Ours", "Raw"}, 15);
+  benchmark::RunSpecifiedBenchmarks(&reporter, "Explosion");
   std::printf("blast search, radius %.0f in 3000 colliders: %zu found (raw %zu)\n", kRadius, g_oursFound, g_rawFound);
   reporter.PrintRatio("FindColliders / raw Bullet sphere query", "Ours", "Raw");
   std::printf("one explosion of 300 pieces (free, two steps, hits, push step): %.2f ms\n",

@@ -153,17 +153,23 @@ int main(int argc, char** argv) {
   engine::Application::SetPersistentDataPath(data);
   for (int reach : {40, 100, 300}) {
     const std::string r = std::to_string(reach);
-    benchmark::RegisterBenchmark(("Raw/" + r).c_str(), Raw)->Arg(reach)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark(("Ours/" + r).c_str(), Ours)->Arg(reach)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark(("Raw/" + r).c_str(), Raw)->Arg(reach);
+    benchmark::RegisterBenchmark(("Ours/" + r).c_str(), Ours)->Arg(reach);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench_support::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // Ours and raw in turns, reach by reach, so that the machine's load drifts alike for both.
+  // Full names as reported: the name given, then the argument.
+  auto name = [](const char* side, int reach) {
+    return std::string(side) + "/" + std::to_string(reach) + "/" + std::to_string(reach);
+  };
+  for (int reach : {40, 100, 300})
+    bench_support::RunInterleaved(reporter, {name("Ours", reach), name("Raw", reach)}, 7);
   benchmark::Shutdown();
   for (int reach : {40, 100, 300}) {
     const std::string label = "trajectory rebuild, reach " + std::to_string(reach) + " m, ours / raw";
-    reporter.PrintRatio(label.c_str(), "Ours/" + std::to_string(reach), "Raw/" + std::to_string(reach));
+    reporter.PrintRatio(label.c_str(), name("Ours", reach), name("Raw", reach));
   }
   // Both found the same impact point (the last reach run).
   std::printf("impact point, ours (%.3f, %.3f, %.3f), raw (%.3f, %.3f, %.3f)\n", g_oursImpact.x, g_oursImpact.y,
