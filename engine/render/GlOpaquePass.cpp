@@ -216,6 +216,16 @@ bool Same(const std::vector<T>& a, const std::vector<T>& b) {
 }
 }  // namespace
 
+bool GlRenderer::Replace(std::vector<Instance>& fresh, std::vector<Run>& freshRuns, std::vector<Instance>& kept,
+                         std::vector<Run>& keptRuns, unsigned vbo) {
+  if (Same(fresh, kept) && Same(freshRuns, keptRuns)) return false;
+  std::swap(fresh, kept);
+  std::swap(freshRuns, keptRuns);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kept.size() * sizeof(Instance)), kept.data(), GL_DYNAMIC_DRAW);
+  return true;
+}
+
 void GlRenderer::Cull(const Matrix4& viewProj, const Vector3& camPos, bool shadows, const Matrix4& lightViewProj,
                       const Matrix4& shadowedView, const Vector3& lightSweep, float shadowTexel) {
   // A caster counts when it lies in the shadow map and its shadow, swept along the light, can
@@ -265,21 +275,9 @@ void GlRenderer::Cull(const Matrix4& viewProj, const Vector3& camPos, bool shado
       addTo(casterRuns, detail, static_cast<int>(casters.size()));
       casters.push_back(b.items[i].inst);
     }
-    if (!Same(visible, b.visible) || !Same(visibleRuns, b.visibleRuns)) {
-      std::swap(visible, b.visible);
-      std::swap(visibleRuns, b.visibleRuns);
-      glBindBuffer(GL_ARRAY_BUFFER, b.visibleVbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.visible.size() * sizeof(Instance)), b.visible.data(),
-                   GL_DYNAMIC_DRAW);
-    }
-    if (!Same(casters, b.casters) || !Same(casterRuns, b.casterRuns)) {
-      std::swap(casters, b.casters);
-      std::swap(casterRuns, b.casterRuns);
-      glBindBuffer(GL_ARRAY_BUFFER, b.casterVbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.casters.size() * sizeof(Instance)), b.casters.data(),
-                   GL_DYNAMIC_DRAW);
+    Replace(visible, visibleRuns, b.visible, b.visibleRuns, b.visibleVbo);
+    if (Replace(casters, casterRuns, b.casters, b.casterRuns, b.casterVbo))
       (b.merged.empty() ? movingStale_ : stillStale_) = true;
-    }
   }
   culledViewProj_ = viewProj;
   culledLightViewProj_ = lightViewProj;

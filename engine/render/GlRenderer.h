@@ -137,6 +137,10 @@ class GlRenderer {
   bool RefreshItems(bool& anyChanged);
   std::vector<Instance> cullVisible_, cullCasters_;  // Cull's lists before they replace a batch's
   std::vector<Run> cullVisibleRuns_, cullCasterRuns_;
+  // Puts the fresh list and runs in place of the kept ones and uploads them to `vbo` when they
+  // differ; false when they were the same (nothing uploaded).
+  bool Replace(std::vector<Instance>& fresh, std::vector<Run>& freshRuns, std::vector<Instance>& kept,
+               std::vector<Run>& keptRuns, unsigned vbo);
   void Cull(const Matrix4& viewProj, const Vector3& camPos, bool shadows, const Matrix4& lightViewProj,
             const Matrix4& shadowedView, const Vector3& lightSweep, float shadowTexel);
   void PointInstances(unsigned vbo, std::size_t first);
