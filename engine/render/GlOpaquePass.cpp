@@ -331,7 +331,16 @@ unsigned GlRenderer::DrawOpaque(const RenderSettings& set, const Camera& camera,
   const Vector3 fogColor = Linear(set.FogColor(), linear);
   glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
 
-  for (Batch& b : batches_) DrawRuns(b, b.visibleVbo, b.visibleRuns, &stats);
+  // Batches nearest first (by their nearest instance's box centre), so what stands in front is
+  // drawn before what it hides and the hidden pixels fail the depth test before they are shaded.
+  drawOrder_.clear();
+  for (std::size_t i = 0; i < batches_.size(); ++i) {
+    const Batch& b = batches_[i];
+    if (b.visible.empty()) continue;
+    drawOrder_.push_back({glm::distance(camPos, (b.visibleLo.front() + b.visibleHi.front()) * 0.5f), i});
+  }
+  std::sort(drawOrder_.begin(), drawOrder_.end());
+  for (const auto& [d, i] : drawOrder_) DrawRuns(batches_[i], batches_[i].visibleVbo, batches_[i].visibleRuns, &stats);
   return p;
 }
 

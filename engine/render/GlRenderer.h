@@ -173,6 +173,7 @@ class GlRenderer {
   void EnsureShadowMap(int size);
   // Opaque and see-through passes (GlOpaquePass.cpp). DrawOpaque returns the lit program it
   // set up, which the see-through pass draws with.
+  std::vector<std::pair<float, std::size_t>> drawOrder_;  // distance, batch
   unsigned DrawOpaque(const RenderSettings& set, const Camera& camera, const Matrix4& viewProj, const Light* light,
                       const ShadowView& shadow, RenderSystem::FrameStats& stats);
   void DrawSeeThrough(unsigned program, const Matrix4& viewProj, const Vector3& camPos, RenderSystem::FrameStats& stats);
