@@ -1,5 +1,6 @@
 #include "engine/audio/MixerAudioBackend.h"
 
+#include "engine/audio/Limiter.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
@@ -8,10 +9,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 namespace {
 int ToMixer(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// Voices are mixed 6 dB down, so that their sum stays clear of the 16-bit clamp; the master
+// limiter then brings the mix back up with a ceiling under full scale.
+constexpr float kHeadroom = 0.5f;
+
+Limiter& MasterLimiter() {
+  static Limiter limiter(44100);
+  return limiter;
+}
+
+void LimitMix(void*, Uint8* stream, int bytes) {
+  auto* samples = reinterpret_cast<Sint16*>(stream);
+  const std::size_t count = static_cast<std::size_t>(bytes) / sizeof(Sint16);
+  static std::vector<float> mix;
+  mix.resize(count);
+  for (std::size_t i = 0; i < count; ++i) mix[i] = static_cast<float>(samples[i]) / 32768.0f / kHeadroom;
+  MasterLimiter().Process(mix.data(), count / 2, 2);
+  for (std::size_t i = 0; i < count; ++i)
+    samples[i] = static_cast<Sint16>(std::lround(std::clamp(mix[i], -1.0f, 1.0f) * 32767.0f));
+}
 
 bool OpenDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -36,11 +58,13 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
   auto b = std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend());
   b->channelVoice_.assign(static_cast<std::size_t>(Mix_AllocateChannels(32)), 0);
   Mix_MasterVolume(MIX_MAX_VOLUME);
+  Mix_SetPostMix(LimitMix, nullptr);
   return b;
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
   Mix_HaltChannel(-1);
+  Mix_SetPostMix(nullptr, nullptr);
   for (auto& [key, c] : chunks_) Mix_FreeChunk(c.chunk);
   chunks_.clear();
   Mix_CloseAudio();
@@ -83,7 +107,7 @@ bool MixerAudioBackend::Start(VoiceId id, const AudioClipPtr& clip, float volume
     channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) return false;
   }
-  Mix_Volume(channel, ToMixer(volume));
+  Mix_Volume(channel, ToMixer(volume * kHeadroom));
   if (static_cast<std::size_t>(channel) >= channelVoice_.size()) channelVoice_.resize(static_cast<std::size_t>(channel) + 1, 0);
   channelVoice_[static_cast<std::size_t>(channel)] = id;
   return true;
@@ -103,7 +127,7 @@ bool MixerAudioBackend::IsPlaying(VoiceId id) const {
 
 void MixerAudioBackend::SetVolume(VoiceId id, float volume) {
   const int c = ChannelOf(id);
-  if (c >= 0) Mix_Volume(c, ToMixer(volume));
+  if (c >= 0) Mix_Volume(c, ToMixer(volume * kHeadroom));
 }
 
 void MixerAudioBackend::SetMasterVolume(float volume) { Mix_MasterVolume(ToMixer(volume)); }

@@ -36,9 +36,11 @@ void NullAudioBackend::Update(float realSeconds) {
     if (!v.loop && v.position >= length) ended.push_back(id);
   }
   for (VoiceId id : ended) voices_.erase(id);
+  limiter_.Process(mix.data(), mix.size(), 1);
   float peak = 0;
   for (float s : mix) peak = std::max(peak, std::abs(s));
   lastPeak_ = peak;
+  highestPeak_ = std::max(highestPeak_, peak);
 }
 
 }  // namespace engine

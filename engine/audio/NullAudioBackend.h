@@ -3,6 +3,7 @@
 // nobody hears, so that what played, for how long and how loud can be checked.
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/Limiter.h"
 
 #include <unordered_map>
 
@@ -21,7 +22,10 @@ class NullAudioBackend final : public AudioBackend {
   void Update(float realSeconds) override;
 
   // Loudest absolute sample of the mono mix made by the last update (0: silence).
+  // After the master limiter, as a device would play it.
   float LastPeak() const { return lastPeak_; }
+  // The loudest sample of every mix so far.
+  float HighestPeak() const { return highestPeak_; }
   std::size_t VoiceCount() const { return voices_.size(); }
 
  private:
@@ -34,6 +38,8 @@ class NullAudioBackend final : public AudioBackend {
   std::unordered_map<VoiceId, Voice> voices_;
   float master_ = 1;
   float lastPeak_ = 0;
+  float highestPeak_ = 0;
+  Limiter limiter_{kOutputRate};
   double carry_ = 0;  // output frames owed from earlier updates
 };
 

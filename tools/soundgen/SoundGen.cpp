@@ -49,17 +49,32 @@ class LowPass {
   double y_ = 0;
 };
 
-std::vector<float> Render(double seconds, const std::function<double(double t)>& f, double peak) {
+// How a sound is shaped for small speakers: `Voiced` lifts what lies above 250 Hz by 6 dB and
+// lowers what lies below by 6 dB, so a phone speaker, which carries little below a few
+// hundred hertz, still hears most of a rumble.
+enum class Voicing { Plain, Voiced };
+
+std::vector<float> Render(double seconds, const std::function<double(double t)>& f, double peak,
+                          Voicing voicing = Voicing::Plain) {
   const auto n = static_cast<std::size_t>(seconds * kRate);
   std::vector<double> raw(n);
   for (std::size_t i = 0; i < n; ++i) raw[i] = f(static_cast<double>(i) / kRate);
   double top = 1e-9;
+  if (voicing == Voicing::Voiced) {
+    LowPass low(250);
+    for (double& v : raw) {
+      const double l = low(v);
+      v = 0.5 * l + 2.0 * (v - l);
+    }
+  }
   for (double v : raw) top = std::max(top, std::abs(v));
   std::vector<float> out(n);
-  // Normalise, and fade the last 5 ms so nothing clicks at the end.
+  // Normalise; fade the first 3 ms in and the last 5 ms out so nothing clicks at either end.
+  const std::size_t fadeIn = static_cast<std::size_t>(0.003 * kRate);
   const std::size_t fade = static_cast<std::size_t>(0.005 * kRate);
   for (std::size_t i = 0; i < n; ++i) {
     double g = peak / top;
+    if (i < fadeIn) g *= static_cast<double>(i) / static_cast<double>(fadeIn);
     if (i + fade > n) g *= static_cast<double>(n - i) / static_cast<double>(fade);
     out[i] = static_cast<float>(raw[i] * g);
   }
@@ -77,7 +92,7 @@ std::vector<float> Shot() {
     phase += 2.0 * kPi * (45.0 + 110.0 * std::exp(-t / 0.05)) / kRate;
     const double thump = std::sin(phase) * std::exp(-t / 0.14) * 0.9;
     return crack + blast + thump;
-  }, 0.85);
+  }, 0.85, Voicing::Voiced);
 }
 
 // The shell's blast: a sharp front, then a long rumble of dark noise.
@@ -93,7 +108,7 @@ std::vector<float> Explosion() {
     phase += 2.0 * kPi * (38.0 + 40.0 * std::exp(-t / 0.2)) / kRate;
     const double boom = std::sin(phase) * std::exp(-t / 0.4) * 0.6;
     return low + body + front + boom;
-  }, 0.9);
+  }, 0.9, Voicing::Voiced);
 }
 
 // One notch of a steering wheel: a dry ratchet click with a short metallic ring.
@@ -138,7 +153,7 @@ std::vector<float> ExplosionFar() {
     const double mid = body(noise.Next()) * std::exp(-t / 0.25) * 1.2;
     phase += 2.0 * kPi * (32.0 + 20.0 * std::exp(-t / 0.3)) / kRate;
     return onset * (low + mid + std::sin(phase) * std::exp(-t / 0.5) * 0.5);
-  }, 0.6);
+  }, 0.6, Voicing::Voiced);
 }
 
 // Pieces of a building landing: a handful of dull knocks with grit between them.
@@ -155,7 +170,7 @@ std::vector<float> Debris() {
         v += loud[i] * (std::sin(2.0 * kPi * (90.0 + 25.0 * i) * u) * std::exp(-u / 0.03) * 0.8);
       }
     return v + knock(noise.Next()) * std::exp(-t / 0.3) * 0.8 + grit(noise.Next()) * std::exp(-t / 0.12) * 0.2;
-  }, 0.7);
+  }, 0.7, Voicing::Voiced);
 }
 
 // Glass breaking: a crack, then a shower of small high pings, each its own pitch.

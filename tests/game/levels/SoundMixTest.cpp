@@ -1,0 +1,107 @@
+// Sound a phone speaker can carry: every committed sound starts from silence, stays under full
+// scale and keeps a good share of its energy above 250 Hz (what a small speaker plays); the
+// master limiter keeps a mix under full scale; the tutorial played through the software mix
+// never reaches full scale.
+
+#include "../cameras/SaveStoreFixture.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneFiles.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/Limiter.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/WavFile.h"
+#include "engine/device/DeviceServices.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/InputScript.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+// The share of a mono clip's energy above a one-pole 250 Hz split.
+double ShareAbove250Hz(const engine::WavData& d) {
+  const double a = 1.0 - std::exp(-2.0 * 3.14159265358979 * 250.0 / d.sampleRate);
+  double low = 0, high = 0, y = 0;
+  for (float s : d.samples) {
+    y += a * (s - y);
+    low += y * y;
+    high += (s - y) * (s - y);
+  }
+  return high / (low + high + 1e-12);
+}
+
+TEST(CommittedSounds, StartFromSilenceStayUnderFullScaleAndCarryOnASmallSpeaker) {
+  int clips = 0;
+  for (const auto& e : std::filesystem::directory_iterator(testing_support::SourceDir() / "content" / "sounds")) {
+    if (e.path().extension() != ".wav") continue;
+    ++clips;
+    SCOPED_TRACE(e.path().filename().string());
+    const engine::WavData d = engine::WavFile::Read(e.path().string());
+    ASSERT_EQ(d.channels, 1);
+    ASSERT_GT(d.samples.size(), 441u);
+    float peak = 0, firstMs = 0;
+    for (std::size_t i = 0; i < d.samples.size(); ++i) {
+      peak = std::max(peak, std::abs(d.samples[i]));
+      if (i < static_cast<std::size_t>(d.sampleRate / 1000)) firstMs = std::max(firstMs, std::abs(d.samples[i]));
+    }
+    EXPECT_LT(std::abs(d.samples[0]), 1e-3f) << "no click at the start";
+    EXPECT_LT(firstMs, 0.5f * peak) << "faded in";
+    EXPECT_LT(peak, 0.9f);
+    EXPECT_GE(ShareAbove250Hz(d), 0.35) << "too much of it below what a phone speaker plays";
+  }
+  EXPECT_GE(clips, 12);
+}
+
+TEST(MasterLimiter, KeepsASumUnderFullScaleAndLeavesAQuietMixAlone) {
+  engine::Limiter limiter(44100);
+  std::vector<float> loud(4410), quiet(4410);
+  for (std::size_t i = 0; i < loud.size(); ++i) {
+    const float t = static_cast<float>(i) / 44100.0f;
+    loud[i] = 0.85f * std::sin(2 * 3.14159265f * 440 * t) + 0.6f * std::sin(2 * 3.14159265f * 1000 * t);
+    quiet[i] = 0.3f * std::sin(2 * 3.14159265f * 440 * t);
+  }
+  const std::vector<float> quietBefore = quiet;
+  limiter.Process(loud.data(), loud.size(), 1);
+  float peak = 0;
+  for (float s : loud) peak = std::max(peak, std::abs(s));
+  EXPECT_LE(peak, engine::Limiter::kCeiling + 1e-6f);
+  EXPECT_GT(peak, 0.8f) << "limited, not silenced";
+  engine::Limiter fresh(44100);
+  fresh.Process(quiet.data(), quiet.size(), 1);
+  EXPECT_EQ(quiet, quietBefore);
+}
+
+class TutorialMix : public testing_support::EngineTest {
+ protected:
+  TutorialMix() : store(temp.Path()) {
+    engine::DeviceServices::UseRecording();
+    engine::Resources::SetContentDir(testing_support::SourceDir() / "content");
+    engine::Resources::Clear();
+  }
+  game_test::SaveStore store;
+};
+
+TEST_F(TutorialMix, ATutorialPlayedThroughTheSoftwareMixNeverReachesFullScale) {
+  engine.reset();
+  engine = std::make_unique<engine::Engine>();
+  engine->UseFixedFrameTime(1.0f / 60.0f);
+  engine::Screen::Get().SetSize(540, 960);
+  engine::SceneFiles::InstallSceneBuilder(*engine);
+  engine::SceneFiles::LoadBuildList(*engine);
+  engine::InputPlayback::Of(*engine).Play(
+      engine::InputScript::Load(testing_support::SourceDir() / "content" / "input" / "Tutorial.input"));
+  engine->LoadSceneNow(engine->BuildList().front());
+  Frames(900);
+  ASSERT_EQ(engine->ActiveScene()->Name(), "Level1") << "the tutorial was played to its end";
+  auto* mix = dynamic_cast<engine::NullAudioBackend*>(&engine->GetModule<engine::AudioSystem>().Backend());
+  ASSERT_NE(mix, nullptr);
+  EXPECT_GT(mix->HighestPeak(), 0.3f) << "the tutorial was heard";
+  EXPECT_LT(mix->HighestPeak(), 1.0f);
+  EXPECT_LE(mix->HighestPeak(), engine::Limiter::kCeiling + 1e-5f);
+}
+
+}  // namespace
