@@ -72,6 +72,7 @@ void Autoplay::Step() {
   if (options_.frameLimit >= 0 && static_cast<long long>(engine_.GetTime().frameCount) >= options_.frameLimit)
     throw FrameLimitReached{};
   engine_.RunFrame();
+  if (options_.onFrame && !options_.onFrame()) throw FrameLimitReached{};
 }
 
 void Autoplay::Frames(int n) {
@@ -424,7 +425,7 @@ int Autoplay::Run() {
   try {
     return Play();
   } catch (const FrameLimitReached&) {
-    out_ << fmt::format("autoplay: stopped after frame {}\n", options_.frameLimit);
+    out_ << fmt::format("autoplay: stopped at frame {}\n", engine_.GetTime().frameCount);
     return 1;
   }
 }

@@ -40,6 +40,7 @@ class Autoplay {
     int maxLevels = 100;             // stops a list that never comes back
     bool tutorialDone = false;       // count the tutorial as done (in memory) for a single level
     long long frameLimit = -1;       // stop after this many frames (a look at a moment of play); < 0: none
+    std::function<bool()> onFrame;   // asked after every frame; false stops the play (tests that watch it)
   };
 
   Autoplay(engine::Engine& engine, std::ostream& out, Options options);

@@ -175,7 +175,7 @@ std::vector<BuildingPart> Parts(const Reader& r, const std::string& kind, const 
       box(name + " Pier", cursor, from, 0, height, t, material);
       box(name + " Sill", from, to, 0, o.foot, t, material);
       box(name + " Lintel", from, to, top, height, t, material);
-      if (o.glazed) box(name + " Window", from, to, o.foot, top, std::min(t, 0.06f), "glass");
+      if (o.glazed) box(name + " Window", from, to, o.foot, top, std::min(t, 0.08f), "glass");
       cursor = to;
     }
     box(name, cursor, length / 2, 0, height, t, material);
