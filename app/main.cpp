@@ -16,6 +16,7 @@
 #include "engine/ui/InputScript.h"
 #include "game/autoplay/Autoplay.h"
 #include "toolkit/services/ComfortSettings.h"
+#include "game/autoplay/RunRecord.h"
 #include "game/autoplay/StateHash.h"
 #include "persistence/GameSaver.h"
 #include "persistence/SaveTool.h"
@@ -123,12 +124,62 @@ std::string ScreenshotProblem(const std::string& file) {
   return {};
 }
 
+// A data directory of the run's own, made in the temporary folder and removed with this.
+struct OwnDataDirectory {
+  std::string path;
+  explicit OwnDataDirectory(const char* kind) {
+    path = (std::filesystem::temp_directory_path() / fmt::format("salvo-{}-XXXXXX", kind)).string();
+    if (!mkdtemp(path.data())) throw engine::Error(fmt::format("Cannot make a data directory for the {}", kind));
+  }
+  ~OwnDataDirectory() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  void Keep() { path.clear(); }  // the page goes on using it after Run() has returned
+};
+
+// The recording to replay, its run section checked against this program before anything opens.
+std::optional<RunRecord> CheckedRunOf(const engine::InputScript& script, const Options& opt) {
+  std::optional<RunRecord> run = RunRecord::Of(script, opt.replay);
+  if (!run) {
+    std::printf("salvo: %s has no run section (an older recording): it is replayed as it stands, with the save and "
+                "settings of the data directory, and nothing is checked\n",
+                opt.replay.c_str());
+    return run;
+  }
+  if (run->version != RunRecord::ProgramVersion())
+    throw engine::Error(fmt::format("{} was recorded by salvo {}; this is salvo {}, which cannot replay it exactly",
+                                    opt.replay, run->version, RunRecord::ProgramVersion()));
+  if (!opt.scene.empty() && opt.scene != run->level)
+    throw engine::Error(fmt::format("--replay: {} is a run of '{}', not of '{}'", opt.replay, run->level, opt.scene));
+  if (run->endHash.empty())
+    std::printf("salvo: %s has no end (the recording was cut short): its end is not checked\n", opt.replay.c_str());
+  return run;
+}
+
 int Run(const Options& opt) {
   auto owned = std::make_unique<engine::Engine>();  // in the browser it outlives Run()
   engine::Engine& eng = *owned;
   eng.UseFixedFrameTime(opt.frameTime);
-  engine::Random::SetSeed(opt.seed);
-  if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
+  // Read the script before anything opens, so that a bad file fails at once.
+  std::optional<engine::InputScript> script;
+  if (!opt.input.empty()) script = engine::InputScript::Load(opt.input);
+  std::optional<RunRecord> replayRun;
+  if (!opt.replay.empty()) {
+    script = engine::InputScript::Load(opt.replay);
+    if (script->LastFrame() == 0) throw engine::Error(fmt::format("--replay: {} holds no frames to play", opt.replay));
+    replayRun = CheckedRunOf(*script, opt);
+  }
+  engine::Random::SetSeed(replayRun ? replayRun->seed : opt.seed);
+  // A replay with its run section plays over the save it was recorded with, in a data directory
+  // of its own: the player's save is neither read nor written.
+  std::optional<OwnDataDirectory> replayData;
+  if (replayRun) {
+    replayData.emplace("replay");
+    engine::Application::SetPersistentDataPath(replayData->path);
+  } else if (!opt.dataDir.empty()) {
+    engine::Application::SetPersistentDataPath(opt.dataDir);
+  }
   if (opt.autoplay && opt.dataDir.empty()) {
     // The autoplay starts as a first start does: with a data directory of its own.
     std::string dir = (std::filesystem::temp_directory_path() / "salvo-autoplay-XXXXXX").string();
@@ -138,20 +189,14 @@ int Run(const Options& opt) {
   }
   // Analytics and haptic pulses are kept as JSON lines in the data directory; nothing is sent.
   engine::DeviceServices::UseLocal(engine::Application::PersistentDataPath());
+  if (replayRun) replayRun->Install();  // the recorded save record and settings
   ComfortSettings::Apply();  // the player's text size and flash strength, before anything shows
   engine::SceneFiles::InstallSceneBuilder(eng);
   engine::SceneFiles::LoadBuildList(eng);  // content/build.json, the boot scene first
-  eng.SetAllowScenesOutsideBuildList(engine::Application::IsEditor());
-  const std::string scene = opt.scene.empty() ? eng.BuildList().front() : opt.scene;
+  eng.SetAllowScenesOutsideBuildList(engine::Application::IsEditor() || replayRun.has_value());
+  const std::string scene = replayRun ? replayRun->level : opt.scene.empty() ? eng.BuildList().front() : opt.scene;
   engine::DisplayOptions display = opt.display;
   display.headless = opt.headless || opt.demo;
-  // Read the script before anything opens, so that a bad file fails at once.
-  std::optional<engine::InputScript> script;
-  if (!opt.input.empty()) script = engine::InputScript::Load(opt.input);
-  if (!opt.replay.empty()) {
-    script = engine::InputScript::Load(opt.replay);
-    if (script->LastFrame() == 0) throw engine::Error(fmt::format("--replay: {} holds no frames to play", opt.replay));
-  }
   int frameCount = opt.frames;
   if (!opt.replay.empty() && frameCount < 0) frameCount = static_cast<int>(std::min<std::uint64_t>(script->LastFrame(), 1u << 30));
   if (script && script->screen && display.headless) {
@@ -178,9 +223,21 @@ int Run(const Options& opt) {
   auto failOnSaveProblem = [&] {
     if (display.headless && !saveProblem.empty()) throw engine::Error(saveProblem);
   };
+  // What the recorded run starts from, read before the scene can change the save record.
+  std::optional<RunRecord> recordedRun;
+  if (!opt.record.empty()) recordedRun = RunRecord::Starting(scene, replayRun ? replayRun->seed : opt.seed);
   eng.LoadSceneNow(scene);
   failOnSaveProblem();
   for (const std::string& c : opt.commands) Brassworks::EditorCommands::RunLine(eng, c);
+  const std::string startHash = StateHash::Text(StateHash::Of(eng));
+  if (replayRun && startHash != replayRun->startHash)
+    throw engine::Error(fmt::format("{} cannot be replayed exactly: '{}' starts in another state here (state hash {}, "
+                                    "recorded {}); the content or the program differs from the recorded run's",
+                                    opt.replay, scene, startHash, replayRun->startHash));
+  if (recordedRun) {
+    recordedRun->startHash = startHash;
+    engine::InputPlayback::Of(eng).MutableRecording().runStart = recordedRun->StartLines();
+  }
   // A recording that cannot be written fails the run; the old file stays.
   auto recordingFailed = [&](const engine::FileWriteError& e) {
     std::error_code ec;
@@ -202,6 +259,7 @@ int Run(const Options& opt) {
     std::printf("salvo: saved %s\n", file.string().c_str());
   }
 #ifdef __EMSCRIPTEN__
+  if (replayData) replayData->Keep();
   BrowserLoop::Run(std::move(owned), display);  // the page's animation frames run the game
 #endif
   int exitCode = 0;
@@ -224,9 +282,12 @@ int Run(const Options& opt) {
     frames = engine::RunDisplayFrames(eng, frameCount, display);
   }
   failOnSaveProblem();
-  if (!opt.record.empty()) {
+  const std::string endHash = StateHash::Text(StateHash::Of(eng));
+  if (recordedRun) {
+    recordedRun->endFrame = static_cast<std::uint64_t>(frames);
+    recordedRun->endHash = endHash;
     try {
-      engine::InputPlayback::Of(eng).FinishRecording();
+      engine::InputPlayback::Of(eng).FinishRecording(recordedRun->EndLines());
     } catch (const engine::FileWriteError& e) {
       throw recordingFailed(e);
     }
@@ -238,7 +299,19 @@ int Run(const Options& opt) {
   std::printf("salvo: ran %d frames %s (%.2f s of game time), scene '%s'\n", frames,
               display.headless ? "headless" : "in the window", eng.GetTime().time,
               eng.ActiveScene() ? eng.ActiveScene()->Name().c_str() : "-");
-  if (opt.stateHash) std::printf("state hash: %s\n", StateHash::Text(StateHash::Of(eng)).c_str());
+  if (opt.stateHash) std::printf("state hash: %s\n", endHash.c_str());
+  if (replayRun && !replayRun->endHash.empty()) {
+    if (static_cast<std::uint64_t>(frames) != replayRun->endFrame) {
+      std::printf("salvo: %d of the recording's %llu frames were played: its end is not checked\n", frames,
+                  static_cast<unsigned long long>(replayRun->endFrame));
+    } else if (endHash != replayRun->endHash) {
+      throw engine::Error(fmt::format("the replay of {} did not reproduce the recorded run: state hash {} after frame {}, "
+                                      "recorded {}",
+                                      opt.replay, endHash, frames, replayRun->endHash));
+    } else {
+      std::printf("salvo: the replay reproduced the recorded run (state hash %s)\n", endHash.c_str());
+    }
+  }
   return exitCode;
 }
 

@@ -114,15 +114,41 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
   double timedSeconds = 0;  // the frame times given, summed
   int lineNo = 0;
   std::size_t pos = 0;
+  std::size_t pos_before = 0;                     // where the line being read starts
+  std::size_t checkAt = std::string_view::npos;  // where the check line starts
+  bool anyFrameLine = false;
   while (pos <= text.size()) {
     const std::size_t nl = text.find('\n', pos);
     std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
     pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
     ++lineNo;
+    const std::size_t lineStart = pos_before;
+    pos_before = pos;
+    if (checkAt != std::string_view::npos) {
+      // Only blank lines may follow the check line.
+      if (!Words(line).empty()) s.checkHolds = false;
+      continue;
+    }
+    if (const auto first = Words(line); !first.empty() && first[0] == "run") {
+      // The value is the rest of the line as it stands: a save record's text may hold '#'.
+      LineReader r(source, lineNo, first);
+      if (first.size() < 2) r.Fail("expected 'run KEY VALUE'");
+      std::string_view rest = line.substr(line.find(first[1]) + first[1].size());
+      while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+      while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+      if (first[1] == "check") {
+        checkAt = lineStart;
+        s.checkHolds = rest == CheckOf(text.substr(0, lineStart));
+        continue;
+      }
+      (anyFrameLine ? s.runEnd : s.runStart).emplace_back(std::string(first[1]), std::string(rest));
+      continue;
+    }
     if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     const auto words = Words(line);
     if (words.empty()) continue;
     LineReader r(source, lineNo, words);
+    if (words[0] != "screen") anyFrameLine = true;
     if (words[0] == "screen") {
       r.Count(3, "screen WIDTH HEIGHT");
       s.screen = std::make_pair(r.Integer<int>(1, 1, 100000, "width"), r.Integer<int>(2, 1, 100000, "height"));
@@ -276,10 +302,35 @@ void WriteLines(const InputScript& script, WriteCursor& at, std::uint64_t upTo, 
   at.timesDone = std::max(at.timesDone, upTo);
 }
 
+void WriteRunLines(const InputScript::RunLines& lines, std::string& out) {
+  for (const auto& [key, value] : lines) out += fmt::format("run {} {}\n", key, value);
+}
+
 std::string Header(const InputScript& script) {
   std::string out = "# salvo input 1\n";
+  WriteRunLines(script.runStart, out);
   if (script.screen) out += fmt::format("screen {} {}\n", script.screen->first, script.screen->second);
   return out;
+}
+
+// 64-bit FNV-1a, fed piece by piece.
+struct CheckHash {
+  std::uint64_t h = 1469598103934665603ull;
+  void Add(std::string_view text) {
+    for (const unsigned char c : text) {
+      h ^= c;
+      h *= 1099511628211ull;
+    }
+  }
+  std::string Text() const { return fmt::format("{:016x}", h); }
+};
+
+// The end lines and the check line that close a recording whose text so far `sum` has seen.
+std::string Ending(CheckHash sum, const InputScript::RunLines& endLines) {
+  std::string out;
+  WriteRunLines(endLines, out);
+  sum.Add(out);
+  return out + fmt::format("run check {}\n", sum.Text());
 }
 
 }  // namespace
@@ -288,7 +339,18 @@ std::string InputScript::Write() const {
   std::string out = Header(*this);
   WriteCursor at;
   WriteLines(*this, at, ~0ull, out);
+  if (!runStart.empty() || !runEnd.empty()) {
+    CheckHash sum;
+    sum.Add(out);
+    out += Ending(sum, runEnd);
+  }
   return out;
+}
+
+std::string InputScript::CheckOf(std::string_view text) {
+  CheckHash sum;
+  sum.Add(text);
+  return sum.Text();
 }
 
 std::uint64_t InputScript::LastFrame() const {
@@ -304,6 +366,7 @@ struct InputPlayback::Sink {
   std::unique_ptr<DurableFile> out;  // null once writing failed
   WriteCursor at;
   std::string pending;
+  CheckHash sum;  // of every byte appended
   std::chrono::steady_clock::time_point lastWrite = std::chrono::steady_clock::now();
 };
 
@@ -343,7 +406,9 @@ void InputPlayback::RecordTo(const std::filesystem::path& file) {
   sink->file = file;
   sink->out = std::make_unique<DurableFile>(file, std::filesystem::path(file.string() + ".partial"));
   sink->out->KeepPartial(true);  // what a killed run recorded
-  sink->out->Append(Header(recorded_));
+  const std::string header = Header(recorded_);
+  sink->out->Append(header);
+  sink->sum.Add(header);
   sink_ = std::move(sink);
 }
 
@@ -357,13 +422,20 @@ void InputPlayback::StreamRecording(bool all) {
   k.lastWrite = now;
   try {
     k.out->Append(k.pending);
+    k.sum.Add(k.pending);
   } catch (const FileWriteError&) {
     k.out.reset();  // kept in memory: FinishRecording tries once more, and says why when it fails
   }
   k.pending.clear();
 }
 
-void InputPlayback::FinishRecording() {
+std::string InputPlayback::RecordingText(const InputScript::RunLines& endLines) const {
+  InputScript whole = recorded_;
+  whole.runEnd = endLines;
+  return whole.Write();
+}
+
+void InputPlayback::FinishRecording(const InputScript::RunLines& endLines) {
   if (!sink_) return;
   std::unique_ptr<Sink> sink = std::move(sink_);
   if (sink->out) {
@@ -371,11 +443,19 @@ void InputPlayback::FinishRecording() {
     StreamRecording(true);
     sink = std::move(sink_);
   }
+  const bool closed = !recorded_.runStart.empty() || !endLines.empty();
+  if (sink->out && closed) {
+    try {
+      sink->out->Append(Ending(sink->sum, endLines));
+    } catch (const FileWriteError&) {
+      sink->out.reset();
+    }
+  }
   if (sink->out) {
     sink->out->KeepPartial(false);
     sink->out->Commit();
   } else {
-    WriteFileDurably(sink->file, recorded_.Write());  // the streamed file failed: once more, whole
+    WriteFileDurably(sink->file, RecordingText(endLines));  // the streamed file failed: once more, whole
   }
   std::error_code ec;
   std::filesystem::remove(sink->file.string() + ".partial", ec);

@@ -16,6 +16,10 @@
 //   30 arc 0 90 303 80 0 360 12      press on the circle about (90,303) of radius 80 at 0 degrees
 //                                    (12 o'clock), 12 moves turning 360 degrees clockwise, release
 //   40 frametime 0.016667            optional: the frame's time in seconds (recordings)
+//   run KEY VALUE                    a recording's run section: what the run started from (before
+//                                    the first frame line) and how it ended (after the last); the
+//                                    value is the rest of the line, read as it stands ('#' too)
+//   run check 0123456789abcdef       the last line: a hash of every byte before it
 //
 // Frames must not go backwards. A bad line is an error naming the file and the line. Bounds on
 // what a file may ask for (each refused with the line named): an hour of game time (each frame
@@ -60,12 +64,21 @@ struct InputScript {
   std::vector<InputEvent> events;                 // in frame order
   std::map<std::uint64_t, float> frameTimes;      // recorded frame times, by frame
   std::optional<std::pair<int, int>> screen;      // the screen the positions belong to
+  using RunLines = std::vector<std::pair<std::string, std::string>>;
+  RunLines runStart;  // `run` lines before the first frame line, in order
+  RunLines runEnd;    // `run` lines after it (the check line aside)
+  // A file with a `run check` line: whether the hash holds for every byte before it (and
+  // nothing but blank lines follows). Nothing when the file has no check line.
+  std::optional<bool> checkHolds;
 
   // Throws engine::Error naming `source` and the line for anything it cannot read.
   static InputScript Parse(std::string_view text, const std::string& source = "input");
   // Also refuses a directory and a file of more than kMaxBytes.
   static InputScript Load(const std::filesystem::path& file);
+  // The text form; with a run section (runStart or runEnd not empty) it ends with the check line.
   std::string Write() const;
+  // The hash a check line gives for `text`: 64-bit FNV-1a, 16 hex digits.
+  static std::string CheckOf(std::string_view text);
   std::uint64_t LastFrame() const;
 };
 
@@ -99,8 +112,14 @@ class InputPlayback : public Module {
   // a run that is killed leaves what it recorded there), and FinishRecording() puts the whole
   // recording in place of `file` in one step (engine::DurableFile). Until then `file` is
   // untouched; when writing fails it stays as it was. Both throw engine::FileWriteError.
+  // Recording().runStart lines set before RecordTo are written at the top; FinishRecording
+  // writes `endLines` and the check line after the events.
   void RecordTo(const std::filesystem::path& file);
-  void FinishRecording();
+  void FinishRecording(const InputScript::RunLines& endLines = {});
+  // What was recorded so far as a whole recording, with `endLines` and the check line (the
+  // game keeps the last level's run this way).
+  std::string RecordingText(const InputScript::RunLines& endLines = {}) const;
+  InputScript& MutableRecording() { return recorded_; }
 
   void OnInput() override;
   void OnPointerEvents() override;

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 using engine::InputEvent;
 using engine::InputScript;
@@ -178,4 +180,61 @@ TEST_F(Playback, RecordsWhatReachesTheQueuesAndReplaysTheSame) {
   EXPECT_NE(text.find("5 release 4 350 900\n"), std::string::npos) << text;
   EXPECT_EQ(box->Kinds(), "press drag drag release click");
   EXPECT_EQ(InputScript::Parse(text).events, rec.events) << "the written recording reads back the same";
+}
+
+TEST(InputScriptText, TheRunSectionReadsBackAsWrittenAndItsCheckCatchesAnyChange) {
+  InputScript s;
+  s.runStart = {{"level", "Level3"}, {"save", R"({"Name":"a # b","Text":"two  spaces"})"}};
+  s.screen = std::make_pair(540, 960);
+  s.events.push_back({3, InputEvent::Kind::Press, 0, {10.5f, 20.0f}});
+  s.frameTimes[3] = 0.02f;
+  s.runEnd = {{"end-hash", "0123456789abcdef"}};
+  const std::string text = s.Write();
+  ASSERT_EQ(text.rfind("run check ", text.size() - 27), text.size() - 27) << "the check line ends the file:\n" << text;
+
+  const InputScript back = InputScript::Parse(text);
+  EXPECT_EQ(back.runStart, s.runStart) << "'#' and inner spaces of a value are kept";
+  EXPECT_EQ(back.runEnd, s.runEnd);
+  EXPECT_EQ(back.events, s.events);
+  EXPECT_EQ(back.checkHolds, std::optional<bool>(true));
+  EXPECT_EQ(back.Write(), text);
+
+  // Any byte changed before the check line, or anything written after it, and the check fails;
+  // blank lines after it are fine.
+  const std::size_t checkLine = text.rfind("run check ");
+  for (std::size_t at : {std::size_t{2}, text.find("Level3") + 5, text.find("10.5"), checkLine - 3}) {
+    std::string damaged = text;
+    damaged[at] = damaged[at] == '1' ? '2' : '1';
+    EXPECT_EQ(InputScript::Parse(damaged).checkHolds, std::optional<bool>(false)) << "byte " << at;
+  }
+  EXPECT_EQ(InputScript::Parse(text + "5 press 0 1 1\n").checkHolds, std::optional<bool>(false));
+  EXPECT_EQ(InputScript::Parse(text + "\n  \n").checkHolds, std::optional<bool>(true));
+  EXPECT_EQ(InputScript::Parse(text.substr(0, checkLine)).checkHolds, std::nullopt) << "a file cut short has no check";
+
+  // A script without a run section is written as before: no check line.
+  InputScript plain;
+  plain.events = s.events;
+  EXPECT_EQ(plain.Write().find("run "), std::string::npos);
+  EXPECT_THROW(InputScript::Parse("run\n"), engine::Error);
+}
+
+TEST_F(Playback, ARecordingStreamedToItsFileEndsWithTheRunSectionAsWrittenWhole) {
+  const auto file = std::filesystem::temp_directory_path() / ("salvo-run-section-" + std::to_string(::getpid()) + ".input");
+  auto& playback = engine::InputPlayback::Of(*engine);
+  playback.Record();
+  playback.MutableRecording().runStart = {{"level", "Here"}};
+  playback.RecordTo(file);
+  engine::PointerScript s(*engine, 1);
+  s.Wait(1).Press({30, 40}).MoveTo({35, 45}, 2).Release();
+  Frames(6);
+  const InputScript::RunLines end = {{"end-hash", "00000000000000ff"}};
+  playback.FinishRecording(end);
+  std::ifstream in(file, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(file);
+  EXPECT_EQ(written, playback.RecordingText(end));
+  const InputScript back = InputScript::Parse(written);
+  EXPECT_EQ(back.checkHolds, std::optional<bool>(true)) << written;
+  EXPECT_EQ(back.runStart, playback.Recording().runStart);
+  EXPECT_EQ(back.runEnd, end);
 }
