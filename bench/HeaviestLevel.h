@@ -12,14 +12,15 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <filesystem>
+#include <string>
 
 namespace bench_support {
 
-inline engine::Scene& OpenHeaviestLevel(engine::Engine& eng) {
+inline engine::Scene& OpenHeaviestLevel(engine::Engine& eng, const std::string& level = "Level12") {
   engine::Resources::SetContentDir(std::filesystem::path(SALVO_SOURCE_DIR) / "content");
   engine::SceneFiles::InstallSceneBuilder(eng);
   engine::SceneFiles::LoadBuildList(eng);
-  return eng.LoadSceneNow("Level12");
+  return eng.LoadSceneNow(level);
 }
 
 struct Freed {

@@ -7,6 +7,9 @@
 //            to when frames do not fit (RenderSettings::SetQualityLevel)
 //   raw      btDiscreteDynamicsWorld::stepSimulation on copies of the engine's own Bullet bodies
 // Every frame is one 0.02 s step. Prints physics / raw and logic / physics.
+// A third case, "tower": Level7's three-storey stone tower whose ground floor a blast has freed;
+// what stood on it comes down by support (BuildingSupport), physics and raw Bullet only, with the
+// physics step's median and 99th percentile per frame.
 
 #include "HeaviestLevel.h"
 #include "PrivateDataDir.h"
@@ -23,6 +26,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "game/combat/BuildingSupport.h"
+
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -48,8 +54,22 @@ struct Level {
   Scene* scene = nullptr;
 };
 
+// The three-storey stone tower of Level7 (the ground floor: pieces below 2.75 m) freed as a blast
+// frees it, and what stood on it by support.
+void CollapseTower(Scene& scene) {
+  std::vector<Collider*> freed;
+  for (Rigidbody* b : scene.Find("Buildings")->GetComponentsInChildren<Rigidbody>())
+    if (Collider* c = b->GetSceneObject().GetComponent<Collider>(); c && c->Bounds().Max().y < 2.75f) freed.push_back(c);
+  for (Collider* c : freed) BuildingSupport::Free(*c);
+  BuildingSupport::ReleaseAfter(freed);
+}
+
+// Per-frame physics step times of the tower's collapse (seconds), over every timed frame.
+std::vector<double> g_towerSteps;
+
 // Level12 opened as the game opens it; with `collapse`, 300 of its pieces freed and thrown.
-Level Open(bool collapse, bool draw) {
+// `tower`: Level7, its tower brought down from the ground floor.
+Level Open(bool collapse, bool draw, bool tower = false) {
   Level l;
   l.eng = std::make_unique<Engine>();
   // A hair over one step, so that every frame runs exactly one step (float sums of 0.02 drift).
@@ -58,9 +78,11 @@ Level Open(bool collapse, bool draw) {
     l.eng->GetModule<Screen>().SetSize(540, 960);
     l.eng->GetModule<RenderSystem>().UseOffscreenRenderer();
   }
-  l.scene = &bench_support::OpenHeaviestLevel(*l.eng);
+  l.scene = &bench_support::OpenHeaviestLevel(*l.eng, tower ? "Level7" : "Level12");
   l.eng->RunFrames(3);
-  if (collapse) {
+  if (tower) {
+    CollapseTower(*l.scene);
+  } else if (collapse) {
     bench_support::FreePieces(*l.scene, kFreed);
     l.eng->RunFrame();
   }
@@ -81,13 +103,13 @@ std::map<std::pair<std::string, bool>, double> g_perFrame;
 // Each iteration: a fresh level, then kFrames frames; time per frame. Drawn frames at the
 // quality level `quality`.
 void Frame(benchmark::State& state, bool collapse, int what,
-           int quality = RenderSettings::kFullQuality) {  // 0 physics, 1 frame, 2 draw
+           int quality = RenderSettings::kFullQuality, bool tower = false) {  // 0 physics, 1 frame, 2 draw
   double total = 0, drawn = 0, stepping = 0;
   std::int64_t frames = 0;
   int drawCalls = 0, triangles = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Level l = Open(collapse, what == 2);
+    Level l = Open(collapse, what == 2, tower);
     PhysicsWorld& world = l.eng->GetModule<PhysicsWorld>();
     RenderSystem& rs = l.eng->GetModule<RenderSystem>();
     rs.Settings().SetQualityLevel(quality);
@@ -98,6 +120,7 @@ void Frame(benchmark::State& state, bool collapse, int what,
       if (what == 0) world.OnPhysicsStep(kDt);
       else l.eng->RunFrame();
       total += Seconds(t0);
+      if (tower) g_towerSteps.push_back(Seconds(t0));
       if (what == 2) {
         drawn += rs.LastFrameStats().drawSeconds;
         drawCalls = rs.LastFrameStats().drawCalls;
@@ -113,7 +136,8 @@ void Frame(benchmark::State& state, bool collapse, int what,
   state.counters["ms_per_frame"] = total / frames * 1000;
   state.counters["physics_ms"] = stepping / frames * 1000;
   if (what == 1) g_physicsInFrame[collapse] = stepping / frames;
-  if (what == 0) g_perFrame[{"Physics", collapse}] = total / frames;
+  if (what == 0 && tower) g_perFrame[{"TowerPhysics", true}] = total / frames;
+  if (what == 0 && !tower) g_perFrame[{"Physics", collapse}] = total / frames;
   if (what == 1) g_perFrame[{"Frame", collapse}] = total / frames;
   if (what == 2) {
     state.counters["draw_ms"] = drawn / frames * 1000;
@@ -128,13 +152,13 @@ void Frame(benchmark::State& state, bool collapse, int what,
 // freeze factors and continuous-collision settings, on Bullet's default filters. Held (kinematic)
 // bodies and static colliders go in as static objects (they do not move), triggers without
 // contact response. With `ccd` false the dynamic bodies are stepped without the swept tests.
-void Raw(benchmark::State& state, bool collapse, bool ccd) {
+void Raw(benchmark::State& state, bool collapse, bool ccd, bool tower = false) {
   double total = 0;
   std::int64_t frames = 0;
   std::int64_t dynamicCount = 0, staticCount = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Level l = Open(collapse, false);
+    Level l = Open(collapse, false, tower);
     PhysicsWorld& ours = l.eng->GetModule<PhysicsWorld>();
     ours.Flush();
     auto config = std::make_unique<btDefaultCollisionConfiguration>();
@@ -224,13 +248,18 @@ void Raw(benchmark::State& state, bool collapse, bool ccd) {
     l.eng.reset();
     state.ResumeTiming();
   }
-  g_perFrame[{ccd ? "Raw" : "RawWithoutSweeps", collapse}] = total / frames;
+  g_perFrame[{tower ? "TowerRaw" : ccd ? "Raw" : "RawWithoutSweeps", collapse}] = total / frames;
   state.counters["ms_per_frame"] = total / frames * 1000;
   state.counters["dynamic"] = static_cast<double>(dynamicCount);
   state.counters["static"] = static_cast<double>(staticCount);
 }
 
 void Register() {
+  benchmark::RegisterBenchmark("Physics/tower", [](benchmark::State& s) {
+    Frame(s, true, 0, RenderSettings::kFullQuality, true);
+  })->Iterations(5)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Raw/tower", [](benchmark::State& s) { Raw(s, true, true, true); })
+      ->Iterations(5)->Unit(benchmark::kMillisecond);
   for (bool collapse : {false, true}) {
     const std::string m = collapse ? "collapse" : "intact";
     benchmark::RegisterBenchmark(("Physics/" + m).c_str(), [=](benchmark::State& s) { Frame(s, collapse, 0); })
@@ -281,6 +310,18 @@ int main(int argc, char** argv) {
     if (rawNoSweeps > 0)
       std::printf("  raw Bullet without the bodies' swept (continuous) tests (%s): %.2f ms; physics / that = %.2fx\n", m,
                   rawNoSweeps / kFrames * 1000, phys / rawNoSweeps);
+  }
+  if (const double phys = g_perFrame[{"TowerPhysics", true}], raw = g_perFrame[{"TowerRaw", true}];
+      phys > 0 && raw > 0 && !g_towerSteps.empty()) {
+    std::vector<double> steps = g_towerSteps;
+    std::sort(steps.begin(), steps.end());
+    const double median = steps[steps.size() / 2], p99 = steps[std::min(steps.size() - 1, steps.size() * 99 / 100)];
+    std::printf("Level7 tower (three storeys of stone) brought down from its ground floor, per frame of %d: physics step "
+                "%.3f ms, raw Bullet %.3f ms; physics / raw Bullet (tower) = %.2fx (limit 1.10x)\n",
+                kFrames, phys * 1000, raw * 1000, phys / raw);
+    std::printf("  physics step per frame over %zu frames: min %.3f ms, median %.3f ms, p99 %.3f ms, max %.3f ms; "
+                "p99 / median = %.2f (limit 2)\n",
+                steps.size(), steps.front() * 1000, median * 1000, p99 * 1000, steps.back() * 1000, p99 / median);
   }
   benchmark::Shutdown();
   return 0;
