@@ -20,6 +20,9 @@ class AudioBackend {
   virtual bool IsPlaying(VoiceId id) const = 0;
   virtual void SetVolume(VoiceId id, float volume) = 0;
   virtual void SetMasterVolume(float volume) = 0;
+  // Holds (true) every voice playing now where it is, or lets them go on (false); voices started
+  // while held play.
+  virtual void SetPaused(bool paused) = 0;
   // Once a frame with the real time that passed.
   virtual void Update(float realSeconds) = 0;
 };

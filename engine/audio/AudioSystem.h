@@ -46,6 +46,8 @@ class AudioSystem final : public Module {
   void Stop(VoiceId id);
   bool IsPlaying(VoiceId id) const;
   void SetVoiceVolume(VoiceId id, float volume);
+  // Holds every voice playing now (a paused game) or lets them go on.
+  void SetPaused(bool paused) { backend_->SetPaused(paused); }
 
   const std::vector<PlayRecord>& Played() const { return played_; }
   void ClearPlayed() { played_.clear(); }

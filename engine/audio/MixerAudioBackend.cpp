@@ -132,6 +132,11 @@ void MixerAudioBackend::SetVolume(VoiceId id, float volume) {
 
 void MixerAudioBackend::SetMasterVolume(float volume) { Mix_MasterVolume(ToMixer(volume)); }
 
+void MixerAudioBackend::SetPaused(bool paused) {
+  if (paused) Mix_Pause(-1);
+  else Mix_Resume(-1);
+}
+
 int MixerAudioBackend::MixerMasterVolume() const { return Mix_MasterVolume(-1); }
 
 void MixerAudioBackend::Update(float) {

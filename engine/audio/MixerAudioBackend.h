@@ -24,6 +24,7 @@ class MixerAudioBackend final : public AudioBackend {
   bool IsPlaying(VoiceId id) const override;
   void SetVolume(VoiceId id, float volume) override;
   void SetMasterVolume(float volume) override;
+  void SetPaused(bool paused) override;
   void Update(float realSeconds) override;
 
   // The mixer's master volume, 0..128 (for checks).

@@ -16,6 +16,10 @@ void NullAudioBackend::SetVolume(VoiceId id, float volume) {
   if (it != voices_.end()) it->second.volume = volume;
 }
 
+void NullAudioBackend::SetPaused(bool paused) {
+  for (auto& [id, v] : voices_) v.held = paused;
+}
+
 void NullAudioBackend::Update(float realSeconds) {
   carry_ += std::max(0.0f, realSeconds) * kOutputRate;
   const auto frames = static_cast<std::size_t>(carry_);
@@ -23,6 +27,7 @@ void NullAudioBackend::Update(float realSeconds) {
   std::vector<float> mix(frames, 0.0f);
   std::vector<VoiceId> ended;
   for (auto& [id, v] : voices_) {
+    if (v.held) continue;
     const double step = static_cast<double>(v.clip->SampleRate()) / kOutputRate;
     const double length = static_cast<double>(v.clip->FrameCount());
     for (std::size_t i = 0; i < frames; ++i) {

@@ -19,6 +19,7 @@ class NullAudioBackend final : public AudioBackend {
   bool IsPlaying(VoiceId id) const override { return voices_.count(id) != 0; }
   void SetVolume(VoiceId id, float volume) override;
   void SetMasterVolume(float volume) override { master_ = volume; }
+  void SetPaused(bool paused) override;
   void Update(float realSeconds) override;
 
   // Loudest absolute sample of the mono mix made by the last update (0: silence).
@@ -34,6 +35,7 @@ class NullAudioBackend final : public AudioBackend {
     double position = 0;  // in clip frames
     float volume = 1;
     bool loop = false;
+    bool held = false;
   };
   std::unordered_map<VoiceId, Voice> voices_;
   float master_ = 1;

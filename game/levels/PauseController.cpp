@@ -1,6 +1,7 @@
 #include "game/levels/PauseController.h"
 
 #include "engine/assets/Registry.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
@@ -33,7 +34,10 @@ void PauseController::OnEnable() {
 
 void PauseController::OnDisable() {
   sdl_ = engine::EventConnection();
-  if (paused_) engine::Time::SetTimeScale(scaleBefore_);
+  if (paused_) {
+    engine::Time::SetTimeScale(scaleBefore_);
+    GetEngine().GetModule<engine::AudioSystem>().SetPaused(false);
+  }
   paused_ = false;
 }
 
@@ -70,8 +74,10 @@ void PauseController::Apply() {
   if (pause && !paused_) {
     scaleBefore_ = engine::Time::TimeScale();
     engine::Time::SetTimeScale(0);
+    GetEngine().GetModule<engine::AudioSystem>().SetPaused(true);
   } else if (!pause && paused_) {
     engine::Time::SetTimeScale(scaleBefore_);
+    GetEngine().GetModule<engine::AudioSystem>().SetPaused(false);
   }
   paused_ = pause;
 }

@@ -5,6 +5,7 @@
 #include "../cameras/SaveStoreFixture.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/device/DeviceServices.h"
@@ -114,6 +115,19 @@ TEST_F(Pause, LosingTheFocusStopsGameTimeAndTheReturnBringsNoJump) {
   Focus(true);
   Frames(1);
   EXPECT_NEAR(GameTimeOver30Frames(), 0.5, 1e-4) << "time goes on at the frame's pace, nothing made up";
+}
+
+TEST_F(Pause, TheSoundsPlayingAreHeldWhileThePauseLasts) {
+  auto& audio = engine->GetModule<engine::AudioSystem>();
+  const engine::VoiceId jingle =
+      audio.Start(engine::Resources::Load<engine::AudioClip>("JingleSound"), 1.0f, false, true, "test");  // 1.3 s
+  Frames(6);
+  Focus(false);
+  Frames(180);  // 3 s: the jingle would have ended
+  EXPECT_TRUE(audio.IsPlaying(jingle)) << "held, not played out";
+  Focus(true);
+  Frames(90);
+  EXPECT_FALSE(audio.IsPlaying(jingle)) << "it plays on and ends";
 }
 
 }  // namespace
