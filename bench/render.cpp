@@ -94,7 +94,7 @@ std::unique_ptr<Engine> Open(int sceneKind, int width, int height, int quality) 
   eng->GetModule<Screen>().SetSize(width, height);
   RenderSystem& rs = eng->GetModule<RenderSystem>();
   rs.UseOffscreenRenderer();
-  if (sceneKind >= 3) {
+  if (sceneKind == 3 || sceneKind == 4) {  // Level12
     Scene& scene = bench_support::OpenHeaviestLevel(*eng);
     eng->RunFrames(3);
     if (sceneKind == 4) {
@@ -137,7 +137,7 @@ void RenderFrames(benchmark::State& state) {
   const int sceneKind = static_cast<int>(state.range(0));
   const int width = static_cast<int>(state.range(1)), height = static_cast<int>(state.range(2));
   const int quality = static_cast<int>(state.range(3));
-  const bool fresh = sceneKind >= 3;
+  const bool fresh = sceneKind == 3 || sceneKind == 4;
   std::unique_ptr<Engine> eng = fresh ? nullptr : Open(sceneKind, width, height, quality);
 
   double total = 0, draw = 0, cpu = 0, mainCpu = 0;
@@ -226,10 +226,10 @@ void PrintPasses(int sceneKind, int quality) {
 // SALVO_BENCH_SHOTS=DIR: the pictures the benchmark draws, to compare one build with another.
 void SavePictures(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
-  for (int scene : {3, 4, 0})
+  for (int scene : {3, 4, 0, 5})
     for (int quality : {RenderSettings::kFullQuality, 0}) {
       std::unique_ptr<Engine> eng = Open(scene, 540, 960, quality);
-      const char* names[] = {"demo", "crowd", "pieces", "level12", "level12-collapse"};
+      const char* names[] = {"demo", "crowd", "pieces", "level12", "level12-collapse", "anchor"};
       eng->GetModule<RenderSystem>().Capture().SavePng(dir / (std::string(names[scene]) + "-q" + std::to_string(quality) + ".png"));
     }
 }
