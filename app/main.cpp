@@ -356,12 +356,20 @@ int main(int argc, char** argv) {
                  "(the bounds of --input; a recording of no frames is refused)")
       ->excludes(inputOption)
       ->check(NotEmpty("an empty path names no file", "FILE"));
+  // `salvo FILE`, as a desktop opens a file with the program: the same as --replay FILE.
+  std::string replayFile;
+  CLI::Option* replayFileOption =
+      app.add_option("FILE", replayFile, "A recording to replay (as --replay FILE)")
+          ->excludes(inputOption)
+          ->excludes(replayOption)
+          ->check(NotEmpty("an empty path names no file", "FILE"));
   app.add_flag("--autoplay", opt.autoplay,
                "Play the tutorial and every level from the boot scene through the input path; exit 0 when all are won "
                "(with --scene NAME: that level alone; with --frames N it stops after N frames, --screenshot then shows that frame; "
                "not with --input or --replay, which drive the input themselves)")
       ->excludes(inputOption)
-      ->excludes(replayOption);
+      ->excludes(replayOption)
+      ->excludes(replayFileOption);
   app.add_flag("--state-hash", opt.stateHash, "After the last frame, print a hash of every transform and body state");
   app.add_option("--screenshot", opt.display.screenshot,
                  "Save the last frame as PNG (headless: drawn offscreen); a picture not written fails the run")
@@ -393,6 +401,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "salvo: error: %s\n", why.c_str());
     return 2;
   }
+  if (!replayFile.empty()) opt.replay = replayFile;
   try {
     // First: the editor's data folder is not the player's (Application::PersistentDataPath).
     engine::Application::SetEditor(*save ? opt.editor : opt.editor || !opt.scene.empty());

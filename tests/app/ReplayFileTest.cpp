@@ -54,15 +54,20 @@ TEST(ReplayFile, ARunRecordedOverOneSaveReplaysTheSameOverAnotherAndWritesNeithe
   Saves s;
   const std::string bytesA = ReadFile(s.a / "Prog" / "SData.json"), bytesB = ReadFile(s.b / "Prog" / "SData.json");
   ASSERT_NE(bytesA, bytesB);
-  for (const fs::path& dir : {s.b, s.a}) {
-    SCOPED_TRACE(dir.filename().string());
-    const auto r = Salvo("--headless --data-dir " + Quoted(dir) + " --replay " + Quoted(s.run) + " --state-hash");
+  // `salvo FILE` is `salvo --replay FILE`.
+  for (const auto& [dir, how] : {std::pair{s.b, " --replay "}, std::pair{s.a, " --replay "}, std::pair{s.b, " "}}) {
+    SCOPED_TRACE(dir.filename().string() + how);
+    const auto r = Salvo("--headless --data-dir " + Quoted(dir) + how + Quoted(s.run) + " --state-hash");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(HashLine(r.out), s.hash) << r.out;
     EXPECT_NE(r.out.find("salvo: the replay reproduced the recorded run (state hash "), std::string::npos) << r.out;
   }
   EXPECT_EQ(ReadFile(s.a / "Prog" / "SData.json"), bytesA) << "a replay never writes the player's save";
   EXPECT_EQ(ReadFile(s.b / "Prog" / "SData.json"), bytesB) << "a replay never writes the player's save";
+
+  const auto both = Salvo("--headless " + Quoted(s.run) + " --replay " + Quoted(s.run));
+  EXPECT_EQ(both.code, 2);
+  EXPECT_EQ(both.out, "salvo: error: --replay excludes FILE\n");
 
   // An older recording (no run section) is played as it stands, over the data directory's save.
   const std::string text = ReadFile(s.run);
