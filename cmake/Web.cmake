@@ -25,6 +25,16 @@ add_custom_command(OUTPUT "${SALVO_WEB_FONT}"
   VERBATIM)
 add_custom_target(salvo_web_font DEPENDS "${SALVO_WEB_FONT}")
 
+# content/ for the data file, smaller for the download (tools/web/pack-content.py: JSON without
+# its layout, sounds at 32 kHz with sox); run on every build, it relinks the page when content
+# changed.
+set(SALVO_WEB_CONTENT "${CMAKE_BINARY_DIR}/content")
+add_custom_target(salvo_web_content
+  COMMAND python3 "${PROJECT_SOURCE_DIR}/tools/web/pack-content.py" --src "${PROJECT_SOURCE_DIR}/content"
+          --out "${SALVO_WEB_CONTENT}" --stamp "${CMAKE_BINARY_DIR}/content.stamp"
+  BYPRODUCTS "${CMAKE_BINARY_DIR}/content.stamp"
+  VERBATIM)
+
 # Clang sees warnings GCC does not; in the page's build they are shown, not fatal.
 list(REMOVE_ITEM SALVO_WARNINGS -Werror)
 # A throw must unwind to its catch as natively (bad input gets an error, never an abort).
@@ -92,11 +102,11 @@ function(salvo_web_program target)
     "--shell-file=${web}/shell.html"
     "--pre-js=${web}/pre.js"
     # content/ beside the program, where the game looks for it (the page's program is /this.program)
-    "--preload-file=${PROJECT_SOURCE_DIR}/content@/content"
+    "--preload-file=${SALVO_WEB_CONTENT}@/content"
     "--preload-file=${SALVO_WEB_FONT}@${SALVO_WEB_FONT_SOURCE}"
     "--exclude-file=*.blend")
-  add_dependencies(${target} salvo_web_font)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${SALVO_WEB_FONT}" "${web}/shell.html" "${web}/pre.js" "${web}/sw.js"
+  add_dependencies(${target} salvo_web_font salvo_web_content)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${SALVO_WEB_FONT}" "${CMAKE_BINARY_DIR}/content.stamp" "${web}/shell.html" "${web}/pre.js" "${web}/sw.js"
     "${web}/publish.py" "${web}/icon-192.png" "${web}/icon-512.png")
   # The page's own files, and only those, under content-hashed names: what tools/web/serve.py serves.
   add_custom_command(TARGET ${target} POST_BUILD
