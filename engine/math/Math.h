@@ -16,6 +16,7 @@ using Vector4 = glm::vec4;
 using Quaternion = glm::quat;
 using Matrix4 = glm::mat4;
 
+inline constexpr float Pi = 3.14159265358979f;
 inline constexpr float Rad2Deg = 57.29578f;
 inline constexpr float Deg2Rad = 0.017453292f;
 inline constexpr float Epsilon = 1e-6f;

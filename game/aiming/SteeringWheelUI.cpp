@@ -12,27 +12,11 @@
 
 namespace {
 
-constexpr float kRadToDeg = 57.29578f;
 // Where a keyboard step starts, above the wheel's centre on the screen.
 constexpr float kKeyRadius = 100.0f;
 
 bool HasStep(const Tutorial& t, TutorialStepType s) {
   return std::find(t.Steps.begin(), t.Steps.end(), s) != t.Steps.end();
-}
-
-// The signed angle in degrees from a to b about n (positive when n · (a × b) >= 0).
-float SignedAngle(const engine::Vector3& a, const engine::Vector3& b, const engine::Vector3& n) {
-  const float aa = a.x * a.x + a.y * a.y + a.z * a.z;
-  const float bb = b.x * b.x + b.y * b.y + b.z * b.z;
-  const float l = std::sqrt(aa * bb);
-  float angle = 0.0f;
-  if (l >= 1e-15f) {
-    const float dot = a.x * b.x + a.y * b.y + a.z * b.z;
-    angle = std::acos(std::clamp(dot / l, -1.0f, 1.0f)) * kRadToDeg;
-  }
-  const engine::Vector3 cross(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-  const float side = n.x * cross.x + n.y * cross.y + n.z * cross.z;
-  return side >= 0.0f ? angle : -angle;
 }
 
 }  // namespace
@@ -102,7 +86,7 @@ void SteeringWheelUI::TurnByKeys(float degrees) {
     _keyDrag = true;
   }
   // Turn the last point about the centre on the screen; clockwise (y up) for positive degrees.
-  const float r = degrees / kRadToDeg;
+  const float r = degrees / engine::Rad2Deg;
   const float x = _oldPoint.x - c.x, y = _oldPoint.y - c.y;
   const engine::Vector3 next(c.x + x * std::cos(r) + y * std::sin(r), c.y - x * std::sin(r) + y * std::cos(r), 0.0f);
   Drag(next);
@@ -113,7 +97,7 @@ void SteeringWheelUI::Drag(const engine::Vector3& point) {
   const engine::Vector3 n = GetTransform().Forward();
   // The way the finger went round since the last accepted step, followed event by event: the
   // angle between two points alone cannot tell a long turn one way from a short one the other.
-  _sweep += SignedAngle(point - c, _lastPoint - c, n);
+  _sweep += engine::math::SignedAngle(point - c, _lastPoint - c, n);
   _lastPoint = point;
   Tutorial& tutorial = GameSaver::Save().Tutorial;
   if (!tutorial.IsCompleted && !PrevTutorialStepIsCompleted()) return;
@@ -123,7 +107,7 @@ void SteeringWheelUI::Drag(const engine::Vector3& point) {
     return;
   }
   _currentHitPoint = point;
-  _deltaAngle = SignedAngle(_currentHitPoint - c, _oldPoint - c, n);
+  _deltaAngle = engine::math::SignedAngle(_currentHitPoint - c, _oldPoint - c, n);
   // Past half a turn the short way round points back: a finger that went on turning a refused
   // way must not move the wheel the other way. The step is then the finger's own sweep, which
   // the limits and the tutorial refuse again.

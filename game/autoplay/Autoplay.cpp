@@ -33,14 +33,13 @@
 
 namespace {
 
-constexpr float kRadToDeg = 57.29578f;
 constexpr int kFinger = 1;  // the autoplay's finger (the mouse is pointer 0)
 
 float Horizontal(const engine::Vector3& a, const engine::Vector3& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
 }
 float Bearing(const engine::Vector3& from, const engine::Vector3& to) {
-  return std::atan2(to.x - from.x, to.z - from.z) * kRadToDeg;
+  return std::atan2(to.x - from.x, to.z - from.z) * engine::Rad2Deg;
 }
 
 template <class T>
@@ -106,7 +105,7 @@ void Autoplay::DragArc(const SteeringWheelUI& wheel, float degrees) {
     radius = std::clamp(0.3f * glm::length(corners[2] - corners[1]), 20.0f, 200.0f);
   }
   auto at = [&](float deg) {
-    const float a = deg / kRadToDeg;
+    const float a = deg / engine::Rad2Deg;
     return c + engine::Vector2(radius * std::sin(a), radius * std::cos(a));
   };
   const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(degrees) / 15.0f)));
