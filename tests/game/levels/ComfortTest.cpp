@@ -3,7 +3,7 @@
 // switches store and apply them at once, and the target outlines and icons keep their
 // contrast and shapes in both palettes.
 
-#include "../cameras/SaveStoreFixture.h"
+#include "LevelFixture.h"
 #include "engine/assets/Preferences.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
@@ -41,14 +41,8 @@ double Contrast(const engine::Color& a, const engine::Color& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-class Comfort : public testing_support::EngineTest {
+class Comfort : public level_test::LevelFixture {
  protected:
-  Comfort() : store(temp.Path()) {
-    engine::DeviceServices::UseRecording();
-    engine::Resources::SetContentDir(testing_support::SourceDir() / "content");
-    engine::Resources::Clear();
-    GameSaver::Save().Tutorial.IsCompleted = true;
-  }
   ~Comfort() override {
     engine::Preferences::DeleteAll();
     ComfortSettings::Apply();  // the engine's text size and flash strength back to normal
@@ -59,15 +53,7 @@ class Comfort : public testing_support::EngineTest {
     std::ofstream(temp.Path() / "preferences.json") << preferences;
     engine::Preferences::Reload();
     ComfortSettings::Apply();
-    engine.reset();
-    engine = std::make_unique<engine::Engine>();
-    engine->UseFixedFrameTime(1.0f / 60.0f);
-    engine::Screen::Get().SetSize(540, 960);
-    engine::SceneFiles::InstallSceneBuilder(*engine);
-    engine::SceneFiles::LoadBuildList(*engine);
-    engine->LoadSceneNow("Level1");
-    Frames(3);
-    scene = engine->ActiveScene();
+    Open("Level1", 540, 960);
   }
   // How far the view moves from rest in one shot's shake.
   float FarthestShake() {
@@ -89,8 +75,6 @@ class Comfort : public testing_support::EngineTest {
       if (t->GetSceneObject().Name() == "Level") return t->PreferredSize().y;
     return 0;
   }
-
-  game_test::SaveStore store;
 };
 
 TEST_F(Comfort, EachStoredSettingIsInEffectFromTheStart) {

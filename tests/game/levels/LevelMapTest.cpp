@@ -3,7 +3,7 @@
 // the saved level (and its shown number) where it was, records its stars, and its win window
 // leads on to the saved level.
 
-#include "../cameras/SaveStoreFixture.h"
+#include "LevelFixture.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
 #include "engine/core/Transform.h"
@@ -22,26 +22,15 @@
 
 namespace {
 
-class LevelMap : public testing_support::EngineTest {
+class LevelMap : public level_test::LevelFixture {
  protected:
-  LevelMap() : store(temp.Path()) {
-    engine::DeviceServices::UseRecording();
-    engine::Resources::SetContentDir(testing_support::SourceDir() / "content");
-    engine::Resources::Clear();
+  LevelMap() {
     auto& save = GameSaver::Save();
-    save.Tutorial.IsCompleted = true;
     save.LevelProgress.LevelIndex = 4;  // Level5 is next
     save.LevelProgress.LevelNumberView = 6;
     GameSaver::SaveChanged();
     BestStars::Record("Level2", 1);
-    engine.reset();
-    engine = std::make_unique<engine::Engine>();
-    engine->UseFixedFrameTime(1.0f / 60.0f);
-    engine::Screen::Get().SetSize(540, 960);
-    engine::SceneFiles::InstallSceneBuilder(*engine);
-    engine::SceneFiles::LoadBuildList(*engine);
-    engine->LoadSceneNow("Level5");
-    Frames(3);
+    Open("Level5", 540, 960);
   }
   Brassworks::UserInterfaceManager::WindowsController& Windows() {
     return *engine->FindObjectOfType<Brassworks::UserInterfaceManager::WindowsController>();
@@ -59,8 +48,6 @@ class LevelMap : public testing_support::EngineTest {
     return (c.GetComponent<engine::Button>()->Interactable() ? "open " : "shut ") +
            c.GetTransform().Find("Stars")->GetSceneObject().GetComponent<engine::Text>()->GetText();
   }
-
-  game_test::SaveStore store;
 };
 
 TEST_F(LevelMap, ShowsTheLevelsReachedWithTheirStarsAndShutsTheOnesAhead) {

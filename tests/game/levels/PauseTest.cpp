@@ -2,7 +2,7 @@
 // back; the settings opened from the pause window keep the game paused; a restart plays at
 // full speed again; losing the window's focus stops game time and the return brings no jump.
 
-#include "../cameras/SaveStoreFixture.h"
+#include "LevelFixture.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
 #include "engine/audio/AudioSystem.h"
@@ -25,22 +25,9 @@
 
 namespace {
 
-class Pause : public testing_support::EngineTest {
+class Pause : public level_test::LevelFixture {
  protected:
-  Pause() : store(temp.Path()) {
-    engine::DeviceServices::UseRecording();
-    engine::Resources::SetContentDir(testing_support::SourceDir() / "content");
-    engine::Resources::Clear();
-    GameSaver::Save().Tutorial.IsCompleted = true;
-    engine.reset();
-    engine = std::make_unique<engine::Engine>();
-    engine->UseFixedFrameTime(1.0f / 60.0f);
-    engine::Screen::Get().SetSize(540, 960);
-    engine::SceneFiles::InstallSceneBuilder(*engine);
-    engine::SceneFiles::LoadBuildList(*engine);
-    engine->LoadSceneNow("Level1");
-    Frames(3);
-  }
+  Pause() : LevelFixture("Level1") {}
   Brassworks::UserInterfaceManager::WindowsController& Windows() {
     return *engine->FindObjectOfType<Brassworks::UserInterfaceManager::WindowsController>();
   }
@@ -48,7 +35,7 @@ class Pause : public testing_support::EngineTest {
     auto* w = Windows().CurrentWindow();
     return w && w->Data ? w->Data->Id() : "(none)";
   }
-  void Key(engine::Key k) {
+  void Press(engine::Key k) {
     engine->GetInput().QueueKeyPress(k);
     Frames(40);  // the window's animation ends
   }
@@ -70,27 +57,25 @@ class Pause : public testing_support::EngineTest {
     w->GetTransform().Find(path)->GetSceneObject().GetComponent<engine::Button>()->onClick.Invoke();
     Frames(40);
   }
-
-  game_test::SaveStore store;
 };
 
 TEST_F(Pause, EscapeOpensThePauseWindowAndStopsGameTimeUntilItCloses) {
   ASSERT_EQ(Current(), "Game");
   EXPECT_NEAR(GameTimeOver30Frames(), 0.5, 1e-4);
-  Key(engine::Key::Escape);
+  Press(engine::Key::Escape);
   EXPECT_EQ(Current(), "Pause");
   EXPECT_EQ(GameTimeOver30Frames(), 0.0);
 
   Click("Pause", "Panel/Settings");
   EXPECT_EQ(Current(), "Settings");
   EXPECT_EQ(GameTimeOver30Frames(), 0.0) << "the settings opened from the pause window keep the pause";
-  Key(engine::Key::Escape);
+  Press(engine::Key::Escape);
   EXPECT_EQ(Current(), "Pause") << "Escape goes back one window";
-  Key(engine::Key::Escape);
+  Press(engine::Key::Escape);
   EXPECT_EQ(Current(), "Game");
   EXPECT_NEAR(GameTimeOver30Frames(), 0.5, 1e-4);
 
-  Key(engine::Key::Escape);
+  Press(engine::Key::Escape);
   Click("Pause", "Panel/Settings");
   Click("Settings", "Panel/Back");
   EXPECT_EQ(Current(), "Pause");
@@ -100,7 +85,7 @@ TEST_F(Pause, EscapeOpensThePauseWindowAndStopsGameTimeUntilItCloses) {
 }
 
 TEST_F(Pause, ARestartFromThePauseWindowPlaysAtFullSpeed) {
-  Key(engine::Key::Escape);
+  Press(engine::Key::Escape);
   Click("Pause", "Panel/Restart");
   EXPECT_EQ(Current(), "Game");
   EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
@@ -136,27 +121,27 @@ namespace {
 
 // Every control of the windows is reached by the keyboard: Tab moves the focus, Return clicks.
 TEST_F(Pause, TabAndReturnReachEveryButtonOfAWindow) {
-  Key(engine::Key::Escape);
+  Press(engine::Key::Escape);
   auto& keys = *engine->FindObjectOfType<Brassworks::UserInterfaceManager::WindowKeyboard>();
   std::vector<std::string> seen;
   for (int i = 0; i < 5; ++i) {
-    Key(engine::Key::Tab);
+    Press(engine::Key::Tab);
     seen.push_back(keys.Focused() ? keys.Focused()->GetSceneObject().Name() : "(none)");
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"Resume", "Restart", "Settings", "Quit", "Resume"})) << "round again";
-  Key(engine::Key::Tab);
-  Key(engine::Key::Tab);  // Settings
-  Key(engine::Key::Return);
+  Press(engine::Key::Tab);
+  Press(engine::Key::Tab);  // Settings
+  Press(engine::Key::Return);
   EXPECT_EQ(Current(), "Settings");
   EXPECT_EQ(keys.Focused(), nullptr) << "a new window starts without a focus";
   std::vector<std::string> switches;
   for (int i = 0; i < 6; ++i) {
-    Key(engine::Key::Tab);
+    Press(engine::Key::Tab);
     switches.push_back(keys.Focused()->GetSceneObject().Name());
   }
   EXPECT_EQ(switches, (std::vector<std::string>{"SoundSwitch", "HapticsSwitch", "ShakeSwitch", "PaletteSwitch",
                                                 "TextSwitch", "Back"}));
-  Key(engine::Key::Return);
+  Press(engine::Key::Return);
   EXPECT_EQ(Current(), "Pause");
 }
 

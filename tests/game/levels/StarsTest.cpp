@@ -2,7 +2,7 @@
 // stars of a win by the level's par, the win window's stars popping in one by one with a
 // sound each and the best so far, the best kept in the stars file; the tutorial shows none.
 
-#include "../cameras/SaveStoreFixture.h"
+#include "LevelFixture.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
 #include "engine/audio/AudioSystem.h"
@@ -32,24 +32,9 @@ TEST(StarRule, ThreeWithinParTwoWithinParPlusTwoOneOtherwise) {
   for (const Case& c : cases) EXPECT_EQ(StarsForShots(c.shots, c.par), c.stars) << c.shots << " shots, par " << c.par;
 }
 
-class Score : public testing_support::EngineTest {
+class Score : public level_test::LevelFixture {
  protected:
-  Score() : store(temp.Path()) {
-    engine::DeviceServices::UseRecording();
-    engine::Resources::SetContentDir(testing_support::SourceDir() / "content");
-    engine::Resources::Clear();
-  }
-  void Open(const std::string& level) {
-    engine.reset();
-    engine = std::make_unique<engine::Engine>();
-    engine->UseFixedFrameTime(1.0f / 60.0f);
-    engine::Screen::Get().SetSize(540, 960);
-    engine::SceneFiles::InstallSceneBuilder(*engine);
-    engine::SceneFiles::LoadBuildList(*engine);
-    engine->LoadSceneNow(level);
-    Frames(3);
-    scene = engine->ActiveScene();
-  }
+  void Open(const std::string& level) { LevelFixture::Open(level, 540, 960); }
   std::string ShotsLabel() {
     for (auto* v : scene->FindAll<ShotsCountView>(false)) return v->GetComponent<engine::Text>()->GetText();
     return "(hidden)";
@@ -70,8 +55,6 @@ class Score : public testing_support::EngineTest {
     for (auto* target : scene->FindAll<BaseDamagable>(false)) target->Hit(99999);
   }
 
-  game_test::SaveStore store;
-  engine::Scene* scene = nullptr;
 };
 
 TEST_F(Score, AWinsStarsFollowItsShotsAndTheBestIsKept) {
