@@ -3,7 +3,8 @@
 //       breaks a box building into convex pieces and writes it as a prefab file
 //   salvo-author levels [--content DIR] [--check]
 //       makes every level scene (content/scenes/NAME.json) from its source (content/levels/NAME.json)
-//       and every world prefab (content/prefabs/NAME.json) from content/levels/worlds/NAME.json;
+//       and every world prefab (content/prefabs/NAME.json) from content/levels/worlds/NAME.json
+//       and every demo scene (content/scenes/NAME.json) from content/levels/demos/NAME.json;
 //       --check writes nothing and exits 1 when a committed scene differs from its source
 //   salvo-author models [--content DIR] [--check]
 //       writes the models (people, machines, scenery: prefabs and their animations)
@@ -119,11 +120,14 @@ int main(int argc, char** argv) {
     if (files.empty()) throw engine::Error(content + "/levels: no level sources");
     const std::size_t levelCount = files.size();
     for (auto& w : author::WorldFiles(content)) files.push_back(std::move(w));
+    const std::size_t worldEnd = files.size();
+    for (auto& d : author::DemoFiles(content)) files.push_back(std::move(d));
     for (std::size_t i = 0; i < files.size(); ++i) {
       const auto& f = files[i];
       const std::string text =
-          i < levelCount ? author::GenerateLevel(eng, ReadFile(f.source), f.source.string())
-                         : author::GenerateWorld(eng, ReadFile(f.source), f.source.string(), f.scene.stem().string());
+          i < levelCount  ? author::GenerateLevel(eng, ReadFile(f.source), f.source.string())
+          : i < worldEnd ? author::GenerateWorld(eng, ReadFile(f.source), f.source.string(), f.scene.stem().string())
+                         : author::GenerateDemo(eng, ReadFile(f.source), f.source.string());
       std::error_code ec;
       const bool same = std::filesystem::exists(f.scene, ec) && ReadFile(f.scene) == text;
       if (check) {

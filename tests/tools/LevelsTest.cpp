@@ -136,4 +136,25 @@ TEST_F(LevelsTest, EveryPieceMassFollowsItsWorldBox) {
                 ratios[ratios.size() / 2], ratios.back());
 }
 
+// The demo scenes (one collapse per material): each loads without a message, its shot lands and
+// brings part of its building down.
+TEST_F(LevelsTest, EveryDemoSceneLoadsAndItsShotBringsItsBuildingDown) {
+  const auto files = author::DemoFiles(testing_support::SourceDir() / "content");
+  ASSERT_GE(files.size(), 5u);
+  engine->SetAllowScenesOutsideBuildList(true);
+  for (const auto& f : files) {
+    const std::string name = f.scene.stem().string();
+    SCOPED_TRACE(name);
+    LogCapture log(LogLevel::Warning);
+    Scene& s = engine->LoadSceneNow(name);
+    const auto bodies = s.Find("Buildings")->GetComponentsInChildren<Rigidbody>();
+    ASSERT_FALSE(bodies.empty());
+    Frames(150);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+    int freed = 0;
+    for (Rigidbody* b : bodies) freed += !b->IsKinematic();
+    EXPECT_GT(freed, static_cast<int>(bodies.size()) / 5) << "of " << bodies.size();
+  }
+}
+
 }  // namespace

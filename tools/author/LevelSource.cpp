@@ -522,6 +522,76 @@ std::string GenerateWorld(engine::Engine& eng, const std::string& text, const st
   return JsonText(prefab);
 }
 
+std::string GenerateDemo(engine::Engine& eng, const std::string& text, const std::string& file) {
+  Json doc;
+  try {
+    doc = Json::parse(text);
+  } catch (const std::exception& e) {
+    throw engine::Error(fmt::format("{}: not valid JSON ({})", file, e.what()));
+  }
+  const Reader top(doc, file, "");
+  const Json demo = top.Sub("demo");
+  const Reader r(demo, file, "demo: ");
+  r.Only({"camera", "shots"});
+  const Reader cam(r.Sub("camera"), file, "demo: camera: ");
+  cam.Only({"position", "lookAt", "fieldOfView"});
+  const Vector3 eye = cam.Vec("position", {0, 5, -10}), at = cam.Vec("lookAt", Vector3(0.0f));
+  const Vector3 d = at - eye;
+  if (glm::length(d) < 0.01f) cam.Fail("lookAt", "the camera must look somewhere else than where it stands");
+  const float yaw = glm::degrees(std::atan2(d.x, d.z));
+  const float pitch = glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+  doc.erase("demo");
+  Json objects = Json::array();
+  objects.push_back(Json{{"id", 1}, {"name", "Environment"}, {"prefab", "LevelEnvironment"}});
+  objects.push_back(Json{{"id", 2},
+                         {"name", "Setup"},
+                         {"components", Json::array({Json{{"type", "FinderInstaller"},
+                                                          {"fields", Json{{"classNames", Json::array({"AudioManager", "DebrisEffects"})}}}}})}});
+  objects.push_back(Json{{"id", 4},
+                         {"name", "Audio"},
+                         {"components", Json::array({Json{{"type", "AudioSource"}},
+                                                     Json{{"type", "AudioManager"}, {"fields", Json{{"_source", 4}}}}})}});
+  objects.push_back(Json{{"id", 9},
+                         {"name", "Debris Effects"},
+                         {"components", Json::array({Json{{"type", "DebrisEffects"},
+                                                          {"fields", Json{{"_dustPuff", "DustPuffs"},
+                                                                          {"_sound", Json{{"Clip", "DebrisSound"}, {"Volume", 0.9}}}}}}})}});
+  objects.push_back(Json{{"id", 3},
+                         {"name", "Main Camera"},
+                         {"transform", Json{{"position", Vec(eye)}, {"rotation", Json::array({pitch, yaw, 0})}}},
+                         {"components", Json::array({Json{{"type", "Camera"},
+                                                          {"fields", Json{{"fieldOfView", cam.Number("fieldOfView", 55, 10, 120)},
+                                                                          {"farClipPlane", 1000},
+                                                                          {"isMain", true}}}}})}});
+  int index = 0;
+  for (const Json& shot : r.List("shots")) {
+    const Reader sr(shot, file, fmt::format("demo: shots[{}]: ", index));
+    sr.Only({"from", "velocity", "delay"});
+    objects.push_back(Json{{"name", fmt::format("Shooter {}", ++index)},
+                           {"transform", Json{{"position", Vec(sr.Vec("from", {0, 2, 0}))}}},
+                           {"components", Json::array({Json{{"type", "ScriptedShot"},
+                                                            {"fields", Json{{"_shellTemplate", "LevelShell"},
+                                                                            {"_velocity", Vec(sr.Vec("velocity", {0, 0, 20}, 200))},
+                                                                            {"_delay", sr.Number("delay", 1, 0, 60)},
+                                                                            {"_fireOnStart", true}}}}})}});
+  }
+  for (Json& o : LevelObjects(eng, doc.dump(), file, true)) objects.push_back(std::move(o));
+  Json scene = Json::object();
+  scene["objects"] = objects;
+  RoundNumbers(scene);
+  return JsonText(scene);
+}
+
+std::vector<LevelFile> DemoFiles(const std::filesystem::path& content) {
+  std::vector<LevelFile> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(content / "levels" / "demos", ec))
+    if (e.path().extension() == ".json")
+      out.push_back({e.path(), content / "scenes" / e.path().filename()});
+  std::sort(out.begin(), out.end(), [](const LevelFile& a, const LevelFile& b) { return a.source < b.source; });
+  return out;
+}
+
 std::vector<LevelFile> LevelFiles(const std::filesystem::path& content) {
   std::vector<LevelFile> out;
   std::error_code ec;

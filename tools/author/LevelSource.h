@@ -30,6 +30,12 @@ std::string GenerateWorld(engine::Engine& engine, const std::string& sourceText,
 // source's "buildings" entry gives.
 std::string GenerateBuilding(engine::Engine& engine, const engine::Json& building, const std::string& file);
 
+// A scene file's text for a demo scene (content/levels/demos/NAME.json): a level's world (as
+// GenerateWorld makes it) under a fixed camera, with shells fired from fixed spots, for looking
+// at what the buildings do. Its "demo" member: "camera" {"position", "lookAt", "fieldOfView"} and
+// "shots" [{"from", "velocity", "delay"}].
+std::string GenerateDemo(engine::Engine& engine, const std::string& sourceText, const std::string& file);
+
 struct LevelFile {
   std::filesystem::path source, scene;
 };
@@ -37,5 +43,7 @@ struct LevelFile {
 std::vector<LevelFile> LevelFiles(const std::filesystem::path& content);
 // Every world source in `content`/levels/worlds and the prefab it makes (`content`/prefabs/NAME.json).
 std::vector<LevelFile> WorldFiles(const std::filesystem::path& content);
+// Every demo source in `content`/levels/demos and the scene it makes (`content`/scenes/NAME.json).
+std::vector<LevelFile> DemoFiles(const std::filesystem::path& content);
 
 }  // namespace author
