@@ -1,20 +1,14 @@
 #include "game/aiming/ShootButton.h"
 
 #include "engine/assets/Registry.h"
-#include "engine/inject/Injector.h"
 #include "engine/ui/ControlKeys.h"
 #include "persistence/GameSaver.h"
 
 #include <algorithm>
 
-void ShootButton::Inject(engine::Injector& in) {
-  in.Into(_cannon);
-  _audioManager = in.TryGet<AudioManager>();
-}
-
 void ShootButton::OnFirstFrame() {
+  PressButton::OnFirstFrame();
   _isInteractable = false;
-  _buttonAnimator = GetSceneObject().GetComponent<engine::Animator>();
   _cannon->onLoaded.Add(this, &ShootButton::OnCannonLoaded);
   _cannon->SetFireButton(this);
 }
@@ -32,14 +26,11 @@ bool ShootButton::TutorialAllowsFiring() {
                                      tutorial.Steps.end();
 }
 
-void ShootButton::OnPointerPress(const engine::PointerEvent&) { OnTouch(); }
-
 void ShootButton::OnTouch() {
   if (!TutorialAllowsFiring() || !_isInteractable) return;
   _isInteractable = false;
   _cannon->Shoot();
-  if (engine::Animator* a = _buttonAnimator.Get()) a->Play(BUTTON_KEY);
-  if (AudioManager* audio = _audioManager.Get()) audio->PlayOneShot(_sound.Clip.Shared(), _sound.Volume);
+  PlayPress();
   GameSaver::Save().Tutorial.CompleteStep(TUTORIAL_TYPE);
 }
 
@@ -49,7 +40,4 @@ void ShootButton::OnFireKey() {
   GameSaver::Save().Tutorial.CompleteStep(TUTORIAL_TYPE);
 }
 
-SALVO_COMPONENT(ShootButton) {
-  t.Field("_sound", &ShootButton::_sound);
-  t.Operation("OnTouch", &ShootButton::OnTouch);
-}
+SALVO_COMPONENT(ShootButton) { t.Base<PressButton>(); }
