@@ -23,6 +23,8 @@ class AudioBackend {
   // Holds (true) every voice playing now where it is, or lets them go on (false); voices started
   // while held play.
   virtual void SetPaused(bool paused) = 0;
+  // Places a voice between the speakers: -1 left, 0 centre, 1 right.
+  virtual void SetPan(VoiceId id, float pan) = 0;
   // Once a frame with the real time that passed.
   virtual void Update(float realSeconds) = 0;
 };

@@ -45,13 +45,14 @@ void AudioSource::Stop() {
   oneShots_.clear();
 }
 
-void AudioSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
+void AudioSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale, float pan) {
   if (!clip || !IsActiveAndEnabled()) return;
   AudioSystem* sys = System();
   if (!sys) return;
   Prune();
   const float scale = std::max(0.0f, volumeScale);
-  if (VoiceId id = sys->Start(clip, volume_ * scale, false, true, GetSceneObject().Path())) oneShots_.push_back({id, scale});
+  if (VoiceId id = sys->Start(clip, volume_ * scale, false, true, GetSceneObject().Path(), pan))
+    oneShots_.push_back({id, scale});
 }
 
 bool AudioSource::IsPlaying() const {

@@ -35,7 +35,7 @@ class AudioSource : public Component {
   void Stop();
   // Plays `clip` once at volume × `volumeScale`, overlapping what plays. Nothing without a
   // clip or while the source is not active and enabled.
-  void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1.0f);
+  void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1.0f, float pan = 0.0f);
   // The clip started by Play is playing.
   bool IsPlaying() const;
   // One-shots still sounding.

@@ -34,12 +34,14 @@ void AudioSystem::SetMasterVolume(float volume) {
   backend_->SetMasterVolume(master_);
 }
 
-VoiceId AudioSystem::Start(const AudioClipPtr& clip, float volume, bool loop, bool oneShot, const std::string& source) {
+VoiceId AudioSystem::Start(const AudioClipPtr& clip, float volume, bool loop, bool oneShot, const std::string& source,
+                           float pan) {
   if (!clip) return 0;
   const VoiceId id = next_++;
   if (!backend_->Start(id, clip, std::max(0.0f, volume), loop)) return 0;
+  backend_->SetPan(id, pan);  // a channel used before starts from the centre again
   if (played_.size() >= kPlayedKept) played_.erase(played_.begin(), played_.begin() + kPlayedKept / 2);
-  played_.push_back(PlayRecord{clip->Name(), source, volume, master_, oneShot, loop, engine_.GetTime().frameCount});
+  played_.push_back(PlayRecord{clip->Name(), source, volume, master_, oneShot, loop, engine_.GetTime().frameCount, pan});
   return id;
 }
 

@@ -22,6 +22,7 @@ struct PlayRecord {
   bool oneShot = false;
   bool loop = false;
   std::uint64_t frame = 0;
+  float pan = 0;  // -1 left … 1 right
 };
 
 class AudioSystem final : public Module {
@@ -42,7 +43,8 @@ class AudioSystem final : public Module {
   float MasterVolume() const { return master_; }
   void SetMasterVolume(float volume);
 
-  VoiceId Start(const AudioClipPtr& clip, float volume, bool loop, bool oneShot, const std::string& source);
+  VoiceId Start(const AudioClipPtr& clip, float volume, bool loop, bool oneShot, const std::string& source,
+                float pan = 0.0f);
   void Stop(VoiceId id);
   bool IsPlaying(VoiceId id) const;
   void SetVoiceVolume(VoiceId id, float volume);

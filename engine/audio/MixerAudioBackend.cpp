@@ -132,6 +132,15 @@ void MixerAudioBackend::SetVolume(VoiceId id, float volume) {
 
 void MixerAudioBackend::SetMasterVolume(float volume) { Mix_MasterVolume(ToMixer(volume)); }
 
+void MixerAudioBackend::SetPan(VoiceId id, float pan) {
+  const int c = ChannelOf(id);
+  if (c < 0) return;
+  // Equal power: the centre at 0.71 on each side, a side at full on its own.
+  const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.785398163f;
+  Mix_SetPanning(c, static_cast<Uint8>(std::lround(255.0f * std::cos(angle))),
+                 static_cast<Uint8>(std::lround(255.0f * std::sin(angle))));
+}
+
 void MixerAudioBackend::SetPaused(bool paused) {
   if (paused) Mix_Pause(-1);
   else Mix_Resume(-1);

@@ -25,6 +25,7 @@ class MixerAudioBackend final : public AudioBackend {
   void SetVolume(VoiceId id, float volume) override;
   void SetMasterVolume(float volume) override;
   void SetPaused(bool paused) override;
+  void SetPan(VoiceId id, float pan) override;
   void Update(float realSeconds) override;
 
   // The mixer's master volume, 0..128 (for checks).

@@ -20,6 +20,7 @@ class NullAudioBackend final : public AudioBackend {
   void SetVolume(VoiceId id, float volume) override;
   void SetMasterVolume(float volume) override { master_ = volume; }
   void SetPaused(bool paused) override;
+  void SetPan(VoiceId, float) override {}  // the software mix is mono
   void Update(float realSeconds) override;
 
   // Loudest absolute sample of the mono mix made by the last update (0: silence).

@@ -98,7 +98,10 @@ engine::Routine Bomb::Explosion() {
   co_await engine::NextPhysicsStep();
   const float listener = ListenerDistance();
   const AudioClipVolumePair& sound = SoundAt(listener);
-  if (_audioManager) _audioManager->PlayOneShot(sound.Clip.Shared(), sound.Volume);
+  // Panned to its side; its loudness by distance is the near and far sounds' own.
+  if (_audioManager)
+    _audioManager->PlayOneShotAt(sound.Clip.Shared(), sound.Volume, GetTransform().Position(),
+                                 AudioManager::Attenuation::None);
   if (listener >= 0 && listener <= _hapticDistance) HapticsManager::Activate(HapticKind::MediumImpact);
   _damagables.clear();
   const engine::Vector3 centre = BlastCentre();

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Reflect.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/math/Math.h"
 #include "engine/core/Component.h"
 #include "toolkit/services/AudioClipVolumePair.h"
 
@@ -14,6 +15,16 @@ class AudioManager : public engine::Component {
   // Plays the clip once on the source at the volume scale, overlapping what plays, when sound
   // is on and there is a clip.
   void PlayOneShot(const engine::AudioClipPtr& clip, float volume);
+  // The same for a sound made at a place in the world: panned to its side of the main camera
+  // and, with ByDistance, quieter with its distance (full within 20 m, half at 40 m, a quarter
+  // from 80 m on).
+  enum class Attenuation { ByDistance, None };
+  void PlayOneShotAt(const engine::AudioClipPtr& clip, float volume, const engine::Vector3& where,
+                     Attenuation attenuation = Attenuation::ByDistance);
+  struct Placement {
+    float gain = 1, pan = 0;
+  };
+  static Placement PlacementOf(const engine::Vector3& where);
   // Plays the interface tap sound.
   void Tap();
   // Master volume 1 or 0 (every source of the game); with needSave also stores the switch.

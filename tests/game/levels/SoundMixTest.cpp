@@ -1,19 +1,21 @@
 // Sound a phone speaker can carry: every committed sound starts from silence, stays under full
 // scale and keeps a good share of its energy above 250 Hz (what a small speaker plays); the
 // master limiter keeps a mix under full scale; the tutorial played through the software mix
-// never reaches full scale.
+// never reaches full scale; a blast is quieter far from the camera and sounds from its side.
 
-#include "../cameras/SaveStoreFixture.h"
+#include "LevelFixture.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Limiter.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/WavFile.h"
+#include "engine/render/Camera.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/InputScript.h"
 #include "tests/support/TestSupport.h"
+#include "toolkit/services/AudioManager.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,38 @@ TEST_F(TutorialMix, ATutorialPlayedThroughTheSoftwareMixNeverReachesFullScale) {
   EXPECT_GT(mix->HighestPeak(), 0.3f) << "the tutorial was heard";
   EXPECT_LT(mix->HighestPeak(), 1.0f);
   EXPECT_LE(mix->HighestPeak(), engine::Limiter::kCeiling + 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+class PlacedSound : public level_test::LevelFixture {
+ protected:
+  PlacedSound() : LevelFixture("Level1") {}
+};
+
+TEST_F(PlacedSound, ABlastIsQuieterFarOffAndSoundsFromItsSide) {
+  auto& audio = engine->GetModule<engine::AudioSystem>();
+  auto& manager = One<AudioManager>();
+  const engine::Transform& eye = engine::Camera::Main()->GetTransform();
+  const auto clip = engine::Resources::Load<engine::AudioClip>("ExplosionSound");
+  struct Case {
+    float right, ahead;
+    float volume;  // of the record, for a volume of 0.8
+    int side;      // -1 left, 0 centre, 1 right
+  };
+  const Case cases[] = {{0, 10, 0.8f, 0}, {8, 8, 0.8f, 1}, {-20, 30, 0.8f * 20 / 36.06f, -1}, {0, 160, 0.2f, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.right) + " right, " + std::to_string(c.ahead) + " ahead");
+    audio.ClearPlayed();
+    manager.PlayOneShotAt(clip, 0.8f, eye.Position() + eye.Right() * c.right + eye.Forward() * c.ahead);
+    ASSERT_EQ(audio.Played().size(), 1u);
+    const engine::PlayRecord& r = audio.Played().back();
+    EXPECT_NEAR(r.volume, c.volume, 0.01f);
+    if (c.side == 0) EXPECT_NEAR(r.pan, 0.0f, 0.05f);
+    else EXPECT_GT(r.pan * static_cast<float>(c.side), 0.3f);
+  }
 }
 
 }  // namespace
