@@ -582,34 +582,28 @@ std::string GenerateDemo(engine::Engine& eng, const std::string& text, const std
   return JsonText(scene);
 }
 
-std::vector<LevelFile> DemoFiles(const std::filesystem::path& content) {
+namespace {
+// The sources (*.json) in `folder`, in name order, each with the file it makes in `into`.
+std::vector<LevelFile> SourcesIn(const std::filesystem::path& folder, const std::filesystem::path& into) {
   std::vector<LevelFile> out;
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(content / "levels" / "demos", ec))
-    if (e.path().extension() == ".json")
-      out.push_back({e.path(), content / "scenes" / e.path().filename()});
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.path().extension() == ".json") out.push_back({e.path(), into / e.path().filename()});
   std::sort(out.begin(), out.end(), [](const LevelFile& a, const LevelFile& b) { return a.source < b.source; });
   return out;
+}
+}  // namespace
+
+std::vector<LevelFile> DemoFiles(const std::filesystem::path& content) {
+  return SourcesIn(content / "levels" / "demos", content / "scenes");
 }
 
 std::vector<LevelFile> LevelFiles(const std::filesystem::path& content) {
-  std::vector<LevelFile> out;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(content / "levels", ec))
-    if (e.path().extension() == ".json")
-      out.push_back({e.path(), content / "scenes" / e.path().filename()});
-  std::sort(out.begin(), out.end(), [](const LevelFile& a, const LevelFile& b) { return a.source < b.source; });
-  return out;
+  return SourcesIn(content / "levels", content / "scenes");
 }
 
 std::vector<LevelFile> WorldFiles(const std::filesystem::path& content) {
-  std::vector<LevelFile> out;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(content / "levels" / "worlds", ec))
-    if (e.path().extension() == ".json")
-      out.push_back({e.path(), content / "prefabs" / e.path().filename()});
-  std::sort(out.begin(), out.end(), [](const LevelFile& a, const LevelFile& b) { return a.source < b.source; });
-  return out;
+  return SourcesIn(content / "levels" / "worlds", content / "prefabs");
 }
 
 }  // namespace author
