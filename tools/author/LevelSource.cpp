@@ -34,7 +34,8 @@ class Reader {
     if (!j_.is_object()) Fail("", "expected an object");
   }
   [[noreturn]] void Fail(const std::string& member, const std::string& what) const {
-    throw engine::Error(fmt::format("{}: {}{}: {}", file_, where_, member.empty() ? "" : "'" + member + "'", what));
+    if (member.empty()) throw engine::Error(fmt::format("{}: {}{}", file_, where_, what));
+    throw engine::Error(fmt::format("{}: {}'{}': {}", file_, where_, member, what));
   }
   void Only(std::initializer_list<const char*> names) const {
     const std::set<std::string> known(names.begin(), names.end());
@@ -112,6 +113,18 @@ Json Transform(const Vector3& position, float yaw, float scale = 1.0f) {
   if (yaw != 0) t["rotation"] = Json::array({0, yaw, 0});
   if (scale != 1) t["scale"] = Vec(Vector3(scale));
   return t;
+}
+
+// The override of the cannon rig's zoom view (object 41 of the CannonRig prefab) that starts it
+// `height` above the ground point `look`, at the centre of the view. The view keeps the rig's turn
+// and looks down kZoomPitch degrees, as the prefab's does.
+constexpr float kZoomPitch = 62;
+Json ZoomStart(const Vector3& cannonAt, float cannonYaw, const Vector3& look, float height) {
+  const float yaw = glm::radians(cannonYaw);
+  const Vector3 d = look - cannonAt;  // into the rig's frame: turned back by its yaw
+  const Vector3 local(d.x * std::cos(yaw) - d.z * std::sin(yaw), d.y, d.x * std::sin(yaw) + d.z * std::cos(yaw));
+  const Vector3 at = local + Vector3(0, height, -height / std::tan(glm::radians(kZoomPitch)));
+  return Json{{"object", 41}, {"transform", Json{{"position", Vec(at)}, {"rotation", Json::array({kZoomPitch, 0, 0})}}}};
 }
 
 // Building colours when the source names none: plaster, brick, stone, sand.
@@ -342,7 +355,7 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     throw engine::Error(fmt::format("{}: not valid JSON ({})", file, e.what()));
   }
   const Reader level(doc, file, "");
-  level.Only({"shots", "cannon", "ground", "buildings", "targets", "increasers", "scenery", "comment"});
+  level.Only({"shots", "cannon", "zoom", "ground", "buildings", "targets", "increasers", "scenery", "comment"});
   const Reader cannon(level.Sub("cannon"), file, "cannon: ");
   cannon.Only({"position", "yaw"});
   const Vector3 cannonAt = cannon.Vec("position", Vector3(0.0f));
@@ -414,6 +427,13 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     Json o = fixed(5, "Cannon Rig");
     o["prefab"] = "CannonRig";
     o["transform"] = Transform(cannonAt, cannonYaw);
+    if (level.Has("zoom")) {
+      const Reader zoom(level.Sub("zoom"), file, "zoom: ");
+      zoom.Only({"look", "height"});
+      const Vector3 look = zoom.Vec("look", cannonAt + Vector3(0, 0, 40));
+      const float height = static_cast<float>(zoom.Number("height", 34, 10, 120));
+      o["overrides"] = Json::array({ZoomStart(cannonAt, cannonYaw, look, height)});
+    }
     objects.push_back(o);
   }
   if (!worldOnly) {
