@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace author {
@@ -501,11 +502,13 @@ Json SteeringWheel(const std::string& name, int id, const char* modelType, const
   return model;
 }
 
+// `touch` is the half width of the square a press reaches (at least the cap's, 1.1 radius).
 Json Button3D(const std::string& name, int id, const Vector3& pos, const Json& cap, float radius,
-              const std::string& type) {
+              const std::string& type, float touch = 0.0f) {
   Json b = Obj(name, pos);
   b["id"] = id;
-  b["components"].push_back(Comp("BoxCollider", {{"size", V({radius * 2.2f, 0.4f, radius * 2.2f})}, {"center", V({0, 0.1f, 0})}}));
+  const float reach = std::max(radius * 1.1f, touch) * 2.0f;
+  b["components"].push_back(Comp("BoxCollider", {{"size", V({reach, 0.4f, reach})}, {"center", V({0, 0.1f, 0})}}));
   b["components"].push_back(Comp("Animator", {{"controller", "ButtonController"}}));
   b["components"].push_back(Comp(type, {{"_sound", {{"Clip", "ButtonSound"}, {"Volume", 0.8f}}}}));
   Json base = Obj("Base");
@@ -602,7 +605,9 @@ std::string CannonRig() {
   Add(cannon, rot);
   Add(cannon, dist);
   Add(cannon, Button3D("FireButton", 30, {-0.55f, 0.2f, -3.1f}, C(0.88f, 0.16f, 0.1f), 0.38f, "ShootButton"));
-  Add(cannon, Button3D("ReloadButton", 31, {0.6f, 0.2f, -3.1f}, C(0.15f, 0.45f, 0.9f), 0.28f, "ReloadButton"));
+  // The small reload button takes presses a little round its cap, so that a finger's target
+  // is 48 dp on a phone.
+  Add(cannon, Button3D("ReloadButton", 31, {0.6f, 0.2f, -3.1f}, C(0.15f, 0.45f, 0.9f), 0.28f, "ReloadButton", 0.4f));
   Json deck = Obj("Deck", {0, 0.02f, -2.1f});
   Shape(deck, MB::Extrude({{-2.9f, -1.6f}, {2.9f, -1.6f}, {2.6f, 1.4f}, {-2.6f, 1.4f}}, 0.05f), C(0.5f, 0.42f, 0.33f), false);
   deck["transform"]["rotation"] = V({90, 0, 0});

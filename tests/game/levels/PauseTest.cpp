@@ -11,6 +11,8 @@
 #include "engine/device/DeviceServices.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/levels/PauseController.h"
@@ -170,7 +172,22 @@ struct TargetScreen {
   float pixelsPerDp;
 };
 
-class TouchTargets : public Pause, public ::testing::WithParamInterface<TargetScreen> {};
+class TouchTargets : public Pause, public ::testing::WithParamInterface<TargetScreen> {
+ protected:
+  // Where a press reaches a 3D button: its collider's box as the main camera shows it.
+  engine::Rect ButtonOnScreen(const std::string& path) {
+    engine::SceneObject& o = *engine->ActiveScene()->Find(path);
+    const auto* box = o.GetComponent<engine::BoxCollider>();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+      const engine::Vector3 corner = box->Center() + 0.5f * box->Size() *
+                                                         engine::Vector3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+      const engine::Vector3 p = engine::Camera::Main()->WorldToScreenPoint(o.GetTransform().TransformPoint(corner));
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+};
 
 TEST_P(TouchTargets, EveryButtonIsLargeEnoughAndClearOfItsNeighbours) {
   const TargetScreen s = GetParam();
@@ -193,6 +210,9 @@ TEST_P(TouchTargets, EveryButtonIsLargeEnoughAndClearOfItsNeighbours) {
     std::vector<std::pair<std::string, engine::Rect>> rects;
     for (auto* b : windows.CurrentWindow()->GetSceneObject().GetComponentsInChildren<engine::Button>(false))
       rects.emplace_back(b->GetSceneObject().Name(), b->GetComponent<engine::RectTransform>()->ScreenRect());
+    if (std::string(id) == "Game")
+      for (const char* path : {"Cannon Rig/Cannon/FireButton", "Cannon Rig/Cannon/ReloadButton"})
+        rects.emplace_back(path, ButtonOnScreen(path));
     ASSERT_FALSE(rects.empty());
     for (const auto& [name, r] : rects) {
       EXPECT_GE(r.width, min) << name;
