@@ -35,6 +35,7 @@ struct Loop {
   std::unique_ptr<engine::RenderScale> scale;
   double lastStart = -1, loggedAt = 0;
   int drawnW = 0, drawnH = 0;
+  std::function<bool(long)> afterFrame;
 };
 
 Loop* g_loop = nullptr;
@@ -125,7 +126,7 @@ void Frame() {
       loop.pointers = pointers;
       EM_ASM({ if (Module.salvoPointers) Module.salvoPointers(UTF8ToString($0)); }, pointers.c_str());
     }
-    if (loop.engine->QuitRequested()) Stop("");
+    if (loop.engine->QuitRequested() || (loop.afterFrame && loop.afterFrame(loop.frames))) Stop("");
   } catch (const std::exception& e) {
     Stop(e.what());
   }
@@ -133,8 +134,10 @@ void Frame() {
 
 }  // namespace
 
-void Run(std::unique_ptr<engine::Engine> engine, const engine::DisplayOptions& display) {
+void Run(std::unique_ptr<engine::Engine> engine, const engine::DisplayOptions& display,
+         std::function<bool(long)> afterFrame) {
   g_loop = new Loop{std::move(engine), display};  // lives as long as the page
+  g_loop->afterFrame = std::move(afterFrame);
   if (display.quality < 0) {  // the size and the quality follow the frame time together
     g_loop->engine->GetModule<engine::RenderSystem>().SetAutoQuality(false);
     g_loop->scale = std::make_unique<engine::RenderScale>(emscripten_get_device_pixel_ratio(),

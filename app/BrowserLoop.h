@@ -4,6 +4,7 @@
 
 #include "engine/render/Display.h"
 
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -16,7 +17,9 @@ namespace BrowserLoop {
 // unwound while the page keeps the engine (on the heap) running. The canvas follows the page's
 // layout and device pixel ratio at a render scale chosen from the measured frame time
 // (engine::RenderScale; with --fps-log it is logged once a second); an error stops the loop and
-// the page shows it.
-[[noreturn]] void Run(std::unique_ptr<engine::Engine> engine, const engine::DisplayOptions& display);
+// the page shows it. `afterFrame`, when given, is called after each frame with the frames run so
+// far; true stops the loop (a replay that has played its frames), an exception stops it with its error.
+[[noreturn]] void Run(std::unique_ptr<engine::Engine> engine, const engine::DisplayOptions& display,
+                      std::function<bool(long)> afterFrame = {});
 
 }  // namespace BrowserLoop

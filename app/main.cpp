@@ -35,6 +35,7 @@
 #include <optional>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -157,6 +158,26 @@ std::optional<RunRecord> CheckedRunOf(const engine::InputScript& script, const O
   return run;
 }
 
+// The run's last lines: what ran, its state hash, and whether a replay reproduced its recording
+// (a replay that did not fails with engine::Error).
+void ReportEnd(engine::Engine& eng, const Options& opt, const std::optional<RunRecord>& replayRun, long frames,
+               const char* where, const std::string& endHash) {
+  std::printf("salvo: ran %ld frames %s (%.2f s of game time), scene '%s'\n", frames, where, eng.GetTime().time,
+              eng.ActiveScene() ? eng.ActiveScene()->Name().c_str() : "-");
+  if (opt.stateHash) std::printf("state hash: %s\n", endHash.c_str());
+  if (!replayRun || replayRun->endHash.empty()) return;
+  if (static_cast<std::uint64_t>(frames) != replayRun->endFrame) {
+    std::printf("salvo: %ld of the recording's %llu frames were played: its end is not checked\n", frames,
+                static_cast<unsigned long long>(replayRun->endFrame));
+  } else if (endHash != replayRun->endHash) {
+    throw engine::Error(fmt::format("the replay of {} did not reproduce the recorded run: state hash {} after frame {}, "
+                                    "recorded {}",
+                                    opt.replay, endHash, frames, replayRun->endHash));
+  } else {
+    std::printf("salvo: the replay reproduced the recorded run (state hash %s)\n", endHash.c_str());
+  }
+}
+
 int Run(const Options& opt) {
   auto owned = std::make_unique<engine::Engine>();  // in the browser it outlives Run()
   engine::Engine& eng = *owned;
@@ -260,7 +281,15 @@ int Run(const Options& opt) {
   }
 #ifdef __EMSCRIPTEN__
   if (replayData) replayData->Keep();
-  BrowserLoop::Run(std::move(owned), display);  // the page's animation frames run the game
+  // A replay in the page ends as the program's does: its last lines, its end checked.
+  std::function<bool(long)> afterFrame;
+  if (!opt.replay.empty() && frameCount >= 0)
+    afterFrame = [&eng, opt, replayRun, frameCount](long frames) {
+      if (frames < frameCount) return false;
+      ReportEnd(eng, opt, replayRun, frames, "in the page", StateHash::Text(StateHash::Of(eng)));
+      return true;
+    };
+  BrowserLoop::Run(std::move(owned), display, std::move(afterFrame));  // the page's animation frames run the game
 #endif
   int exitCode = 0;
   int frames = 0;
@@ -296,22 +325,7 @@ int Run(const Options& opt) {
     if (!eng.ActiveScene()) throw engine::Error("No scene is open to write");
     engine::WriteFileDurably(opt.writeScene, engine::SceneFiles::WriteScene(*eng.ActiveScene()));
   }
-  std::printf("salvo: ran %d frames %s (%.2f s of game time), scene '%s'\n", frames,
-              display.headless ? "headless" : "in the window", eng.GetTime().time,
-              eng.ActiveScene() ? eng.ActiveScene()->Name().c_str() : "-");
-  if (opt.stateHash) std::printf("state hash: %s\n", endHash.c_str());
-  if (replayRun && !replayRun->endHash.empty()) {
-    if (static_cast<std::uint64_t>(frames) != replayRun->endFrame) {
-      std::printf("salvo: %d of the recording's %llu frames were played: its end is not checked\n", frames,
-                  static_cast<unsigned long long>(replayRun->endFrame));
-    } else if (endHash != replayRun->endHash) {
-      throw engine::Error(fmt::format("the replay of {} did not reproduce the recorded run: state hash {} after frame {}, "
-                                      "recorded {}",
-                                      opt.replay, endHash, frames, replayRun->endHash));
-    } else {
-      std::printf("salvo: the replay reproduced the recorded run (state hash %s)\n", endHash.c_str());
-    }
-  }
+  ReportEnd(eng, opt, replayRun, frames, display.headless ? "headless" : "in the window", endHash);
   return exitCode;
 }
 

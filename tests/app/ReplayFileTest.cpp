@@ -123,4 +123,12 @@ TEST(ReplayFile, ARecordingThatCannotBeReproducedIsRefusedWithOneLineAndTheSaveK
   }
 }
 
+TEST(ReplayFile, TheRecordingTheWebCheckPlaysStillReproducesHere) {
+  // The web check compares the page's hash with this recording's end hash; after a change to the
+  // aiming demo or to what the state hash covers, record it again (docs/autoplay.md says how).
+  const auto r = Salvo("--headless --replay " + Quoted(testing_support::SourceDir() / "tests" / "replays" / "AimingDemo.input"));
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("salvo: the replay reproduced the recorded run"), std::string::npos) << r.out;
+}
+
 }  // namespace

@@ -16,6 +16,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { replayCheck } from './replay-check.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -825,6 +826,7 @@ async function main() {
     await storageRefusedCheck(browser, url);
     await renderScaleCheck(browser, url);
     await firstFrameCheck(browser, url);
+    await replayCheck(browser, url, check, root, out);
     await serverCheck(url);
     await hostCheck();
     usageCheck();

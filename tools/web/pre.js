@@ -4,6 +4,8 @@
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   ENV['XDG_DATA_HOME'] = '/data';  // the game's data path becomes /data/salvo
+  // A replay link's recording (decoded by the page, shell.html), played with --replay.
+  if (Module['salvoReplayText'] != null) FS.writeFile('/the replay link', Module['salvoReplayText']);
   FS.mkdir('/data');
   addRunDependency('salvo-data');
   function load() {
