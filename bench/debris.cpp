@@ -94,8 +94,8 @@ void Contact(benchmark::State& state) {
   fx.SetMaxVoices(1);
   fx.SetSoundGap(0);
   // Fill the caps: two puffs and one voice, far apart, at time 0.
-  fx.Contact(*level.pieces[0], {0, 0, 0}, 20, 0.0);
-  fx.Contact(*level.pieces[1], {10, 0, 0}, 20, 0.0);
+  fx.Contact(level.pieces[0]->Effects(), {0, 0, 0}, 20, 0.0);
+  fx.Contact(level.pieces[1]->Effects(), {10, 0, 0}, 20, 0.0);
   const float speed = kind == 0 ? 1.0f : 20.0f;
   if (kind == 1)
     for (FallingPiece* p : level.pieces) p->SetLastEffectTime(0.1);
@@ -104,7 +104,7 @@ void Contact(benchmark::State& state) {
   for (auto _ : state) {
     if (contacts == 0) before = testing_support::HeapAllocations();
     FallingPiece& piece = *level.pieces[2 + i % 298];
-    const auto out = fx.Contact(piece, {static_cast<float>(i % 50), 0, 20}, speed, 0.2);
+    const auto out = fx.Contact(piece.Effects(), {static_cast<float>(i % 50), 0, 20}, speed, 0.2);
     benchmark::DoNotOptimize(out);
     ++i;
     ++contacts;

@@ -4,7 +4,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/inject/Injector.h"
-#include "game/combat/FallingPiece.h"
 
 #include <algorithm>
 
@@ -54,21 +53,14 @@ float DebrisEffects::VolumeFor(float speed, const AudioClipVolumePair& sound) co
   return sound.Volume * (0.25f + 0.75f * u);
 }
 
-void DebrisEffects::OnPieceContact(FallingPiece& piece, const engine::Collision& collision) {
-  const engine::Vector3 point =
-      collision.contacts.empty() ? piece.GetTransform().Position() : collision.contacts.front().point;
-  Contact(piece, point, ClosingSpeed(collision), GetEngine().GetTime().fixedTime);
-}
-
-DebrisEffects::Outcome DebrisEffects::Contact(FallingPiece& piece, const engine::Vector3& point, float closingSpeed,
-                                              double now) {
+DebrisEffects::Outcome DebrisEffects::Contact(Piece piece, const engine::Vector3& point, float closingSpeed, double now) {
   Outcome out;
   if (!(closingSpeed >= _minSpeed)) return out;
-  if (now - piece.LastEffectTime() < _pieceGap) return out;
+  if (now - piece.lastEffectTime < _pieceGap) return out;
   out.puff = StartPuff(point, now);
   // A piece of its own material sounds as that material, else as the level's debris.
-  out.sound = StartSound(piece.Sound().Clip ? piece.Sound() : _sound, closingSpeed, now, out.volume);
-  if (out.puff || out.sound) piece.SetLastEffectTime(now);
+  out.sound = StartSound(piece.sound.Clip ? piece.sound : _sound, closingSpeed, now, out.volume);
+  if (out.puff || out.sound) piece.lastEffectTime = now;
   return out;
 }
 

@@ -25,8 +25,6 @@
 
 #include <vector>
 
-class FallingPiece;
-
 class DebrisEffects : public engine::Component, public engine::Injectable {
   SALVO_REFLECT(DebrisEffects);
 
@@ -38,10 +36,17 @@ class DebrisEffects : public engine::Component, public engine::Injectable {
     float volume = 0;    // of that sound
   };
 
+  // What the effects read and keep of the piece that landed: its material's sound (none: it
+  // sounds as the level's debris) and the physics time it last raised a puff or a sound.
+  struct Piece {
+    const AudioClipVolumePair& sound;
+    double& lastEffectTime;
+  };
+
   void Inject(engine::Injector& in) override;
-  void OnPieceContact(FallingPiece& piece, const engine::Collision& collision);
-  // The same decision from the contact's facts; `now` is physics time in seconds.
-  Outcome Contact(FallingPiece& piece, const engine::Vector3& point, float closingSpeed, double now);
+  // Whether a contact of `piece` at `point`, the surfaces meeting at `closingSpeed`, raises a
+  // dust puff and the sound; `now` is physics time in seconds.
+  Outcome Contact(Piece piece, const engine::Vector3& point, float closingSpeed, double now);
 
   // The speed at which two surfaces meet: the other side's velocity relative to this one along
   // the normal of the first contact point (the whole relative speed when there is none).

@@ -1,8 +1,9 @@
 #include "game/combat/FallingPiece.h"
 
 #include "engine/assets/Registry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
 #include "engine/inject/Injector.h"
-#include "game/combat/DebrisEffects.h"
 
 SALVO_COMPONENT(FallingPiece) { t.Field("_sound", &FallingPiece::_sound); }
 
@@ -11,5 +12,8 @@ void FallingPiece::Inject(engine::Injector& in) { _effects = in.TryGet<DebrisEff
 void FallingPiece::SetEffects(DebrisEffects* effects) { _effects = effects; }
 
 void FallingPiece::OnCollisionBegin(const engine::Collision& collision) {
-  if (DebrisEffects* effects = _effects.Get()) effects->OnPieceContact(*this, collision);
+  DebrisEffects* effects = _effects.Get();
+  if (!effects) return;
+  const engine::Vector3 point = collision.contacts.empty() ? GetTransform().Position() : collision.contacts.front().point;
+  effects->Contact(Effects(), point, DebrisEffects::ClosingSpeed(collision), GetEngine().GetTime().fixedTime);
 }

@@ -11,9 +11,8 @@
 #include "engine/core/Component.h"
 #include "engine/inject/Injectable.h"
 #include "engine/physics/Collision.h"
+#include "game/combat/DebrisEffects.h"
 #include "toolkit/services/AudioClipVolumePair.h"
-
-class DebrisEffects;
 
 class FallingPiece : public engine::Component, public engine::CollisionHandler, public engine::Injectable {
   SALVO_REFLECT(FallingPiece);
@@ -28,6 +27,8 @@ class FallingPiece : public engine::Component, public engine::CollisionHandler, 
   void SetEffects(DebrisEffects* effects);
   const AudioClipVolumePair& Sound() const { return _sound; }
   void SetSound(AudioClipVolumePair sound) { _sound = std::move(sound); }
+  // What the scene's DebrisEffects reads and keeps of this piece.
+  DebrisEffects::Piece Effects() { return {_sound, _lastEffectTime}; }
 
  private:
   engine::Ref<DebrisEffects> _effects;

@@ -129,7 +129,7 @@ TEST_F(DebrisTest, LimitsOnSpeedPiecesPuffsAndVoices) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
-    const DebrisEffects::Outcome out = effects->Contact(*pieces[s.piece], {s.x, 0, 0}, s.speed, s.time);
+    const DebrisEffects::Outcome out = effects->Contact(pieces[s.piece]->Effects(), {s.x, 0, 0}, s.speed, s.time);
     EXPECT_EQ(out.puff, s.puff);
     EXPECT_EQ(out.sound, s.sound);
   }
@@ -148,7 +148,7 @@ TEST_F(DebrisTest, LimitsOnSpeedPiecesPuffsAndVoices) {
   GameSaver::Save().Settings.SoundsOn = false;
   Steps(200);
   EXPECT_EQ(effects->LivePuffs(), 0);
-  EXPECT_TRUE(effects->Contact(*pieces[7], {40, 0, 0}, 12, 30.0).puff);
+  EXPECT_TRUE(effects->Contact(pieces[7]->Effects(), {40, 0, 0}, 12, 30.0).puff);
   EXPECT_EQ(Sounds("rubble"), 3);
 }
 
