@@ -39,9 +39,9 @@ TEST_F(ZoomStartTest, TheZoomViewLooksDownAtThePointNamedFromItsHeight) {
     Vector3 look;
     float height;
   } cases[] = {
-      {R"({"position": [0, 0, 0]})", R"({"look": [6, 0, 55], "height": 40})", {6, 0, 55}, 40},
-      {R"({"position": [3, 0, -4], "yaw": -25})", R"({"look": [-12, 0, 48], "height": 30})", {-12, 0, 48}, 30},
-      {R"({"position": [0, 0, 0], "yaw": 40})", R"({"look": [20, 0, 30]})", {20, 0, 30}, 34},
+      {R"({"position": [0, 0, 0]})", R"({"at": [6, 0, 55], "height": 40})", {6, 0, 55}, 40},
+      {R"({"position": [3, 0, -4], "yaw": -25})", R"({"at": [-12, 0, 48], "height": 30})", {-12, 0, 48}, 30},
+      {R"({"position": [0, 0, 0], "yaw": 40})", R"({"at": [20, 0, 30]})", {20, 0, 30}, 34},
       // No member: the rig's own place, 40 m ahead of the cannon.
       {R"({"position": [0, 0, 0]})", "", {0, 0, 40}, 34},
   };
@@ -72,8 +72,8 @@ TEST_F(ZoomStartTest, AWrongZoomMemberNamesIt) {
     const char* message;
   } cases[] = {
       {R"({"height": 5})", "z.json: zoom: 'height': 5 is outside 10 .. 120"},
-      {R"({"look": [1, 2]})", "z.json: zoom: 'look': expected [x, y, z]"},
-      {R"({"at": [1, 0, 2]})", "z.json: zoom: 'at': unknown member"},
+      {R"({"at": [1, 2]})", "z.json: zoom: 'at': expected [x, y, z]"},
+      {R"({"look": [1, 0, 2]})", "z.json: zoom: 'look': unknown member"},
       {"7", "z.json: zoom: expected an object"},
   };
   for (const Case& c : cases) {

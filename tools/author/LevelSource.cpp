@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "tools/author/BrokenBuilding.h"
 #include "tools/author/JsonText.h"
+#include "tools/author/Looks.h"
 #include "tools/author/Materials.h"
 #include "tools/author/TargetCheck.h"
 
@@ -355,7 +356,8 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     throw engine::Error(fmt::format("{}: not valid JSON ({})", file, e.what()));
   }
   const Reader level(doc, file, "");
-  level.Only({"shots", "cannon", "zoom", "ground", "buildings", "targets", "increasers", "scenery", "comment"});
+  const Look& look = LevelLook(doc, text, file);
+  level.Only({"shots", "cannon", "zoom", "look", "ground", "buildings", "targets", "increasers", "scenery", "comment"});
   const Reader cannon(level.Sub("cannon"), file, "cannon: ");
   cannon.Only({"position", "yaw"});
   const Vector3 cannonAt = cannon.Vec("position", Vector3(0.0f));
@@ -364,7 +366,7 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
   ground.Only({"size", "color"});
   const Vector3 groundSize = ground.Vec("size", {600, 1, 600});
   if (groundSize.x < 50 || groundSize.z < 50) ground.Fail("size", "the ground must be at least 50 m across");
-  const Vector3 groundColor = ground.Vec("color", {0.46f, 0.64f, 0.34f}, 1);
+  const Vector3 groundColor = ground.Vec("color", look.ground, 1);
 
   long long nextId = 1;
   Json objects = Json::array();
@@ -386,7 +388,7 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
   };
   if (!worldOnly) {
     Json o = fixed(1, "Environment");
-    o["prefab"] = "LevelEnvironment";
+    o["prefab"] = EnvironmentPrefab(look);
     objects.push_back(o);
   }
   if (!worldOnly) {
@@ -429,8 +431,8 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     o["transform"] = Transform(cannonAt, cannonYaw);
     if (level.Has("zoom")) {
       const Reader zoom(level.Sub("zoom"), file, "zoom: ");
-      zoom.Only({"look", "height"});
-      const Vector3 look = zoom.Vec("look", cannonAt + Vector3(0, 0, 40));
+      zoom.Only({"at", "height"});
+      const Vector3 look = zoom.Vec("at", cannonAt + Vector3(0, 0, 40));
       const float height = static_cast<float>(zoom.Number("height", 34, 10, 120));
       o["overrides"] = Json::array({ZoomStart(cannonAt, cannonYaw, look, height)});
     }
@@ -510,6 +512,7 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     std::string prefab = kind;
     prefab[0] = static_cast<char>(std::toupper(prefab[0]));
     Json o = Json::object();
+    prefab = SceneryPrefab(look, prefab);
     o["prefab"] = prefab;
     o["name"] = fmt::format("{} {}", prefab, index);
     o["transform"] = Transform(r.Vec("position", Vector3(0.0f)), static_cast<float>(r.Number("yaw", 0, -360, 360)),

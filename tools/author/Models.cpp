@@ -3,6 +3,7 @@
 #include "engine/assets/FieldJson.h"
 #include "engine/render/MeshBuilder.h"
 #include "tools/author/JsonText.h"
+#include "tools/author/Looks.h"
 #include "tools/author/TargetCheck.h"
 
 #include <fmt/format.h>
@@ -798,7 +799,7 @@ std::string Shell() {
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> MakeModels() {
-  return {
+  std::vector<std::pair<std::string, std::string>> out = {
       {"prefabs/Person.json", Person()},
       {"assets/PersonIdle.json", PersonIdle()},
       {"assets/PersonController.json", PersonController()},
@@ -830,6 +831,9 @@ std::vector<std::pair<std::string, std::string>> MakeModels() {
       {"prefabs/DustPuff.json", DustPuff()},
       {"assets/DustPuffs.json", DustPuffs()},
   };
+  // Each look's sky and scenery kit, made from the summer ones above.
+  for (auto& file : LookModels(out)) out.push_back(std::move(file));
+  return out;
 }
 
 }  // namespace author
