@@ -87,6 +87,9 @@ void PhysicsWorld::Register(Collider& c) {
   c.state_ = std::make_unique<ColliderState>();
   c.state_->owner = &c;
   c.state_->serial = nextSerial_++;
+  auto& bySerial = w_->colliderBySerial;
+  if (bySerial.size() <= c.state_->serial) bySerial.resize(std::size_t(c.state_->serial) + 1, nullptr);
+  bySerial[c.state_->serial] = &c;
   AttachCollider(c);
 }
 
@@ -97,6 +100,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   UnlistChanged(c);
   DetachCollider(c);
   if (c.state_->dirty) EraseValue(dirtyStatics_, &c);
+  if (c.state_->serial < w_->colliderBySerial.size()) w_->colliderBySerial[c.state_->serial] = nullptr;
   c.state_.reset();
 }
 

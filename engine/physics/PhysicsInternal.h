@@ -193,6 +193,10 @@ struct WorldState {
   };
   std::vector<Found> found, foundSorted;  // the sphere query's hits, kept for their capacity
   std::vector<Collider*> foundBySerial;
+  // Every registered collider at its serial (null once gone): the sphere query finds serials on
+  // the Bullet objects and turns them into colliders here, in serial order, rather than reading
+  // each object's own state.
+  std::vector<Collider*> colliderBySerial;
   std::vector<std::pair<const btCollisionObject*, int>> sweepHits;
 };
 

@@ -117,6 +117,23 @@ inline bool SphereTouches(const btCollisionShape* shape, const btTransform& t, c
   }
 }
 
+// Whether the sphere (centre c, squared radius r2) holds all of the box lo..hi (+1), misses it
+// (-1), or its surface crosses it (0). With the box around a shape, the first two answers are
+// the shape's own, so the shape need not be looked at.
+inline int SphereAgainstBox(const btVector3& c, btScalar r2, const btVector3& lo, const btVector3& hi) {
+  btScalar nearest = 0, farthest = 0;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar below = lo[i] - c[i], above = c[i] - hi[i];  // > 0 when the centre is outside
+    const btScalar out = below > 0 ? below : above > 0 ? above : 0;
+    const btScalar across = std::max(std::abs(below), std::abs(above));
+    nearest += out * out;
+    farthest += across * across;
+  }
+  if (farthest <= r2) return 1;
+  if (nearest > r2) return -1;
+  return 0;
+}
+
 }  // namespace
 
 namespace {
@@ -197,24 +214,30 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
         return pair.hit;
       });
     }
+    // A static or held object's broadphase box is the one around its shape where it is now (set
+    // when it entered or moved), so most objects are decided from that box alone; only those
+    // the sphere's surface crosses have their shape tested. A moving body's box may lag its
+    // pose, so its shape is always tested.
+    bool Touching(const btBroadphaseProxy* proxy, btCollisionObject* o) const {
+      if (o->isStaticOrKinematicObject())
+        if (const int side = SphereAgainstBox(c, r * r, proxy->m_aabbMin, proxy->m_aabbMax)) return side > 0;
+      return Touching(o->getCollisionShape(), o->getWorldTransform(), o);
+    }
     bool process(const btBroadphaseProxy* proxy) override {
       auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
       if (!(static_cast<std::uint32_t>(o->getUserIndex3()) & mask)) return true;  // no collider on the mask
       switch (o->getUserIndex()) {
         case detail::kOwnerStatic: {
           if (!hitTriggers && !o->hasContactResponse()) break;
-          if (!Touching(o->getCollisionShape(), o->getWorldTransform(), o)) break;
-          const auto* cs = static_cast<const detail::ColliderState*>(o->getUserPointer());
-          found->push_back({cs->serial, cs->owner});
+          if (!Touching(proxy, o)) break;
+          found->push_back({static_cast<std::uint32_t>(o->getUserIndex2()), nullptr});  // serial
           break;
         }
         case detail::kOwnerBody: {
           if (o->getUserIndex2() >= 0) {  // one collider: everything needed is on the Bullet object
             if (!hitTriggers && !o->hasContactResponse()) break;
-            if (!Touching(o->getCollisionShape(), o->getWorldTransform(), o)) break;
-            const auto* s = static_cast<const detail::BodyState*>(o->getUserPointer());
-            if (!s->shapeColliders.empty())
-              found->push_back({static_cast<std::uint32_t>(o->getUserIndex2()), s->shapeColliders[0]});
+            if (!Touching(proxy, o)) break;
+            found->push_back({static_cast<std::uint32_t>(o->getUserIndex2()), nullptr});
             break;
           }
           const auto* s = static_cast<const detail::BodyState*>(o->getUserPointer());
@@ -251,6 +274,11 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
   const btVector3 e(r, r, r);
   w_->world.getBroadphase()->aabbTest(cb.c - e, cb.c + e, cb);
   out.reserve(found.size());
+  // A hit found by its serial alone (null collider) is looked up among the registered colliders.
+  const std::vector<Collider*>& bySerial = w_->colliderBySerial;
+  const auto Resolve = [&bySerial](const Found& f) {
+    return f.collider ? f.collider : f.serial < bySerial.size() ? bySerial[f.serial] : nullptr;
+  };
   if (found.size() >= 64) {
     // The pieces of one building were made together, so their serials lie close: laid out by
     // serial in a table as long as their span, they come out in order without a sort.
@@ -263,7 +291,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     if (span <= 4 * found.size()) {
       auto& table = w_->foundBySerial;
       table.assign(span, nullptr);
-      for (const Found& f : found) table[f.serial - lo] = f.collider;  // a collider found twice lands once
+      for (const Found& f : found) table[f.serial - lo] = Resolve(f);  // a collider found twice lands once
       for (Collider* c : table)
         if (c) out.push_back(c);
       return out;
@@ -271,7 +299,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
   }
   SortBySerial(found, w_->foundSorted);
   for (const Found& f : found)
-    if (out.empty() || out.back() != f.collider) out.push_back(f.collider);
+    if (Collider* c = Resolve(f); c && (out.empty() || out.back() != c)) out.push_back(c);
   return out;
 }
 

@@ -171,4 +171,45 @@ TEST_F(QueryTest, OverlapSphereOrdersHundredsOfHitsByAge) {
   }
 }
 
+// Static and held boxes are mostly decided from their broadphase boxes; the answer must still be
+// each shape's own. Boxes turned 45 degrees put their broadphase corners inside the sphere while
+// the shape stays out (and the other way about near the surface), static and held, beside
+// dynamic ones; a destroyed collider is never found and one made after it is.
+TEST_F(QueryTest, OverlapSphereOnBoxesMatchesEachShapesNearestPoint) {
+  const Vector3 centre{0, 0, 200};
+  const float radius = 3.0f;
+  std::vector<Collider*> made;
+  int i = 0;
+  for (float x = -5; x <= 5; x += 0.7f)
+    for (float y = -5; y <= 5; y += 0.7f, ++i) {
+      std::string name = "B";
+      name += std::to_string(i);
+      BoxCollider& box = Box(name, centre + Vector3(x, y, 0.3f), {0.6f, 0.6f, 0.6f});
+      if (i % 2) box.GetTransform().SetRotation(glm::angleAxis(glm::radians(45.0f), glm::normalize(Vector3(1, 1, 0))));
+      if (i % 3 == 1) {
+        Rigidbody& b = Body(box);
+        b.SetIsKinematic(true);
+      } else if (i % 3 == 2) {
+        Body(box).SetUseGravity(false);
+      }
+      made.push_back(&box);
+    }
+  SceneObject& doomed = made[made.size() / 2]->GetSceneObject();
+  Destroy(doomed);
+  Steps(1);
+  made.erase(made.begin() + static_cast<std::ptrdiff_t>(made.size() / 2));
+  made.push_back(&Box("Late", centre + Vector3(0.2f, 0, 0), {0.5f, 0.5f, 0.5f}));
+  std::vector<std::string> expected;
+  int crossing = 0;
+  for (Collider* c : made) {
+    const float d = glm::length(c->ClosestPoint(centre) - centre);
+    if (d <= radius) expected.push_back(c->Name());
+    const Bounds b = c->Bounds();
+    const Vector3 q = glm::clamp(centre, b.Min(), b.Max());
+    if (glm::length(q - centre) <= radius && d > radius) ++crossing;  // the box reaches in, the shape does not
+  }
+  ASSERT_GT(crossing, 0);
+  EXPECT_EQ(Names(Physics::OverlapSphere(centre, radius)), expected);
+}
+
 }  // namespace
