@@ -39,7 +39,11 @@ void LevelMapButton::OnEnable() {
   const bool reached = _levels && Reached(*_levels, _index);
   if (auto* button = GetSceneObject().GetComponent<engine::Button>()) button->SetInteractable(reached);
   if (_number) {
-    _number->SetText(std::to_string(_index + 1));
+    // The number the level's title shows in this round, counted from the saved level's, so the map,
+    // the titles and the win window's "Next" name a level alike (the tutorial counts as the first).
+    const int count = static_cast<int>(_levels ? _levels->Levels().size() : 0);
+    const int saved = SavedIndex(count);
+    _number->SetText(std::to_string(GameSaver::Save().LevelProgress.LevelNumberView - saved + _index));
     engine::Color c = _number->GetColor();
     c.a = reached ? 1.0f : 0.35f;  // a level still ahead is shown faint
     _number->SetColor(c);

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/combat/BaseDamagable.h"
+#include "game/combat/LevelView.h"
 #include "game/levels/LevelMapButton.h"
 #include "persistence/BestStars.h"
 #include "tests/support/TestSupport.h"
@@ -51,7 +52,14 @@ class LevelMap : public level_test::LevelFixture {
 };
 
 TEST_F(LevelMap, ShowsTheLevelsReachedWithTheirStarsAndShutsTheOnesAhead) {
+  const std::string title = engine->FindObjectOfType<LevelView>()->GetSceneObject().GetComponent<engine::Text>()->GetText();
   OpenMap();
+  const auto number = [&](int level) {
+    return Cell(level).GetTransform().Find("Number")->GetSceneObject().GetComponent<engine::Text>()->GetText();
+  };
+  EXPECT_EQ("Level " + number(5), title) << "the saved level's tile is numbered as its title";
+  EXPECT_EQ(number(1), "2") << "the first level after the tutorial";
+  EXPECT_EQ(number(12), "13");
   EXPECT_EQ(Shown(1), "open ☆☆☆");
   EXPECT_EQ(Shown(2), "open ★☆☆");
   EXPECT_EQ(Shown(5), "open ☆☆☆") << "the saved level";
