@@ -14,15 +14,9 @@
 namespace {
 
 using app_test::Quoted;
+using app_test::ReadFile;
 using app_test::Result;
 using app_test::Salvo;
-
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 TEST(CommandLine, WrongValuesGetOneClearLineAndAFailingExitCode) {
   testing_support::TempDir temp;

@@ -19,15 +19,9 @@
 namespace {
 
 using app_test::Quoted;
+using app_test::ReadFile;
 using app_test::Salvo;
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 TEST(RecordingFile, AFullDiskKeepsTheOldRecordingWithOneErrorLine) {
   testing_support::TempDir temp;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -35,6 +37,14 @@ inline std::string Quoted(const std::filesystem::path& p) {
   q.append(p.string());
   q.push_back('\'');
   return q;
+}
+
+// The whole file (empty when there is none).
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
 }  // namespace app_test
