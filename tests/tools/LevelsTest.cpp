@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/ConvexHullCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Physics.h"
@@ -80,8 +81,10 @@ TEST_F(LevelsTest, EveryLevelLoadsPlaysAndCanBeReached) {
     const float reach = v * v / 9.81f;
     SceneObject* ground = s.Find("Ground");
     ASSERT_NE(ground, nullptr);
-    const Bounds g = ground->GetComponent<BoxCollider>()->Bounds();
-    EXPECT_NEAR(g.Max().y, 0.0f, 1e-3f);
+    const Bounds g = ground->GetComponent<Collider>()->Bounds();
+    if (ground->GetComponent<BoxCollider>()) {
+      EXPECT_NEAR(g.Max().y, 0.0f, 1e-3f);  // the flat slab's top; hills rise
+    }
     for (const Vector3& corner : {Vector3(-1, 0, -1), Vector3(1, 0, -1), Vector3(1, 0, 1), Vector3(-1, 0, 1)}) {
       const Vector3 p = cannon.Position() + corner * (reach * 1.1f);
       EXPECT_TRUE(g.Contains({p.x, -0.5f, p.z})) << "no ground " << reach * 1.1f << " m off the cannon";

@@ -10,6 +10,7 @@
 #include "tools/author/BrokenBuilding.h"
 #include "tools/author/JsonText.h"
 #include "tools/author/Looks.h"
+#include "tools/author/Terrain.h"
 #include "tools/author/Materials.h"
 #include "tools/author/TargetCheck.h"
 
@@ -363,10 +364,32 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
   const Vector3 cannonAt = cannon.Vec("position", Vector3(0.0f));
   const float cannonYaw = static_cast<float>(cannon.Number("yaw", 0, -360, 360));
   const Reader ground(level.Sub("ground"), file, "ground: ");
-  ground.Only({"size", "color"});
+  ground.Only({"size", "color", "hills"});
   const Vector3 groundSize = ground.Vec("size", {600, 1, 600});
   if (groundSize.x < 50 || groundSize.z < 50) ground.Fail("size", "the ground must be at least 50 m across");
   const Vector3 groundColor = ground.Vec("color", look.ground, 1);
+  std::vector<Relief> relief;
+  int hillIndex = 0;
+  for (const Json& h : ground.List("hills")) {
+    const Reader r(h, file, fmt::format("ground: hills[{}]: ", hillIndex++));
+    r.Only({"position", "height", "radius", "length", "yaw"});
+    Relief one;
+    one.position = r.Vec("position", Vector3(0.0f));
+    one.height = static_cast<float>(r.Number("height", 5, -30, 50));
+    one.radius = static_cast<float>(r.Number("radius", 20, 2, 300));
+    one.length = static_cast<float>(r.Number("length", 0, 0, 600));
+    one.yaw = static_cast<float>(r.Number("yaw", 0, -360, 360));
+    relief.push_back(one);
+  }
+  Terrain terrain;
+  if (!relief.empty())
+    terrain = MakeTerrain(relief, std::max(groundSize.x, groundSize.z), cannonAt,
+                          fmt::format("{}:{}: ground: 'hills'", file, LineOfMember(text, "hills")));
+  // A position from the source set on the ground: its y is above the ground there.
+  auto onGround = [&](Vector3 p) {
+    p.y += terrain.At(p.x, p.z);
+    return p;
+  };
 
   long long nextId = 1;
   Json objects = Json::array();
@@ -428,7 +451,7 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
   if (!worldOnly) {
     Json o = fixed(5, "Cannon Rig");
     o["prefab"] = "CannonRig";
-    o["transform"] = Transform(cannonAt, cannonYaw);
+    o["transform"] = Transform(onGround(cannonAt), cannonYaw);
     if (level.Has("zoom")) {
       const Reader zoom(level.Sub("zoom"), file, "zoom: ");
       zoom.Only({"at", "height"});
@@ -443,7 +466,9 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     o["prefab"] = "LevelCanvas";
     objects.push_back(o);
   }
-  {
+  if (!relief.empty()) {
+    objects.push_back(TerrainObject(terrain, groundColor, nextId++));
+  } else {
     // One wide slab under everything a shell can reach; its top is y = 0.
     Json o = object("Ground");
     o["transform"] = Json{{"position", Vec({cannonAt.x, -0.5f, cannonAt.z})}};
@@ -462,7 +487,14 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
   Json buildings = object("Buildings");
   buildings["children"] = Json::array();
   int index = 0;
-  for (const Json& b : level.List("buildings")) buildings["children"].push_back(Building(eng, b, file, index++));
+  for (const Json& b : level.List("buildings")) {
+    Json placed = b;
+    if (!relief.empty() && b.is_object()) {
+      const Vector3 at = onGround(Reader(b, file, fmt::format("buildings[{}]: ", index)).Vec("position", Vector3(0.0f)));
+      placed["position"] = Vec(at);
+    }
+    buildings["children"].push_back(Building(eng, placed, file, index++));
+  }
   objects.push_back(buildings);
 
   Json humans = fixed(6, "Humans"), machines = fixed(7, "Mechanisms");
@@ -478,7 +510,7 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     Json o = Json::object();
     o["prefab"] = prefab;
     o["name"] = fmt::format("{} {}", prefab, index);
-    o["transform"] = Transform(r.Vec("position", Vector3(0.0f)), static_cast<float>(r.Number("yaw", 0, -360, 360)));
+    o["transform"] = Transform(onGround(r.Vec("position", Vector3(0.0f))), static_cast<float>(r.Number("yaw", 0, -360, 360)));
     (kind == "person" ? humans : machines)["children"].push_back(o);
   }
   if (index == 0) level.Fail("targets", "a level needs at least one target");
@@ -493,7 +525,7 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     r.Only({"position", "radius"});
     Json o = object(fmt::format("Increaser {}", index));
     o["prefab"] = "RadiusIncreaser";
-    o["transform"] = Transform(r.Vec("position", Vector3(0.0f)), 0);
+    o["transform"] = Transform(onGround(r.Vec("position", Vector3(0.0f))), 0);
     o["overrides"] = Json::array(
         {Json{{"component", "BombRadiusIncreaser"}, {"fields", Json{{"_radius", r.Number("radius", 12, 1, 100)}}}}});
     increasers["children"].push_back(o);
@@ -515,7 +547,7 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     prefab = SceneryPrefab(look, prefab);
     o["prefab"] = prefab;
     o["name"] = fmt::format("{} {}", prefab, index);
-    o["transform"] = Transform(r.Vec("position", Vector3(0.0f)), static_cast<float>(r.Number("yaw", 0, -360, 360)),
+    o["transform"] = Transform(onGround(r.Vec("position", Vector3(0.0f))), static_cast<float>(r.Number("yaw", 0, -360, 360)),
                                static_cast<float>(r.Number("scale", 1, 0.1, 10)));
     scenery["children"].push_back(o);
   }

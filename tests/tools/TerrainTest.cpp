@@ -1,0 +1,93 @@
+// Ground with height from a level source: the scene's ground is a heightfield and its mesh,
+// what the source places stands on it, and ground out of range stops the generator with one
+// message naming the line.
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneFiles.h"
+#include "engine/core/Error.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/HeightfieldCollider.h"
+#include "engine/render/CustomMesh.h"
+#include "tests/support/TestSupport.h"
+#include "tools/author/LevelSource.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class TerrainTest : public testing_support::EngineTest {
+ protected:
+  TerrainTest() {
+    Resources::SetContentDir(testing_support::SourceDir() / "content");
+    SceneFiles::InstallSceneBuilder(*engine);
+  }
+  ~TerrainTest() override { Resources::Clear(); }
+  static std::string Source(const std::string& hills) {
+    return fmt::format(R"({{
+  "ground": {{"size": [200, 1, 200],
+    "hills": {}}},
+  "buildings": [{{"kind": "wall", "position": [-20, 0, 60], "size": [4, 2, 0.5], "seed": 1}}],
+  "targets": [{{"kind": "person", "position": [20, 0, 60]}}, {{"kind": "tank", "position": [0, 0, 90]}}]
+}})",
+                       hills);
+  }
+};
+
+TEST_F(TerrainTest, TheGroundHasItsHillsAndWhatStandsOnItFollowsThem) {
+  // A hill under the person, a valley under the wall, a ridge across the field behind them.
+  const std::string text = author::GenerateLevel(
+      *engine,
+      Source(R"([{"position": [20, 0, 60], "height": 8, "radius": 12}, {"position": [-20, 0, 60], "height": -6, "radius": 10},
+                 {"position": [0, 0, 90], "height": 5, "radius": 6, "length": 60, "yaw": 90}])"),
+      "t.json");
+  auto scene = SceneFiles::ReadScene(*engine, text, "Terrain", 0, "t.json");
+  ASSERT_NE(scene, nullptr);
+  SceneObject* ground = scene->Find("Ground");
+  ASSERT_NE(ground, nullptr);
+  auto* field = ground->GetComponent<HeightfieldCollider>();
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(scene->Find("Ground/Surface")->GetComponent<CustomMesh>(), nullptr);
+  EXPECT_GE(field->Size(), 200.0f);
+  const Vector3 g = ground->GetTransform().Position();
+  EXPECT_NEAR(field->HeightAt(20 - g.x, 60 - g.z), 8.0f, 0.5f);
+  EXPECT_NEAR(field->HeightAt(-20 - g.x, 60 - g.z), -6.0f, 0.5f);
+  EXPECT_GT(field->HeightAt(25 - g.x, 90 - g.z), 3.5f) << "the ridge runs along x";
+  EXPECT_LT(field->HeightAt(25 - g.x, 105 - g.z), 0.5f) << "and falls off across";
+  EXPECT_NEAR(field->HeightAt(0 - g.x, 20 - g.z), 0.0f, 0.1f) << "flat ground before the cannon";
+  const Vector3 person = scene->Find("Humans/Person 1")->GetTransform().Position();
+  EXPECT_NEAR(person.y, field->HeightAt(person.x - g.x, person.z - g.z), 0.05f);
+  const Vector3 tank = scene->Find("Mechanisms/Tank 2")->GetTransform().Position();
+  EXPECT_NEAR(tank.y, field->HeightAt(tank.x - g.x, tank.z - g.z), 0.05f);
+  EXPECT_LT(scene->Find("Buildings")->GetTransform().GetChild(0)->Position().y, -5.0f) << "the wall is in its valley";
+}
+
+TEST_F(TerrainTest, GroundOutOfRangeIsOneMessageNamingTheLine) {
+  struct Case {
+    const char* hills;
+    const char* message;
+  } cases[] = {
+      {R"([{"position": [0, 0, 50], "height": 40, "radius": 20}, {"position": [0, 0, 55], "height": 30, "radius": 20}])",
+       "t.json:3: ground: 'hills': the ground reaches"},
+      {R"([{"position": [0, 0, 50], "height": -25}, {"position": [5, 0, 50], "height": -25}])",
+       "t.json:3: ground: 'hills': the ground reaches"},
+      {R"([{"position": [0, 0, 50], "height": 80}])", "ground: hills[0]: 'height': 80 is outside -30 .. 50"},
+      {R"([{"position": [0, 0, 50], "radius": 0.5}])", "ground: hills[0]: 'radius': 0.5 is outside 2 .. 300"},
+      {R"([{"at": [0, 0, 50]}])", "ground: hills[0]: 'at': unknown member"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hills);
+    try {
+      author::GenerateLevel(*engine, Source(c.hills), "t.json");
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
