@@ -49,7 +49,6 @@ namespace {
 
 struct Options {
   bool headless = false;
-  bool demo = false;
   int frames = -1;
   float frameTime = 1.0f / 60.0f;
   unsigned seed = 12345;
@@ -217,7 +216,7 @@ int Run(const Options& opt) {
   eng.SetAllowScenesOutsideBuildList(engine::Application::IsEditor() || replayRun.has_value());
   const std::string scene = replayRun ? replayRun->level : opt.scene.empty() ? eng.BuildList().front() : opt.scene;
   engine::DisplayOptions display = opt.display;
-  display.headless = opt.headless || opt.demo;
+  display.headless = opt.headless;
   int frameCount = opt.frames;
   if (!opt.replay.empty() && frameCount < 0) frameCount = static_cast<int>(std::min<std::uint64_t>(script->LastFrame(), 1u << 30));
   if (script && script->screen && display.headless) {
@@ -334,8 +333,7 @@ int Run(const Options& opt) {
 int main(int argc, char** argv) {
   CLI::App app{"Salvo, a 3D artillery game"};
   Options opt;
-  app.add_flag("--headless", opt.headless, "Run without a window or sound device, with a fixed frame time");
-  app.add_flag("--demo", opt.demo, "Headless demo: the game from its boot scene, 600 frames unless told");
+  app.add_flag("--headless", opt.headless, "Run without a window or sound device, with a fixed frame time (600 frames unless --frames, --replay or --autoplay says)");
   app.add_option("--frames", opt.frames, "Number of frames to run, then exit")->check(WholeNumberAtLeast(0));
   app.add_option("--frame-time", opt.frameTime, "Headless frame time in seconds")->check(PositiveFiniteNumber());
   app.add_option("--seed", opt.seed, "Seed of the random numbers");
