@@ -158,9 +158,10 @@ std::optional<RunRecord> CheckedRunOf(const engine::InputScript& script, const O
 }
 
 // The run's last lines: what ran, its state hash, and whether a replay reproduced its recording
-// (a replay that did not fails with engine::Error).
+// (a replay that did not fails with engine::Error, or in the page, where its last frame stays in
+// view, says so in a warning line).
 void ReportEnd(engine::Engine& eng, const Options& opt, const std::optional<RunRecord>& replayRun, long frames,
-               const char* where, const std::string& endHash) {
+               const char* where, const std::string& endHash, bool failOnDrift = true) {
   std::printf("salvo: ran %ld frames %s (%.2f s of game time), scene '%s'\n", frames, where, eng.GetTime().time,
               eng.ActiveScene() ? eng.ActiveScene()->Name().c_str() : "-");
   if (opt.stateHash) std::printf("state hash: %s\n", endHash.c_str());
@@ -169,9 +170,11 @@ void ReportEnd(engine::Engine& eng, const Options& opt, const std::optional<RunR
     std::printf("salvo: %ld of the recording's %llu frames were played: its end is not checked\n", frames,
                 static_cast<unsigned long long>(replayRun->endFrame));
   } else if (endHash != replayRun->endHash) {
-    throw engine::Error(fmt::format("the replay of {} did not reproduce the recorded run: state hash {} after frame {}, "
-                                    "recorded {}",
-                                    opt.replay, endHash, frames, replayRun->endHash));
+    const std::string drift = fmt::format("the replay of {} did not reproduce the recorded run: state hash {} after frame {}, "
+                                          "recorded {}",
+                                          opt.replay, endHash, frames, replayRun->endHash);
+    if (failOnDrift) throw engine::Error(drift);
+    std::printf("salvo: warning: %s\n", drift.c_str());
   } else {
     std::printf("salvo: the replay reproduced the recorded run (state hash %s)\n", endHash.c_str());
   }
@@ -285,7 +288,7 @@ int Run(const Options& opt) {
   if (!opt.replay.empty() && frameCount >= 0)
     afterFrame = [&eng, opt, replayRun, frameCount](long frames) {
       if (frames < frameCount) return false;
-      ReportEnd(eng, opt, replayRun, frames, "in the page", StateHash::Text(StateHash::Of(eng)));
+      ReportEnd(eng, opt, replayRun, frames, "in the page", StateHash::Text(StateHash::Of(eng)), false);
       return true;
     };
   BrowserLoop::Run(std::move(owned), display, std::move(afterFrame));  // the page's animation frames run the game

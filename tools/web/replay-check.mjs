@@ -49,8 +49,8 @@ export async function replayCheck(browser, url, check, root, out) {
   const hashLine = run.lines.find((l) => /^state hash: /.test(l)) || '(none)';
   const web = hashLine.replace('state hash: ', '');
   check(`a replay link (${fragment.length} characters) opens the page and plays the recording from the native build's start state through its frames`,
-    run.state.frames === 400 && /^[0-9a-f]{16}$/.test(web) && !/starts in another state/.test(run.state.problem || ''),
-    `${run.state.frames} frames, page ${web}; ${run.state.problem || 'reproduced'}`);
+    run.state.frames === 400 && /^[0-9a-f]{16}$/.test(web) && !run.state.problem,
+    `${run.state.frames} frames, page ${web}; ${run.state.problem || run.lines.find((l) => /^salvo: (the replay|warning)/.test(l))}`);
   fs.writeFileSync(path.join(out, 'replay-link.png'), await run.page.screenshot());
   await run.context.close();
 
