@@ -32,14 +32,6 @@ inline Result Salvo(const std::string& args, const std::string& env = "") {
   return r;
 }
 
-// The file's bytes; empty when it cannot be read.
-inline std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 inline std::string Quoted(const std::filesystem::path& p) {
   std::string q(1, '\'');
   q.append(p.string());
