@@ -10,6 +10,11 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/HeightfieldCollider.h"
 #include "engine/render/CustomMesh.h"
+#include "engine/device/DeviceServices.h"
+#include "engine/render/Screen.h"
+#include "game/aiming/Cannon.h"
+#include "game/aiming/Crosshair.h"
+#include "game/aiming/Trajectory.h"
 #include "tests/support/TestSupport.h"
 #include "tools/author/LevelSource.h"
 
@@ -88,6 +93,47 @@ TEST_F(TerrainTest, GroundOutOfRangeIsOneMessageNamingTheLine) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The level running: the trajectory preview and its crosshair meet the hill, not the flat ground
+// under it.
+TEST_F(TerrainTest, ThePreviewAndItsCrosshairMeetTheHill) {
+  const std::string text = author::GenerateLevel(
+      *engine,
+      R"({"ground": {"hills": [{"position": [0, 0, 75], "height": 12, "radius": 18}]},
+          "targets": [{"kind": "person", "position": [30, 0, 20]}]})",
+      "hill.json");
+  engine::DeviceServices::UseRecording();
+  engine::Screen::Get().SetSize(540, 960);
+  engine->SetAllowScenesOutsideBuildList(true);
+  engine->SetSceneBuilder([text](Engine& e, const std::string& name, int) {
+    return SceneFiles::ReadScene(e, text, name, 0, "hill.json");
+  });
+  engine->UseFixedFrameTime(1.0f / 60.0f);
+  engine->LoadSceneNow("Hill");
+  Scene& scene = *engine->ActiveScene();
+  engine->RunFrames(10);
+  auto cannons = scene.FindAll<Cannon>(false);
+  ASSERT_EQ(cannons.size(), 1u);
+  auto* trajectory = cannons[0]->GetComponent<Trajectory>();
+  ASSERT_NE(trajectory, nullptr);
+  engine->RunFrames(60);  // the cannon's first aim reaches 72 m on flat ground: into the hill's near side
+  const Vector3 impact = trajectory->ImpactPoint();
+  auto* ground = scene.Find("Ground")->GetComponent<HeightfieldCollider>();
+  ASSERT_NE(ground, nullptr);
+  EXPECT_GT(impact.y, 2.0f) << "on the hillside, at z " << impact.z;
+  EXPECT_NEAR(impact.y, ground->HeightAt(impact.x, impact.z), 0.3f);
+  EXPECT_LT(impact.z, 72.0f) << "short of where it lands on flat ground";
+  // The crosshair decal is cast down onto that point of the hillside.
+  auto crosshairs = scene.FindAll<Crosshair>(false);
+  ASSERT_EQ(crosshairs.size(), 1u);
+  const Vector3 over = crosshairs[0]->GetTransform().Position();
+  EXPECT_NEAR(over.x, impact.x, 0.05f);
+  EXPECT_NEAR(over.z, impact.z, 0.05f);
 }
 
 }  // namespace
