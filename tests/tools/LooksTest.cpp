@@ -10,6 +10,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderEnvironment.h"
+#include "SourceFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tools/author/LevelSource.h"
 #include "tools/author/Looks.h"
@@ -23,13 +24,8 @@ using namespace engine;
 
 namespace {
 
-class LooksTest : public testing_support::EngineTest {
+class LooksTest : public author_test::SourceTest {
  protected:
-  LooksTest() {
-    Resources::SetContentDir(testing_support::SourceDir() / "content");
-    SceneFiles::InstallSceneBuilder(*engine);
-  }
-  ~LooksTest() override { Resources::Clear(); }
   static std::string Source(const std::string& look) {
     return fmt::format(R"({{
   "cannon": {{"position": [0, 0, 0]}},{}

@@ -15,6 +15,7 @@
 #include "game/aiming/Cannon.h"
 #include "game/aiming/Crosshair.h"
 #include "game/aiming/Trajectory.h"
+#include "SourceFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tools/author/LevelSource.h"
 
@@ -25,13 +26,8 @@ using namespace engine;
 
 namespace {
 
-class TerrainTest : public testing_support::EngineTest {
+class TerrainTest : public author_test::SourceTest {
  protected:
-  TerrainTest() {
-    Resources::SetContentDir(testing_support::SourceDir() / "content");
-    SceneFiles::InstallSceneBuilder(*engine);
-  }
-  ~TerrainTest() override { Resources::Clear(); }
   static std::string Source(const std::string& hills) {
     return fmt::format(R"({{
   "ground": {{"size": [200, 1, 200],

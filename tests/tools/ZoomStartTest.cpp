@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "SourceFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tools/author/LevelSource.h"
 
@@ -19,13 +20,8 @@ using namespace engine;
 
 namespace {
 
-class ZoomStartTest : public testing_support::EngineTest {
+class ZoomStartTest : public author_test::SourceTest {
  protected:
-  ZoomStartTest() {
-    Resources::SetContentDir(testing_support::SourceDir() / "content");
-    SceneFiles::InstallSceneBuilder(*engine);
-  }
-  ~ZoomStartTest() override { Resources::Clear(); }
   static std::string Source(const std::string& cannon, const std::string& zoom) {
     return fmt::format(R"({{"cannon": {}, {} "targets": [{{"kind": "person", "position": [0, 0, 40]}}]}})", cannon,
                        zoom.empty() ? "" : "\"zoom\": " + zoom + ",");
