@@ -24,61 +24,6 @@ using detail::FromBt;
 using detail::ToBt;
 using detail::PoseOf;
 
-namespace {
-
-constexpr std::size_t kSpreadBatch = 1024;  // bodies entering at once before their order is spread
-
-// The order a big batch of bodies enters the broadphase in: the median body along the widest
-// axis of the whole batch first, then the medians of its two halves, and so on level by level.
-// Bullet's box tree puts each new box beside the nearest one already in it, so boxes entered
-// row by row grow one deep branch; entered this way each level of the tree is laid out before
-// the next and the tree stays about as deep as the log of its size.
-void SpreadOrder(std::vector<Rigidbody*>& bodies) {
-  struct Item {
-    Vector3 position;
-    std::size_t order;  // in the batch, to break ties alike every time
-    Rigidbody* body;
-  };
-  std::vector<Item> items;
-  items.reserve(bodies.size());
-  for (Rigidbody* b : bodies) items.push_back({b->GetTransform().Position(), items.size(), b});
-  // Each range of items carries a box around its positions: the whole batch's to start, then
-  // each half's cut at the median.
-  struct Range {
-    std::size_t lo, hi;
-    Vector3 min, max;
-  };
-  Vector3 mn = items[0].position, mx = items[0].position;
-  for (const Item& it : items) {
-    mn = glm::min(mn, it.position);
-    mx = glm::max(mx, it.position);
-  }
-  std::vector<Range> level{{0, items.size(), mn, mx}}, next;
-  bodies.clear();
-  while (!level.empty()) {
-    next.clear();
-    for (const Range& r : level) {
-      const Vector3 span = r.max - r.min;
-      const int axis = span.x >= span.y && span.x >= span.z ? 0 : span.y >= span.z ? 1 : 2;
-      const std::size_t mid = r.lo + (r.hi - r.lo) / 2;
-      const auto at = [&items](std::size_t i) { return items.begin() + static_cast<std::ptrdiff_t>(i); };
-      std::nth_element(at(r.lo), at(mid), at(r.hi), [axis](const Item& x, const Item& y) {
-        return x.position[axis] < y.position[axis] || (x.position[axis] == y.position[axis] && x.order < y.order);
-      });
-      bodies.push_back(items[mid].body);
-      const float cut = items[mid].position[axis];
-      Vector3 lowMax = r.max, highMin = r.min;
-      lowMax[axis] = cut;
-      highMin[axis] = cut;
-      if (r.lo < mid) next.push_back({r.lo, mid, r.min, lowMax});
-      if (mid + 1 < r.hi) next.push_back({mid + 1, r.hi, highMin, r.max});
-    }
-    level.swap(next);
-  }
-}
-
-}  // namespace
-
 namespace detail {
 
 btTransform PoseOf(const Transform& t) { return ToBt(t.Position(), t.Rotation()); }
@@ -169,7 +114,6 @@ void PhysicsWorld::Flush() {
     for (Collider* c : statics) RebuildStatic(*c);
     auto bodies = std::move(dirtyBodies_);
     dirtyBodies_.clear();
-    if (bodies.size() >= kSpreadBatch) SpreadOrder(bodies);
     for (Rigidbody* b : bodies) RebuildBody(*b);
   }
   auto joints = std::move(dirtyJoints_);

@@ -3,7 +3,6 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
 
-#include <algorithm>
 #include <functional>
 
 using namespace engine;
@@ -207,46 +206,6 @@ TEST_F(ContactTest, AHandlerMayFreeHundredsOfPiecesDisableItsColliderAndDestroyI
   for (Rigidbody* b : pieces) down += b->GetTransform().Position().y < 2.5f;
   EXPECT_GT(down, 100);
   for (Rigidbody* b : pieces) EXPECT_GT(b->GetTransform().Position().y, 0.3f);  // none fell through
-}
-
-// A whole building entering in one flush (enough pieces that they enter the broadphase in a
-// spread order, not the order they were made in) still meets the bodies made with it: each ball
-// hears of exactly the held trigger pieces it overlaps.
-TEST_F(ContactTest, ABuildingEnteringAtOnceMeetsTheBodiesMadeWithIt) {
-  for (int x = 0; x < 12; ++x)
-    for (int y = 0; y < 10; ++y)
-      for (int z = 0; z < 10; ++z) {
-        std::string name = "P";
-        name += std::to_string(x) + "_" + std::to_string(y) + "_" + std::to_string(z);
-        auto& piece = Box(name, {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)}, {0.9f, 0.9f, 0.9f}, 7);
-        piece.SetIsTrigger(true);
-        Body(piece).SetIsKinematic(true);
-      }
-  struct Case {
-    const char* ball;
-    Vector3 at;
-    std::vector<std::string> pieces;
-  };
-  const Case cases[] = {
-      {"Inside", {3, 4, 5}, {"P3_4_5"}},
-      {"Between four", {7.5f, 2, 8.5f}, {"P7_2_8", "P7_2_9", "P8_2_8", "P8_2_9"}},
-      {"Corner", {11, 9, 9}, {"P11_9_9"}},
-  };
-  std::vector<Recorder*> logs;
-  for (const Case& c : cases) {
-    auto& body = Body(Ball(c.ball, c.at, 0.3f));
-    body.SetUseGravity(false);
-    logs.push_back(&body.GetSceneObject().AddComponent<Recorder>());
-  }
-  Steps(1);
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].ball);
-    std::vector<std::string> met;
-    for (const auto& e : logs[i]->entries)
-      if (e.trigger) met.push_back(e.other);
-    std::sort(met.begin(), met.end());
-    EXPECT_EQ(met, cases[i].pieces);
-  }
 }
 
 }  // namespace
