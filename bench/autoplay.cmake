@@ -1,1 +1,0 @@
-salvo_bench(bench_autoplay SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/autoplay.cpp LAYERS game)

@@ -1,1 +1,0 @@
-salvo_bench(bench_tween SOURCES tween.cpp LAYERS engine_tween)

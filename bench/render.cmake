@@ -1,1 +1,0 @@
-salvo_bench(bench_render SOURCES render.cpp LAYERS game)

@@ -1,1 +1,0 @@
-salvo_bench(bench_save SOURCES save.cpp LAYERS persistence)

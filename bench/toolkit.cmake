@@ -1,1 +1,0 @@
-salvo_bench(bench_pool SOURCES pool.cpp LAYERS toolkit)
