@@ -3,7 +3,9 @@
 
 JSON files lose their layout (the same values, no spaces or line breaks); WAV sounds above
 32 kHz are resampled to 32 kHz with sox (what is lost is above 16 kHz); everything else is
-copied as it is, except *.blend sources. Only files whose source changed are done again, files
+copied as it is, except *.blend sources and the scenes made from the demo sources
+(content/levels/demos/: desktop demos of each material's collapse, for pictures; nothing on the
+page opens them, and they weigh as much as the levels together). Only files whose source changed are done again, files
 gone from content/ go from the copy, and the stamp file is touched whenever anything changed
 (the web build relinks on it, so a content change reaches the page).
 """
@@ -50,6 +52,8 @@ def main():
     a = p.parse_args()
     changed = not os.path.exists(a.stamp)
     script = os.stat(__file__).st_mtime_ns  # a new way of packing packs everything again
+    demos = os.path.join(a.src, "levels", "demos")
+    left_out = {os.path.join("scenes", n) for n in (os.listdir(demos) if os.path.isdir(demos) else [])}
     wanted = set()
     for folder, dirs, files in os.walk(a.src):
         dirs.sort()
@@ -58,6 +62,8 @@ def main():
                 continue
             src = os.path.join(folder, name)
             rel = os.path.relpath(src, a.src)
+            if rel in left_out:
+                continue
             dest = os.path.join(a.out, rel)
             wanted.add(rel)
             if os.path.exists(dest) and os.stat(dest).st_mtime_ns >= max(os.stat(src).st_mtime_ns, script):
