@@ -68,7 +68,7 @@ void GlRenderer::DrawLines(const RenderSystem& rs, const Camera& camera, const M
           across = math::Normalized(across) * half;
           Vector3 prev = pts[i] + side;
           for (int k = 1; k <= kSegments; ++k) {
-            const float a = 2.0f * 3.14159265f * float(k) / float(kSegments);
+            const float a = 2.0f * Pi * float(k) / float(kSegments);
             const Vector3 q = pts[i] + side * std::cos(a) + across * std::sin(a);
             push(pts[i]);
             push(prev);

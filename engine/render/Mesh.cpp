@@ -12,7 +12,6 @@ namespace engine {
 
 namespace {
 std::atomic<std::uint64_t> g_nextMeshId{1};
-constexpr float kPi = 3.14159265358979f;
 
 // Builds triangles whose corner order turns counter-clockwise about the outward normal.
 struct Builder {
@@ -61,7 +60,7 @@ void Revolve(Builder& b, const std::vector<Ring>& rings, int segments) {
   const std::uint32_t base = static_cast<std::uint32_t>(b.v.size());
   for (std::size_t r = 0; r < rings.size(); ++r) {
     for (int s = 0; s <= segments; ++s) {
-      const float a = 2 * kPi * float(s) / float(segments);
+      const float a = 2 * Pi * float(s) / float(segments);
       const float cx = std::cos(a), sz = std::sin(a);
       const Ring& g = rings[r];
       b.Add({g.radius * cx, g.y, g.radius * sz}, math::Normalized({g.normal.x * cx, g.normal.y, g.normal.x * sz}),
@@ -85,7 +84,7 @@ void Cap(Builder& b, float y, float radius, float ny, int segments) {
   const auto c = b.Add({0, y, 0}, n, {0.5f, 0.5f});
   std::uint32_t prev = 0;
   for (int s = 0; s <= segments; ++s) {
-    const float a = 2 * kPi * float(s) / float(segments);
+    const float a = 2 * Pi * float(s) / float(segments);
     const auto i = b.Add({radius * std::cos(a), y, radius * std::sin(a)}, n,
                          {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
     if (s > 0) b.Tri(c, prev, i);
@@ -108,7 +107,7 @@ std::shared_ptr<Mesh> MakeSphere(const Tessellation& d) {
   std::vector<Ring> rings;
   const int stacks = d.rings;
   for (int i = 0; i <= stacks; ++i) {
-    const float t = -kPi / 2 + kPi * float(i) / float(stacks);
+    const float t = -Pi / 2 + Pi * float(i) / float(stacks);
     rings.push_back({0.5f * std::cos(t), 0.5f * std::sin(t), {std::cos(t), std::sin(t)}});
   }
   Revolve(b, rings, d.segments);
@@ -128,11 +127,11 @@ std::shared_ptr<Mesh> MakeCapsule(const Tessellation& d) {
   std::vector<Ring> rings;
   const int half = d.rings / 2;
   for (int i = 0; i <= half; ++i) {  // lower hemisphere
-    const float t = -kPi / 2 + (kPi / 2) * float(i) / float(half);
+    const float t = -Pi / 2 + (Pi / 2) * float(i) / float(half);
     rings.push_back({0.5f * std::cos(t), -0.5f + 0.5f * std::sin(t), {std::cos(t), std::sin(t)}});
   }
   for (int i = 0; i <= half; ++i) {  // upper hemisphere
-    const float t = (kPi / 2) * float(i) / float(half);
+    const float t = (Pi / 2) * float(i) / float(half);
     rings.push_back({0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t), {std::cos(t), std::sin(t)}});
   }
   Revolve(b, rings, d.segments);

@@ -6,10 +6,6 @@
 
 namespace engine {
 
-namespace {
-constexpr float kPi = 3.14159265358979f;
-}
-
 void MeshShape::Append(const MeshShape& other, const glm::mat4& m) {
   const int base = static_cast<int>(vertices.size());
   for (const Vector3& v : other.vertices) vertices.push_back(Vector3(m * glm::vec4(v, 1.0f)));
@@ -39,7 +35,7 @@ MeshShape Lathe(const std::vector<Vector2>& profile, int segments) {
   if (n < 2 || segments < 3) return s;
   for (const Vector2& p : profile)
     for (int k = 0; k < segments; ++k) {
-      const float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(segments);
+      const float a = 2 * Pi * static_cast<float>(k) / static_cast<float>(segments);
       s.vertices.push_back({p.x * std::cos(a), p.y, -p.x * std::sin(a)});
     }
   auto at = [&](int ring, int k) { return ring * segments + (k % segments); };
@@ -68,10 +64,10 @@ MeshShape Lathe(const std::vector<Vector2>& profile, int segments) {
 MeshShape Torus(float radius, float tube, int segments, int sides) {
   MeshShape s;
   for (int i = 0; i < segments; ++i) {
-    const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+    const float a = 2 * Pi * static_cast<float>(i) / static_cast<float>(segments);
     const Vector3 dir(std::cos(a), 0, -std::sin(a));
     for (int j = 0; j < sides; ++j) {
-      const float b = 2 * kPi * static_cast<float>(j) / static_cast<float>(sides);
+      const float b = 2 * Pi * static_cast<float>(j) / static_cast<float>(sides);
       s.vertices.push_back(dir * (radius + tube * std::cos(b)) + Vector3(0, tube * std::sin(b), 0));
     }
   }

@@ -94,7 +94,7 @@ void ParticleSystem::SpawnOne() {
     const float half = std::clamp(coneAngle, 0.0f, 180.0f) * Deg2Rad;
     const float cosT = math::Lerp(1.0f, std::cos(half), random_.Value());
     const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
-    const float phi = random_.Value() * 2.0f * 3.14159265f;
+    const float phi = random_.Value() * 2.0f * Pi;
     const Vector3 local(sinT * std::cos(phi), sinT * std::sin(phi), cosT);
     dir = tr.Rotation() * local;
   }

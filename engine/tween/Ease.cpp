@@ -9,9 +9,8 @@
 namespace engine {
 namespace {
 
-constexpr float kPi = Pi;
-constexpr float kHalfPi = kPi * 0.5f;
-constexpr float kTwoPi = kPi * 2.0f;
+constexpr float kHalfPi = Pi * 0.5f;
+constexpr float kTwoPi = Pi * 2.0f;
 
 float PowIn(float t, int n) { return std::pow(t, static_cast<float>(n)); }
 float PowOut(float t, int n) { return 1.0f - std::pow(1.0f - t, static_cast<float>(n)); }
@@ -128,7 +127,7 @@ float Evaluate(Ease ease, float t, float overshoot, float period) {
     case Ease::Linear: return t;
     case Ease::InSine: return 1.0f - std::cos(t * kHalfPi);
     case Ease::OutSine: return std::sin(t * kHalfPi);
-    case Ease::InOutSine: return -0.5f * (std::cos(kPi * t) - 1.0f);
+    case Ease::InOutSine: return -0.5f * (std::cos(Pi * t) - 1.0f);
     case Ease::InQuad: return PowIn(t, 2);
     case Ease::OutQuad: return PowOut(t, 2);
     case Ease::InOutQuad: return PowInOut(t, 2);
