@@ -3,6 +3,7 @@
 // whole explosion of a 300-piece building (free, two physics steps, hits, push) through the
 // engine. Prints ours / raw for the search and the explosion's time.
 
+#include "bench/HeldPiece.h"
 #include "bench/RatioReporter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -160,16 +161,10 @@ void Explosion(benchmark::State& state) {
     for (int x = 0; x < 10; ++x)
       for (int z = 0; z < 10; ++z)
         for (int y = 0; y < 3; ++y) {
-          engine::SceneObject& o = scene.CreateObject("Piece");
-          o.SetLayer(kPieceLayer);
-          o.GetTransform().SetPosition({0.8f * static_cast<float>(x) - 4, 0.4f + 0.8f * static_cast<float>(y),
-                                        0.8f * static_cast<float>(z) - 4});
-          auto& c = o.AddComponent<engine::BoxCollider>();
-          c.SetSize({0.8f, 0.8f, 0.8f});
-          c.SetIsTrigger(true);
-          auto& b = o.AddComponent<engine::Rigidbody>();
-          b.SetIsKinematic(true);
-          b.SetUseGravity(false);
+          bench_support::AddHeldPiece(scene, nullptr,
+                                      {0.8f * static_cast<float>(x) - 4, 0.4f + 0.8f * static_cast<float>(y),
+                                       0.8f * static_cast<float>(z) - 4},
+                                      kPieceLayer);
         }
     engine::SceneObject& shell = scene.CreateObject("Shell");
     shell.GetTransform().SetPosition({0, 1.2f, -4.6f});

@@ -6,6 +6,7 @@
 // the physics world's flush, in which Bullet takes the 900 bodies as dynamic ones: the engine's
 // cost of any freeing, the blast's own included.
 
+#include "bench/HeldPiece.h"
 #include "bench/RatioReporter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -35,16 +36,8 @@ struct Building {
     for (int y = 0; y < kSide; ++y)
       for (int z = 0; z < kSide; ++z)
         for (int x = 0; x < kSide; ++x) {
-          engine::SceneObject& o = scene.CreateObject("Piece", &root.GetTransform());
-          o.SetLayer(7);
-          o.GetTransform().SetPosition({0.8f * x, 0.4f + 0.8f * y, 0.8f * z});
-          auto& c = o.AddComponent<engine::BoxCollider>();
-          c.SetSize({0.8f, 0.8f, 0.8f});
-          c.SetIsTrigger(true);
-          auto& b = o.AddComponent<engine::Rigidbody>();
-          b.SetIsKinematic(true);
-          b.SetUseGravity(false);
-          pieces.push_back(&c);
+          pieces.push_back(
+              &bench_support::AddHeldPiece(scene, &root.GetTransform(), {0.8f * x, 0.4f + 0.8f * y, 0.8f * z}, 7));
         }
     std::vector<int> grounded, restsOn;
     for (int y = 0; y < kSide; ++y)
