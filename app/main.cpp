@@ -17,7 +17,7 @@
 #include "game/autoplay/Autoplay.h"
 #include "toolkit/services/ComfortSettings.h"
 #include "game/autoplay/RunRecord.h"
-#include "game/autoplay/StateHash.h"
+#include "engine/physics/StateHash.h"
 #include "persistence/GameSaver.h"
 #include "persistence/SaveTool.h"
 #include "persistence/store/SaveFileError.h"

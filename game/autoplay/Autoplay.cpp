@@ -17,7 +17,7 @@
 #include "game/combat/BaseDamagable.h"
 #include "game/combat/Bomb.h"
 #include "game/combat/BombRadiusIncreaser.h"
-#include "game/combat/NextLevelButton.h"
+#include "game/levels/NextLevelButton.h"
 #include "game/levels/ShotBudget.h"
 #include "persistence/GameSaver.h"
 

@@ -9,7 +9,7 @@
 #include "game/aiming/Trajectory.h"
 #include "game/combat/BaseDamagable.h"
 #include "game/combat/Bomb.h"
-#include "game/combat/LevelLocation.h"
+#include "game/levels/LevelLocation.h"
 #include "game/combat/Projectile.h"
 #include "toolkit/ui/WindowsController.h"
 

@@ -7,7 +7,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/Reflect.h"
 #include "engine/ui/Text.h"
-#include "game/combat/LevelsContainer.h"
+#include "game/levels/LevelsContainer.h"
 #include "toolkit/ui/AbstractButton.h"
 
 class LevelMapButton : public Brassworks::UserInterfaceManager::AbstractButton {

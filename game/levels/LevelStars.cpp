@@ -5,7 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/inject/Injector.h"
 #include "game/aiming/Cannon.h"
-#include "game/combat/LevelLocation.h"
+#include "game/levels/LevelLocation.h"
 #include "game/levels/LevelReplay.h"
 #include "game/levels/ShotBudget.h"
 #include "persistence/BestStars.h"

@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/device/RecordingDevice.h"
-#include "game/combat/LoadLevelOnAwake.h"
+#include "game/levels/LoadLevelOnAwake.h"
 #include "persistence/GameSaver.h"
 
 #include <fmt/format.h>

@@ -8,9 +8,9 @@
 #include "engine/core/Error.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/device/RecordingDevice.h"
-#include "game/combat/LevelsContainer.h"
-#include "game/combat/LoadLevelOnAwake.h"
-#include "game/combat/LoadNextSceneOnStart.h"
+#include "game/levels/LevelsContainer.h"
+#include "game/levels/LoadLevelOnAwake.h"
+#include "game/levels/LoadNextSceneOnStart.h"
 #include "persistence/GameSaver.h"
 
 #include <fmt/format.h>

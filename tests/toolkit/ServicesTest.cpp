@@ -13,7 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "persistence/Currency.h"
-#include "persistence/CurrencyView.h"
+#include "toolkit/ui/CurrencyView.h"
 #include "toolkit/services/ActivateHaptic.h"
 #include "toolkit/services/AudioManager.h"
 #include "toolkit/services/HapticButton.h"

@@ -17,7 +17,7 @@
 #include "game/combat/BaseDamagable.h"
 #include "game/combat/BrokenPiecesSettings.h"
 #include "game/combat/BuildingSupport.h"
-#include "game/combat/LevelLocation.h"
+#include "game/levels/LevelLocation.h"
 #include "game/levels/ShotBudget.h"
 #include "persistence/GameSaver.h"
 #include "tests/support/TestSupport.h"

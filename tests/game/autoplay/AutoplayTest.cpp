@@ -13,7 +13,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/InputScript.h"
 #include "game/autoplay/Autoplay.h"
-#include "game/autoplay/StateHash.h"
+#include "engine/physics/StateHash.h"
 
 #include "persistence/GameSaver.h"
 

@@ -14,7 +14,7 @@
 #include "engine/device/DeviceServices.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/InputScript.h"
-#include "game/autoplay/StateHash.h"
+#include "engine/physics/StateHash.h"
 
 #include <optional>
 

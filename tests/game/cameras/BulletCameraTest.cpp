@@ -12,7 +12,7 @@
 #include "game/aiming/Trajectory.h"
 #include "game/cameras/BulletCamera.h"
 #include "game/cameras/CameraController.h"
-#include "game/combat/LevelLocation.h"
+#include "game/levels/LevelLocation.h"
 #include "toolkit/ui/Window.h"
 #include "toolkit/ui/WindowsController.h"
 

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/physics/Collider.h"
-#include "game/combat/LevelLocation.h"
+#include "game/levels/LevelLocation.h"
 #include "toolkit/services/EditorCommands.h"
 #include "toolkit/services/EditorSave.h"
 

@@ -5,10 +5,10 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/ui/Text.h"
-#include "game/combat/LevelLocation.h"
-#include "game/combat/LevelLocationInstaller.h"
-#include "game/combat/LevelView.h"
-#include "game/combat/TargetsCountView.h"
+#include "game/levels/LevelLocation.h"
+#include "game/levels/LevelLocationInstaller.h"
+#include "game/levels/LevelView.h"
+#include "game/levels/TargetsCountView.h"
 #include "toolkit/services/CompositeFormat.h"
 
 using namespace engine;

@@ -10,7 +10,7 @@
 #include "game/aiming/SteeringWheelUI.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/ZoomButton.h"
-#include "game/combat/LevelView.h"
+#include "game/levels/LevelView.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/combat/BaseDamagable.h"
-#include "game/combat/LevelView.h"
+#include "game/levels/LevelView.h"
 #include "game/levels/LevelMapButton.h"
 #include "persistence/BestStars.h"
 #include "tests/support/TestSupport.h"

@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/inject/Injectable.h"
-#include "game/combat/LevelLocation.h"
+#include "game/levels/LevelLocation.h"
 #include "toolkit/ui/WindowData.h"
 #include "toolkit/ui/WindowsController.h"
 

@@ -1,4 +1,4 @@
-#include "game/combat/EndGameController.h"
+#include "game/levels/EndGameController.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"

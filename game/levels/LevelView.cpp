@@ -1,4 +1,4 @@
-#include "game/combat/LevelView.h"
+#include "game/levels/LevelView.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Scene.h"

@@ -3,7 +3,7 @@
 // after every change the level location announces.
 
 #include "engine/inject/Injectable.h"
-#include "game/combat/LevelLocation.h"
+#include "game/levels/LevelLocation.h"
 #include "game/combat/TargetEnemyType.h"
 #include "toolkit/ui/AbstractText.h"
 

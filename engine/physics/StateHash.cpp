@@ -1,4 +1,4 @@
-#include "game/autoplay/StateHash.h"
+#include "engine/physics/StateHash.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"

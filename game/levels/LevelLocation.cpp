@@ -1,4 +1,4 @@
-#include "game/combat/LevelLocation.h"
+#include "game/levels/LevelLocation.h"
 
 #include "engine/assets/Registry.h"
 

@@ -1,4 +1,4 @@
-#include "game/combat/TargetsCountView.h"
+#include "game/levels/TargetsCountView.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"

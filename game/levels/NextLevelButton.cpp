@@ -1,4 +1,4 @@
-#include "game/combat/NextLevelButton.h"
+#include "game/levels/NextLevelButton.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"

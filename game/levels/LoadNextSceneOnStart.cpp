@@ -1,4 +1,4 @@
-#include "game/combat/LoadNextSceneOnStart.h"
+#include "game/levels/LoadNextSceneOnStart.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"

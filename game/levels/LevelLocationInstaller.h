@@ -6,7 +6,7 @@
 #include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/inject/Installer.h"
-#include "game/combat/LevelLocation.h"
+#include "game/levels/LevelLocation.h"
 
 class LevelLocationInstaller : public engine::Component, public engine::Installer {
   SALVO_REFLECT(LevelLocationInstaller);

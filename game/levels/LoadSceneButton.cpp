@@ -1,4 +1,4 @@
-#include "game/combat/LoadSceneButton.h"
+#include "game/levels/LoadSceneButton.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"

@@ -1,4 +1,4 @@
-#include "game/combat/LoadLevelOnAwake.h"
+#include "game/levels/LoadLevelOnAwake.h"
 
 #include "engine/assets/Application.h"
 #include "engine/assets/Preferences.h"

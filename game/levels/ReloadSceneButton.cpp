@@ -1,4 +1,4 @@
-#include "game/combat/ReloadSceneButton.h"
+#include "game/levels/ReloadSceneButton.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"

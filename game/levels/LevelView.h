@@ -8,7 +8,7 @@
 // list's tutorial scene instead of the format.
 
 #include "engine/assets/Asset.h"
-#include "game/combat/LevelsContainer.h"
+#include "game/levels/LevelsContainer.h"
 #include "toolkit/ui/AbstractText.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
-#include "game/combat/LevelsContainer.h"
+#include "game/levels/LevelsContainer.h"
 
 class LoadLevelOnAwake : public engine::Component {
   SALVO_REFLECT(LoadLevelOnAwake);

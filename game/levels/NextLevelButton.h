@@ -3,7 +3,7 @@
 // completed before the window opens, so this is the next one, or the first after the last).
 
 #include "engine/assets/Asset.h"
-#include "game/combat/LevelsContainer.h"
+#include "game/levels/LevelsContainer.h"
 #include "toolkit/ui/AbstractButton.h"
 
 class NextLevelButton : public Brassworks::UserInterfaceManager::AbstractButton {

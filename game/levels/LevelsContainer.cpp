@@ -1,4 +1,4 @@
-#include "game/combat/LevelsContainer.h"
+#include "game/levels/LevelsContainer.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Error.h"

@@ -1,4 +1,4 @@
-#include "game/combat/LevelLocationInstaller.h"
+#include "game/levels/LevelLocationInstaller.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Error.h"

@@ -1,4 +1,4 @@
-#include "persistence/CurrencyView.h"
+#include "toolkit/ui/CurrencyView.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/ui/LayoutRebuilder.h"
