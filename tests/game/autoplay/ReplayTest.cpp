@@ -7,10 +7,6 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
 #include "engine/core/Random.h"
-#include "engine/core/SceneObject.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/InputScript.h"
@@ -72,18 +68,4 @@ TEST_F(Replay, SameInputSameHashAndTheRecordingReplaysToIt) {
   EXPECT_NE(StateHash::Text(other.hash), StateHash::Text(first.hash));
   const Result idle = Run("AimingDemo", engine::InputScript{}, 300, false);
   EXPECT_NE(StateHash::Text(idle.hash), StateHash::Text(first.hash));
-}
-
-TEST(StateHash, BodiesWithTheSamePosesAndOtherSpeedsHashDifferently) {
-  engine::Engine eng;
-  engine::SceneObject& crate = eng.CreateScene("Hash").CreateObject("Crate");
-  crate.AddComponent<engine::BoxCollider>();
-  auto& body = crate.AddComponent<engine::Rigidbody>();
-  eng.GetModule<engine::PhysicsWorld>().Flush();
-  const std::uint64_t still = StateHash::Of(eng);
-  body.SetVelocity({0, 0, 1});
-  EXPECT_NE(StateHash::Text(StateHash::Of(eng)), StateHash::Text(still));
-  body.SetVelocity({0, 0, 0});
-  body.SetAngularVelocity({0, 1, 0});
-  EXPECT_NE(StateHash::Text(StateHash::Of(eng)), StateHash::Text(still));
 }

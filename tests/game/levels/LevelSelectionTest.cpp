@@ -1,7 +1,7 @@
 // Level selection and boot: the level list's choice, the boot scene's loader, the loader of
 // the next scene in the build order, headless.
 
-#include "../persistence/StoreTest.h"
+#include "../../persistence/StoreTest.h"
 #include "engine/assets/Registry.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"

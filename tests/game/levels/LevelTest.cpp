@@ -1,7 +1,7 @@
 // The level's count of its targets, the count and level labels, and the composite format they
 // share with the currency label.
 
-#include "CombatTestSupport.h"
+#include "../combat/CombatTestSupport.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/ui/Text.h"

@@ -1,6 +1,6 @@
 // The boot scene from its content file, headless: it loads the scene the level list picks.
 
-#include "../persistence/StoreTest.h"
+#include "../../persistence/StoreTest.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Preferences.h"
 #include "engine/assets/Resources.h"
