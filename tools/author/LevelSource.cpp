@@ -358,7 +358,7 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
   }
   const Reader level(doc, file, "");
   const Look& look = LevelLook(doc, text, file);
-  level.Only({"shots", "cannon", "zoom", "look", "ground", "buildings", "targets", "increasers", "scenery", "comment"});
+  level.Only({"shots", "par", "cannon", "zoom", "look", "ground", "buildings", "targets", "increasers", "scenery", "comment"});
   const Reader cannon(level.Sub("cannon"), file, "cannon: ");
   cannon.Only({"position", "yaw"});
   const Vector3 cannonAt = cannon.Vec("position", Vector3(0.0f));
@@ -429,7 +429,8 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
         {Json{{"type", "LevelLocation"}, {"fields", Json{{"_humansParent", 6}, {"_mechanismsParent", 7}}}},
          Json{{"type", "EndGameController"}, {"fields", Json{{"_winWindow", "WinWindow"}, {"_delay", 1.5}}}},
          Json{{"type", "ShotBudget"}, {"fields", Json{{"_shots", level.Int("shots", 5, 1, 100)}}}},
-         Json{{"type", "LevelStars"}}});
+         level.Has("par") ? Json{{"type", "LevelStars"}, {"fields", Json{{"_par", level.Int("par", 0, 1, 100)}}}}
+                          : Json{{"type", "LevelStars"}}});
     objects.push_back(o);
   }
   if (!worldOnly) {
