@@ -1,7 +1,7 @@
 // Saves and preferences that survive what a player's machine does to them: the process killed
 // with SIGKILL at any moment of a write, and a disk that is full.
 
-#include "StoreTest.h"
+#include "tests/support/SaveStore.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Preferences.h"
 #include "engine/core/Log.h"
@@ -57,7 +57,7 @@ std::string ReadFile(const std::filesystem::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class Durability : public StoreTest {};
+class Durability : public testing_support::StoreTest {};
 
 TEST_F(Durability, SavesKilledAtRandomMomentsLoadAsTheOldOrTheNewRecord) {
   for (bool scrambled : {false, true}) {

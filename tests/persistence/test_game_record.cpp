@@ -1,7 +1,7 @@
 // The game's save record through its store: the exact file text, bad files, level
 // completion with its analytics, tutorial steps and currency balances.
 
-#include "StoreTest.h"
+#include "tests/support/SaveStore.h"
 #include "persistence/AnalyticsEventSender.h"
 #include "persistence/Currency.h"
 #include "persistence/GameSaver.h"
@@ -19,7 +19,7 @@ struct GameSaverSpy : GameSaver {
   using GameSaver::OnSavedSave;
 };
 
-class GameRecord : public StoreTest {
+class GameRecord : public testing_support::StoreTest {
  protected:
   GameRecord() : device(engine::DeviceServices::UseRecording()) {
     writeToken = GameSaverSpy::OnSavedSave.Add([this] {
@@ -68,7 +68,7 @@ TEST_F(GameRecord, FirstStartWritesTheDefaultRecord) {
   Use(PlainSettings());
   ASSERT_FALSE(std::filesystem::exists(SaveDir()));
   const SaveGame& save = GameSaver::Save();
-  EXPECT_EQ(Read(SaveFile()), kDefaultRecord);
+  EXPECT_EQ(Read(SaveFile()), testing_support::kDefaultRecord);
   EXPECT_FALSE(save.Tutorial.IsCompleted);
   EXPECT_EQ(save.LevelProgress.LevelIndex, -1);
   EXPECT_EQ(&GameSaver::Save(), &save);
@@ -78,9 +78,9 @@ TEST_F(GameRecord, ReleaseFileIsTheTextXoredPerCodeUnit) {
   GameSaver::Save();  // default settings in a release build: scrambled
   const std::string onDisk = Read(SaveFile());
   // Every ASCII character c becomes the code unit c ^ 0x5A3C: three UTF-8 bytes E5 A8/A9 xx.
-  ASSERT_EQ(onDisk.size(), 3 * kDefaultRecord.size());
-  for (std::size_t i = 0; i < kDefaultRecord.size(); ++i) {
-    const unsigned u = static_cast<unsigned char>(kDefaultRecord[i]) ^ 0x5A3Cu;
+  ASSERT_EQ(onDisk.size(), 3 * testing_support::kDefaultRecord.size());
+  for (std::size_t i = 0; i < testing_support::kDefaultRecord.size(); ++i) {
+    const unsigned u = static_cast<unsigned char>(testing_support::kDefaultRecord[i]) ^ 0x5A3Cu;
     const std::string expected = {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
                                   static_cast<char>(0x80 | (u & 0x3F))};
     ASSERT_EQ(onDisk.substr(3 * i, 3), expected) << "character " << i;
@@ -100,7 +100,7 @@ TEST_F(GameRecord, FileCutAtAnyByteGivesOneErrorAndAFreshRecord) {
     GameSaver::GetCurrencyData(CurrencyType::Coins).Value = 12;
     GameSaver::CompleteLevel();
     const std::string full = Read(SaveFile());
-    const std::string fresh = scrambled ? Scrambled(kDefaultRecord) : kDefaultRecord;
+    const std::string fresh = scrambled ? Scrambled(testing_support::kDefaultRecord) : testing_support::kDefaultRecord;
     for (std::size_t cut = 0; cut < full.size(); ++cut) {
       Write(SaveFile(), full.substr(0, cut));
       Restart();
@@ -129,7 +129,7 @@ TEST_F(GameRecord, DevelopmentFileReadByAReleaseBuildIsReplaced) {
   EXPECT_EQ(GameSaver::Save().LevelProgress.LevelIndex, -1);
   ASSERT_EQ(log.Errors().size(), 2u);
   EXPECT_EQ(log.Errors()[0], "Decryption of json save failed");
-  EXPECT_EQ(Read(SaveFile()), Scrambled(kDefaultRecord));
+  EXPECT_EQ(Read(SaveFile()), Scrambled(testing_support::kDefaultRecord));
 }
 
 TEST_F(GameRecord, CompleteLevelReportsThenWritesTheProgress) {

@@ -1,10 +1,12 @@
 // `salvo save show` and `salvo save reset`.
 
-#include "StoreTest.h"
+#include "tests/support/SaveStore.h"
 #include "persistence/GameSaver.h"
 #include "persistence/SaveTool.h"
 
 #include <sstream>
+
+using testing_support::StoreTest;
 
 TEST_F(StoreTest, SaveToolShowsTheUnscrambledRecordAndResets) {
   std::ostringstream none;
@@ -13,10 +15,10 @@ TEST_F(StoreTest, SaveToolShowsTheUnscrambledRecordAndResets) {
   EXPECT_FALSE(std::filesystem::exists(SaveFile())) << "show creates nothing";
 
   GameSaver::Save();  // default settings: a scrambled file
-  ASSERT_NE(Read(SaveFile()), kDefaultRecord);
+  ASSERT_NE(Read(SaveFile()), testing_support::kDefaultRecord);
   std::ostringstream shown;
   EXPECT_EQ(SaveTool::Show(shown), 0);
-  EXPECT_EQ(shown.str(), "save file: " + SaveFile().string() + " (scrambled)\n" + kDefaultRecord + "\n");
+  EXPECT_EQ(shown.str(), "save file: " + SaveFile().string() + " (scrambled)\n" + testing_support::kDefaultRecord + "\n");
 
   Write(SaveFile(), "junk");
   std::ostringstream junk;

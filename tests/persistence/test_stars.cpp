@@ -2,7 +2,7 @@
 // read back after a restart; a damaged file set aside with one error line, never touching the
 // save; a failed write costing the file, not the game.
 
-#include "StoreTest.h"
+#include "tests/support/SaveStore.h"
 #include "engine/core/Log.h"
 #include "persistence/BestStars.h"
 #include "persistence/GameSaver.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-class Stars : public StoreTest {
+class Stars : public testing_support::StoreTest {
  protected:
   Stars() { Use(PlainSettings()); }
   std::filesystem::path StarsFile() const { return SaveDir() / "Stars.json"; }

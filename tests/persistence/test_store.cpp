@@ -1,7 +1,7 @@
 // The save store with its own record types: file text, scramble, bad files, atomic
 // replacement, events, profiles, deletion and editor redirection.
 
-#include "StoreTest.h"
+#include "tests/support/SaveStore.h"
 #include "engine/assets/Resources.h"
 #include "engine/render/Texture.h"
 #include "persistence/store/GameSaverGenericImpl.h"
@@ -56,7 +56,7 @@ struct NoteStore : GameSaverGeneric<NoteRecord, NoteProfile> {
   using GameSaverBase::OnSavesDeleted;
 };
 
-class StoreFiles : public StoreTest {
+class StoreFiles : public testing_support::StoreTest {
  protected:
   StoreFiles() { g_calls.clear(); }
 };

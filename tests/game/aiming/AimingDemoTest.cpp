@@ -1,7 +1,7 @@
 // The aiming demo scene from its content file, played with its committed input script through
 // the input queues, as `salvo --scene AimingDemo --input content/input/AimingDemo.input` does.
 
-#include "../../persistence/StoreTest.h"
+#include "tests/support/SaveStore.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-class AimingDemo : public StoreTest {
+class AimingDemo : public testing_support::StoreTest {
  protected:
   AimingDemo() {
     engine::DeviceServices::UseRecording();

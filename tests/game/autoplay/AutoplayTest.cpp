@@ -1,7 +1,7 @@
 // The autoplay wins every shipped level within its shot budget, playing through the input
 // path, each level on its own as `salvo --headless --autoplay --scene NAME` plays it.
 
-#include "../../persistence/StoreTest.h"
+#include "tests/support/SaveStore.h"
 #include "FreshRun.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-class AutoplayLevels : public StoreTest {
+class AutoplayLevels : public testing_support::StoreTest {
  protected:
   AutoplayLevels() {
     engine::DeviceServices::UseRecording();

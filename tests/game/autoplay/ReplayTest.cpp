@@ -1,7 +1,7 @@
 // Determinism: the same scene, seed, frame time and input give the same state hash, and a
 // recording of the input replays to the same hash.
 
-#include "../../persistence/StoreTest.h"
+#include "tests/support/SaveStore.h"
 #include "FreshRun.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-class Replay : public StoreTest {
+class Replay : public testing_support::StoreTest {
  protected:
   Replay() {
     engine::DeviceServices::UseRecording();

@@ -1,7 +1,7 @@
 // Plausible throws: the first shot of every shipped level, as the autoplay fires it, throws no
 // piece of a building farther than kReach metres (along the ground) from where the shell burst.
 
-#include "../../persistence/StoreTest.h"
+#include "tests/support/SaveStore.h"
 #include "FreshRun.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
@@ -24,7 +24,7 @@ namespace {
 constexpr float kReach = 25.0f;
 constexpr int kWatch = 300;  // frames after the burst: 5 s, the pieces have landed
 
-class ThrowTest : public StoreTest {
+class ThrowTest : public testing_support::StoreTest {
  protected:
   ThrowTest() {
     engine::DeviceServices::UseRecording();

@@ -4,7 +4,7 @@
 // window manager. Shells fly through the physics step and explode on their first contact.
 
 #include "LevelRig.h"
-#include "SaveStoreFixture.h"
+#include "tests/support/SaveStore.h"
 #include "SceneTextTest.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/VirtualCamera.h"
@@ -60,7 +60,7 @@ class BulletCameraTest : public game_test::SceneTextTest {
     return n;
   }
 
-  game_test::SaveStore store;
+  testing_support::SaveStore store;
 };
 
 TEST_F(BulletCameraTest, AShotThatReachesEveryTargetIsFollowedAfterTheStartDelay) {

@@ -3,7 +3,7 @@
 // zoom camera's sideways move and the shake on firing.
 
 #include "LevelRig.h"
-#include "SaveStoreFixture.h"
+#include "tests/support/SaveStore.h"
 #include "SceneTextTest.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -46,7 +46,7 @@ class CameraRig : public game_test::SceneTextTest {
     Frames(s.Frames());
   }
 
-  game_test::SaveStore store;
+  testing_support::SaveStore store;
 };
 
 TEST_F(CameraRig, TheZoomButtonSwitchesTheLiveCameraAndTheShadowDistance) {

@@ -1,6 +1,6 @@
 // Authoring commands in editor mode and their results written back into the level file.
 
-#include "../../persistence/StoreTest.h"
+#include "tests/support/SaveStore.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
@@ -37,7 +37,7 @@ const char* kLevel = R"({"objects": [
     {"name": "Whole", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box"}}]}]}
 ]})";
 
-class Authoring : public StoreTest {
+class Authoring : public testing_support::StoreTest {
  protected:
   Authoring() {
     std::filesystem::create_directories(content.Path() / "scenes");

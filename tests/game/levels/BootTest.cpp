@@ -1,6 +1,6 @@
 // The boot scene from its content file, headless: it loads the scene the level list picks.
 
-#include "../../persistence/StoreTest.h"
+#include "tests/support/SaveStore.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Preferences.h"
 #include "engine/assets/Resources.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-class Boot : public StoreTest {
+class Boot : public testing_support::StoreTest {
  protected:
   Boot() : device(engine::DeviceServices::UseRecording()) {
     engine::Resources::SetContentDir(testing_support::SourceDir() / "content");
@@ -46,7 +46,7 @@ class Boot : public StoreTest {
 TEST_F(Boot, FirstStartPlaysTheTutorialThenTheFirstLevel) {
   Use(PlainSettings());
   EXPECT_EQ(Start(), "Tutorial");
-  EXPECT_EQ(Read(SaveFile()), kDefaultRecord) << "the first read wrote the record";
+  EXPECT_EQ(Read(SaveFile()), testing_support::kDefaultRecord) << "the first read wrote the record";
   std::vector<std::string> started;
   for (const auto& e : device.Events())
     if (e.service != "haptics") started.push_back(fmt::format("{} {}", e.service, e.event));

@@ -2,7 +2,7 @@
 // A committed level opened as the game opens it (boot list, scene builder, a fresh save with
 // the tutorial done), on a 540 x 960 phone unless told, with touches on its interface and keys.
 
-#include "../cameras/SaveStoreFixture.h"
+#include "tests/support/SaveStore.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
 #include "engine/device/DeviceServices.h"
@@ -72,7 +72,7 @@ class LevelFixture : public testing_support::EngineTest {
     Frames(1);
   }
 
-  game_test::SaveStore store;
+  testing_support::SaveStore store;
   engine::Scene* scene = nullptr;
 };
 

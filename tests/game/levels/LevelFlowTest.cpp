@@ -3,7 +3,7 @@
 // after its delay; the replay button reloads the level, which counts again and reports its
 // start again.
 
-#include "../../persistence/StoreTest.h"
+#include "tests/support/SaveStore.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
@@ -30,7 +30,7 @@ namespace {
 
 using namespace engine;
 
-class LevelFlow : public StoreTest {
+class LevelFlow : public testing_support::StoreTest {
  protected:
   LevelFlow() : device(DeviceServices::UseRecording()) {
     Use(PlainSettings());

@@ -1,7 +1,7 @@
 // Level selection and boot: the level list's choice, the boot scene's loader, the loader of
 // the next scene in the build order, headless.
 
-#include "../../persistence/StoreTest.h"
+#include "tests/support/SaveStore.h"
 #include "engine/assets/Registry.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
@@ -17,19 +17,13 @@
 
 namespace {
 
-struct GameSaverSpy : GameSaver {
-  using GameSaver::OnSavedSave;
-};
-
-class Levels : public StoreTest {
+class Levels : public testing_support::StoreTest {
  protected:
   Levels() {
     Use(PlainSettings());
     engine::Resources::SetContentDir(testing_support::SourceDir() / "content");
     engine::Resources::Clear();
-    token = GameSaverSpy::OnSavedSave.Add([this] { ++writes; });
   }
-  ~Levels() override { GameSaverSpy::OnSavedSave.Remove(token); }
 
   std::shared_ptr<LevelsContainer> Container() {
     auto c = std::dynamic_pointer_cast<LevelsContainer>(engine::Resources::LoadAssetOrThrow("LevelsContainer"));
@@ -43,9 +37,6 @@ class Levels : public StoreTest {
     GameSaver::Save();
     writes = 0;
   }
-
-  int writes = 0;
-  engine::EventToken token = 0;
 };
 
 }  // namespace

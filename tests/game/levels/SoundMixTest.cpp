@@ -84,7 +84,7 @@ class TutorialMix : public testing_support::EngineTest {
     engine::Resources::SetContentDir(testing_support::SourceDir() / "content");
     engine::Resources::Clear();
   }
-  game_test::SaveStore store;
+  testing_support::SaveStore store;
 };
 
 TEST_F(TutorialMix, ATutorialPlayedThroughTheSoftwareMixNeverReachesFullScale) {

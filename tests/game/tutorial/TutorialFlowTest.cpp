@@ -2,7 +2,7 @@
 // each step as its control would (the wheels and the fire button record them in the game; the
 // played tutorial scene is tested with them in TutorialSceneTest).
 
-#include "../cameras/SaveStoreFixture.h"
+#include "tests/support/SaveStore.h"
 #include "../cameras/SceneTextTest.h"
 #include "game/tutorial/BaseTutorialStep.h"
 #include "game/tutorial/TutorialController.h"
@@ -40,7 +40,7 @@ class TutorialFlow : public game_test::SceneTextTest {
     return s;
   }
 
-  game_test::SaveStore store;
+  testing_support::SaveStore store;
 };
 
 TEST_F(TutorialFlow, StepsShowOneAtATimeAndTheLastCompletesTheTutorialOnce) {
@@ -75,7 +75,7 @@ TEST_F(TutorialFlow, StepsShowOneAtATimeAndTheLastCompletesTheTutorialOnce) {
   EXPECT_EQ(Hints(), "---");
   EXPECT_TRUE(record().IsCompleted);
   EXPECT_EQ(store.writes, writesBefore + 1);
-  EXPECT_TRUE(store.FileHas(R"("Tutorial":{"IsCompleted":true,"Steps":[0,1,2]})")) << store.Text();
+  EXPECT_TRUE(store.FileHas(R"("Tutorial":{"IsCompleted":true,"Steps":[0,1,2]})")) << store.SaveText();
   Frames(30);
   EXPECT_EQ(store.writes, writesBefore + 1) << "written once";
 }
@@ -88,7 +88,7 @@ TEST_F(TutorialFlow, AQuitAfterTheFirstStepStartsOverFromTheFirstStep) {
   EXPECT_EQ(Hints(), "-H-");
   EXPECT_EQ(TutorialController::CurrentStep(), TutorialStepType::RotateLeft);
   GameSaver::SaveChanged();  // something else wrote the record mid-tutorial: the step is on disk
-  EXPECT_TRUE(store.FileHas(R"("Steps":[0])")) << store.Text();
+  EXPECT_TRUE(store.FileHas(R"("Steps":[0])")) << store.SaveText();
 
   store.Restart();  // quit and launch again
   Open("Tutorial");

@@ -2,7 +2,7 @@
 // level list), played with scripted drags on the wheels' touch areas and a touch on the fire
 // button through the event system, as a player would.
 
-#include "../cameras/SaveStoreFixture.h"
+#include "tests/support/SaveStore.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
 #include "engine/core/Transform.h"
@@ -83,7 +83,7 @@ class TutorialScene : public testing_support::EngineTest {
   }
   ::Tutorial& record() { return GameSaver::Save().Tutorial; }
 
-  game_test::SaveStore store;
+  testing_support::SaveStore store;
 };
 
 TEST_F(TutorialScene, AFirstStartTeachesTheThreeStepsInOrderAndWritesTheSaveOnceAtTheEnd) {
@@ -119,7 +119,7 @@ TEST_F(TutorialScene, AFirstStartTeachesTheThreeStepsInOrderAndWritesTheSaveOnce
   EXPECT_EQ(Hints(), "---");
   EXPECT_TRUE(record().IsCompleted);
   EXPECT_EQ(store.writes, writes + 1) << "written once, at the end";
-  EXPECT_TRUE(store.FileHas(R"("Tutorial":{"IsCompleted":true,"Steps":[0,1,2]})")) << store.Text();
+  EXPECT_TRUE(store.FileHas(R"("Tutorial":{"IsCompleted":true,"Steps":[0,1,2]})")) << store.SaveText();
 }
 
 TEST_F(TutorialScene, AQuitAfterTheFirstStepStartsOverWithTheWheelsLocked) {
@@ -128,7 +128,7 @@ TEST_F(TutorialScene, AQuitAfterTheFirstStepStartsOverWithTheWheelsLocked) {
   Frames(2);
   ASSERT_EQ(Hints(), "-H-");
   GameSaver::SaveChanged();  // the steps reach the disk only if something else writes the record
-  ASSERT_TRUE(store.FileHas(R"("Steps":[0])")) << store.Text();
+  ASSERT_TRUE(store.FileHas(R"("Steps":[0])")) << store.SaveText();
 
   store.Restart();  // quit; the next launch
   Launch();
@@ -194,7 +194,7 @@ TEST_F(TutorialScene, TheFireKeyFinishesTheFireStepAsTheButtonDoes) {
   Frames(1);
   EXPECT_EQ(Hints(), "---") << "the fire hint is gone";
   EXPECT_TRUE(record().IsCompleted);
-  EXPECT_TRUE(store.FileHas(R"("Tutorial":{"IsCompleted":true,"Steps":[0,1,2]})")) << store.Text();
+  EXPECT_TRUE(store.FileHas(R"("Tutorial":{"IsCompleted":true,"Steps":[0,1,2]})")) << store.SaveText();
 }
 
 TEST_F(TutorialScene, AtAKeyboardTheArrowKeysAndTheFireKeyTeachTheSameThreeSteps) {
