@@ -182,6 +182,12 @@ bool Rigidbody::IsSleeping() const {
   return state_->inWorld && !state_->rb->isActive();
 }
 
+Rigidbody::Motion Rigidbody::MotionAsItStands() const {
+  if (!state_) return {};
+  const btRigidBody& rb = *state_->rb;
+  return {FromBt(rb.getLinearVelocity()), FromBt(rb.getAngularVelocity()), state_->inWorld && !rb.isActive()};
+}
+
 void Rigidbody::WakeUp() {
   if (!state_) return;
   world_->Refresh(*this);

@@ -85,6 +85,16 @@ class Rigidbody final : public Component {
   bool IsSleeping() const;
   void WakeUp();
 
+  // The motion as the simulation holds it now, without taking up changes still pending (which the
+  // getters above do, body by body): for observers such as a state hash, whose reading must not
+  // change what the next physics step does.
+  struct Motion {
+    Vector3 velocity{0.0f};
+    Vector3 angularVelocity{0.0f};
+    bool sleeping = false;
+  };
+  Motion MotionAsItStands() const;
+
   void OnEnable() override;
   void OnDisable() override;
 

@@ -49,9 +49,12 @@ void Walk(const engine::SceneObject& o, Fnv& f) {
   f.Float(q.z);
   f.Vec(t.LossyScale());
   if (const auto* body = o.GetComponent<engine::Rigidbody>()) {
-    f.Vec(body->Velocity());
-    f.Vec(body->AngularVelocity());
-    const char sleeping = body->IsSleeping() ? 1 : 0;
+    // As the simulation holds it: the getters would take up a body's pending changes ahead of
+    // the others, and so change the order in which the next step brings them into the world.
+    const engine::Rigidbody::Motion m = body->MotionAsItStands();
+    f.Vec(m.velocity);
+    f.Vec(m.angularVelocity);
+    const char sleeping = m.sleeping ? 1 : 0;
     f.Bytes(&sleeping, 1);
   }
   const auto n = static_cast<std::uint32_t>(o.ChildCount());

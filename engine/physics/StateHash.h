@@ -2,7 +2,7 @@
 // A hash of the simulated state: every scene object of the open scenes in hierarchy order
 // (its path, active flag, world position, rotation and scale) and every rigid body's state
 // (velocity, angular velocity, sleeping). Two headless runs with the same seed, frame time and
-// input give the same hash, bit for bit.
+// input give the same hash, bit for bit. Taking it changes nothing that follows.
 
 #include <cstdint>
 #include <string>

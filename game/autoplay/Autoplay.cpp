@@ -3,6 +3,7 @@
 #include "engine/assets/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/StateHash.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -85,6 +86,17 @@ bool Autoplay::RunUntil(const std::function<bool()>& done, double seconds) {
     if (done()) return true;
   }
   return done();
+}
+
+bool Autoplay::RunUntilLevelStarts(double seconds) {
+  const double end = engine_.GetTime().time + seconds;
+  while (engine_.GetTime().time < end && !engine_.QuitRequested()) {
+    const engine::Scene* before = engine_.ActiveScene();
+    Step();
+    // A scene opened at the end of this frame has not had its first frame yet.
+    if (engine_.ActiveScene() == before && FindLive<Cannon>(engine_)) return true;
+  }
+  return false;
 }
 
 void Autoplay::Tap(const engine::Vector2& p) {
@@ -326,6 +338,7 @@ Autoplay::LevelResult Autoplay::PlayLevel(const std::string& name) {
         if (Bomb* bomb = prefab->Root()->GetComponentInChildren<Bomb>(true))
           blastRadius_ = std::max(FieldOr(*bomb, "_detectRadius", 0.0f), FieldOr(*bomb, "_explosionRadius", 0.0f));
   if (blastRadius_ <= 0.0f) blastRadius_ = 3.0f;
+  r.startHash = StateHash::Of(engine_);
   RunUntil([] { return false; }, 0.2);  // the level's first frames: wheels placed, targets counted
   if (LivingTargets() == 0) {
     r.why = "the level has no targets";
@@ -388,6 +401,7 @@ Autoplay::LevelResult Autoplay::PlayLevel(const std::string& name) {
   r.won = LivingTargets() == 0 && r.shots <= r.budget;
   if (r.won) r.why.clear();
   r.seconds = engine_.GetTime().time - start;
+  r.endHash = StateHash::Of(engine_);
   return r;
 }
 
@@ -409,7 +423,9 @@ bool Autoplay::GoToNextLevel(const std::string& from) {
     const engine::Vector3 c = (corners[0] + corners[2]) * 0.5f;
     Tap({c.x, c.y});
   }
-  return RunUntil(sceneChanged, 10.0) && RunUntil([&] { return FindLive<Cannon>(engine_) != nullptr; }, 5.0);
+  // The touch may have opened the next scene already.
+  if (!sceneChanged() && !RunUntil(sceneChanged, 10.0)) return false;
+  return RunUntilLevelStarts(5.0);
 }
 
 void Autoplay::Progress(const std::string& level, int shots, int budget) {
@@ -432,7 +448,7 @@ int Autoplay::Run() {
 int Autoplay::Play() {
   if (options_.tutorialDone) GameSaver::Save().Tutorial.IsCompleted = true;
   // From the boot scene to the first playable scene.
-  RunUntil([&] { return FindLive<Cannon>(engine_) != nullptr; }, 10.0);
+  RunUntilLevelStarts(10.0);
   std::set<std::string> played;
   int shots = 0;
   double seconds = 0;

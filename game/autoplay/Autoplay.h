@@ -12,6 +12,7 @@
 
 #include "engine/math/Math.h"
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -33,6 +34,11 @@ class Autoplay {
     double seconds = 0;  // game time from the level's start to its win (or the give-up)
     bool won = false;
     std::string why;  // what went wrong, when not won
+    // The state hash (StateHash) as the play of the level began, on the first frame after its
+    // scene opened, and as it ended: the same whether the level was opened alone or reached
+    // after others.
+    std::uint64_t startHash = 0;
+    std::uint64_t endHash = 0;
   };
   struct Options {
     bool progressBar = false;        // a progress bar on the terminal (stderr)
@@ -53,6 +59,10 @@ class Autoplay {
  private:
   // Frames, with a bound in game seconds; the condition is tested after each frame.
   bool RunUntil(const std::function<bool()>& done, double seconds);
+  // Frames until a scene with a cannon is open and has run its first frame, which is where a
+  // level opened before the first frame (`--scene`) stands after one: every level's play begins
+  // at that point, however its scene was reached.
+  bool RunUntilLevelStarts(double seconds);
   void Frames(int n);
   int Play();
   void Step();  // one frame (stops the play at the frame limit)

@@ -17,6 +17,7 @@
 
 #include "persistence/GameSaver.h"
 
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -32,17 +33,24 @@ class AutoplayLevels : public testing_support::StoreTest {
   }
   ~AutoplayLevels() override { engine::Application::SetEditor(false); }
 
+  // The save store of a first start: nothing an earlier run in the test wrote is read back.
+  void UseFreshStore() {
+    for (const auto& e : std::filesystem::directory_iterator(temp.Path())) std::filesystem::remove_all(e.path());
+    Use(PlainSettings());
+  }
+
   // With `replay`, the recording is played instead of the autoplay, for `replayFrames` frames.
   Autoplay::LevelResult Play(const std::string& level, std::string& printed, std::uint64_t* hash = nullptr,
                              engine::InputScript* record = nullptr, const engine::InputScript* replay = nullptr,
                               const std::function<void(engine::Engine&)>& inspect = {}) {
     testing_support::TempDir data;
-    Use(PlainSettings());
+    UseFreshStore();
     game_test::StartFreshRun(data.Path());
     engine::Engine eng;
     game_test::SetUpAsSalvoRuns(eng);
     auto& playback = engine::InputPlayback::Of(eng);
     eng.LoadSceneNow(level);
+    StateHash::Of(eng);  // salvo takes every run's start hash here
     if (replay) {
       // As after the tutorial, as the autoplay of one level counts it (in memory).
       GameSaver::Save().Tutorial.IsCompleted = true;
@@ -55,7 +63,7 @@ class AutoplayLevels : public testing_support::StoreTest {
     std::ostringstream out;
     Autoplay::Options options;
     options.maxLevels = 1;
-    options.tutorialDone = true;
+    options.tutorialDone = level != "Tutorial";
     Autoplay autoplay(eng, out, options);
     const int code = autoplay.Run();
     printed = out.str();
@@ -170,4 +178,41 @@ TEST_F(AutoplayLevels, ALevelReplaysToTheSameStateWhateverWasPlayedBefore) {
   playback.Play(again);
   eng.RunFrames(static_cast<int>(again.LastFrame()));
   EXPECT_EQ(StateHash::Text(StateHash::Of(eng)), StateHash::Text(alone));
+}
+
+// The same start whatever came before: the tutorial and the first levels played in one run from the
+// boot scene, as `salvo --headless --autoplay` plays them, and each of them opened alone, as
+// `--scene NAME` opens it, begin and end in one state and take the same shots.
+TEST_F(AutoplayLevels, ALevelStartsAndEndsInTheSameStateAloneAsAfterTheLevelsBefore) {
+  std::vector<Autoplay::LevelResult> inSequence;
+  std::string printed;
+  {
+    testing_support::TempDir data;
+    UseFreshStore();
+    game_test::StartFreshRun(data.Path());
+    engine::Application::SetEditor(false);  // a first start: the boot scene goes on to the tutorial
+    engine::Engine eng;
+    game_test::SetUpAsSalvoRuns(eng);
+    eng.LoadSceneNow(eng.BuildList().front());
+    StateHash::Of(eng);
+    std::ostringstream out;
+    Autoplay::Options options;
+    options.maxLevels = 4;
+    Autoplay autoplay(eng, out, options);
+    autoplay.Run();
+    inSequence = autoplay.Results();
+    printed = out.str();
+    engine::Application::SetEditor(true);
+  }
+  ASSERT_EQ(inSequence.size(), 4u) << printed;
+  for (const Autoplay::LevelResult& seq : inSequence) {
+    ASSERT_TRUE(seq.won) << printed;
+    std::string alonePrinted;
+    const Autoplay::LevelResult alone = Play(seq.name, alonePrinted);
+    ASSERT_TRUE(alone.won) << alonePrinted;
+    EXPECT_EQ(StateHash::Text(alone.startHash), StateHash::Text(seq.startHash)) << seq.name << " at its start";
+    EXPECT_EQ(StateHash::Text(alone.endHash), StateHash::Text(seq.endHash)) << seq.name << " at its win";
+    EXPECT_EQ(alone.shots, seq.shots) << seq.name;
+    EXPECT_NEAR(alone.seconds, seq.seconds, 1e-6) << seq.name;
+  }
 }

@@ -69,3 +69,21 @@ TEST_F(Replay, SameInputSameHashAndTheRecordingReplaysToIt) {
   const Result idle = Run("AimingDemo", engine::InputScript{}, 300, false);
   EXPECT_NE(StateHash::Text(idle.hash), StateHash::Text(first.hash));
 }
+
+// Taking the hash is only a look: a collapse run with its start hashed before the first frame, as
+// salvo hashes every run's start, goes on exactly as the same run unhashed.
+TEST_F(Replay, TakingTheHashChangesNothingThatFollows) {
+  std::uint64_t ends[2] = {};
+  for (int hashed = 0; hashed < 2; ++hashed) {
+    testing_support::TempDir data;
+    Use(PlainSettings());
+    game_test::StartFreshRun(data.Path());
+    engine::Engine eng;
+    game_test::SetUpAsSalvoRuns(eng);
+    eng.LoadSceneNow("CollapseWood");
+    if (hashed) StateHash::Of(eng);
+    eng.RunFrames(240);
+    ends[hashed] = StateHash::Of(eng);
+  }
+  EXPECT_EQ(StateHash::Text(ends[1]), StateHash::Text(ends[0]));
+}
