@@ -33,6 +33,14 @@ float DampingFor(float drag, float dt) {
 }
 
 
+// The body of a broadphase proxy when it is one leaving in this flush.
+BodyState* Leaving(const btBroadphaseProxy* proxy) {
+  const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (o->getUserIndex() != detail::kOwnerBody) return nullptr;
+  auto* s = static_cast<BodyState*>(o->getUserPointer());
+  return s->leaving ? s : nullptr;
+}
+
 }  // namespace
 
 // --- registration ------------------------------------------------------------------------------
@@ -230,7 +238,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   if (s.rebuild) {
     s.rebuild = false;
     triggersStale_ = true;
-    if (s.inWorld) w_->world.removeRigidBody(&rb);
+    if (s.inWorld) TakeOut(s);
     s.inWorld = false;
     const Transform& t = b.GetTransform();
     const btTransform pose = PoseOf(t);
@@ -317,7 +325,9 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   if (!s.inWorld) {
     const int group = dynamic ? detail::kGroupDynamic
                               : (s.trigger ? detail::kGroupKinematicTrigger : detail::kGroupKinematic);
+    const int pairsBefore = w_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
     w_->world.addRigidBody(&rb, group, detail::MaskFor(group));
+    if (!w_->leaving.empty()) NoteLeavingPairs(pairsBefore);
     s.inWorld = true;
     MarkJointsOf(b, false);
   }
@@ -325,6 +335,93 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   rb.setDeactivationTime(0);
   Changed(b);
   ListAwake(b);
+}
+
+// --- many bodies leaving at once ------------------------------------------------------------
+//
+// To take a body out, Bullet looks through every pair in the world twice: once to drop the
+// contact state of the body's pairs, once to remove them. A building coming down hands
+// hundreds of pieces back to Bullet as dynamic bodies in one flush, each leaving and entering
+// again, so the cost grew with pieces × pairs (900 pieces: ~8 ms, most of it those passes).
+// When several bodies leave in one flush, one pass lists where each one's pairs stand in the
+// pair array; each body's pairs are then cleaned and removed from its list, in the order and
+// through the calls Bullet's own passes make (a removal moves the last pair into the gap), so
+// the pair array, the manifolds and the simulation come out exactly as before. Bullet then
+// takes the body out with an empty pair cache standing in, having no pairs of it left to find.
+
+void PhysicsWorld::BeginLeaving(const std::vector<Rigidbody*>& bodies) {
+  std::size_t n = 0;
+  for (Rigidbody* b : bodies) n += b->state_->rebuild && b->state_->inWorld;
+  if (n < 2) return;  // one body: Bullet's own passes cost no more than the list's
+  for (Rigidbody* b : bodies) {
+    BodyState& s = *b->state_;
+    if (!s.rebuild || !s.inWorld) continue;
+    s.leaving = true;
+    s.pairSlots.clear();
+    w_->leaving.push_back(&s);
+  }
+  NoteLeavingPairs(0);
+}
+
+void PhysicsWorld::EndLeaving() {
+  for (BodyState* s : w_->leaving) {
+    s->leaving = false;
+    s->pairSlots.clear();
+  }
+  w_->leaving.clear();
+}
+
+void PhysicsWorld::NoteLeavingPairs(int from) {
+  const btBroadphasePairArray& pairs = w_->broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = from; i < pairs.size(); ++i)
+    for (const btBroadphaseProxy* p : {pairs[i].m_pProxy0, pairs[i].m_pProxy1})
+      if (BodyState* s = Leaving(p)) s->pairSlots.push_back(i);
+}
+
+void PhysicsWorld::TakeOut(BodyState& s) {
+  btDiscreteDynamicsWorld& world = w_->world;
+  if (!s.leaving) {
+    // Bullet's own passes move pairs behind the lists' back: the lists are dropped first.
+    EndLeaving();
+    world.removeRigidBody(s.rb.get());
+    return;
+  }
+  btOverlappingPairCache* cache = w_->broadphase.getOverlappingPairCache();
+  btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+  std::vector<int>& slots = s.pairSlots;
+  for (int slot : slots) cache->cleanOverlappingPair(pairs[slot], &w_->dispatcher);
+  const auto forget = [](std::vector<int>& list, int slot) {
+    list.erase(std::lower_bound(list.begin(), list.end(), slot));
+  };
+  for (std::size_t k = 0; k < slots.size();) {
+    const int slot = slots[k];
+    const int last = pairs.size() - 1;
+    btBroadphaseProxy* p0 = pairs[slot].m_pProxy0;
+    btBroadphaseProxy* p1 = pairs[slot].m_pProxy1;
+    for (const btBroadphaseProxy* p : {p0, p1})
+      if (BodyState* other = Leaving(p); other && other != &s) forget(other->pairSlots, slot);
+    cache->removeOverlappingPair(p0, p1, &w_->dispatcher);
+    if (slot < last) {
+      // The last pair now stands at `slot`: whoever it belongs to follows it there.
+      const btBroadphasePair& moved = pairs[slot];
+      for (const btBroadphaseProxy* p : {moved.m_pProxy0, moved.m_pProxy1})
+        if (BodyState* other = Leaving(p); other && other != &s) {
+          other->pairSlots.pop_back();  // `last` was its highest
+          other->pairSlots.insert(std::lower_bound(other->pairSlots.begin(), other->pairSlots.end(), slot), slot);
+        }
+      if (slots.back() == last) {
+        slots.pop_back();  // one of this body's own: removed at the same place next
+        continue;
+      }
+    }
+    ++k;
+  }
+  slots.clear();
+  s.leaving = false;
+  btDbvtBroadphase& broadphase = w_->broadphase;
+  broadphase.m_paircache = &w_->noPairs;
+  world.removeRigidBody(s.rb.get());
+  broadphase.m_paircache = cache;
 }
 
 }  // namespace engine

@@ -93,6 +93,10 @@ struct BodyState {
   Vector3 syncedScale{1.0f};
   btVector3 prevVelocity{0, 0, 0};
   btTransform prevPose = btTransform::getIdentity();
+  // Leaving Bullet in this flush along with others (see PhysicsWorld::BeginLeaving): where its
+  // pairs stand in Bullet's pair array, lowest first.
+  bool leaving = false;
+  std::vector<int> pairSlots;
 };
 
 struct ColliderState {
@@ -198,6 +202,10 @@ struct WorldState {
   // each object's own state.
   std::vector<Collider*> colliderBySerial;
   std::vector<std::pair<const btCollisionObject*, int>> sweepHits;
+  // The bodies leaving Bullet together in this flush, and the empty pair cache Bullet is given
+  // while it takes out one whose pairs are already gone.
+  std::vector<BodyState*> leaving;
+  btNullPairCache noPairs;
 };
 
 // Removes item `i` by moving the last one into its place; `setIndex` tells the moved one.

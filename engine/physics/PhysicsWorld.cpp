@@ -114,7 +114,9 @@ void PhysicsWorld::Flush() {
     for (Collider* c : statics) RebuildStatic(*c);
     auto bodies = std::move(dirtyBodies_);
     dirtyBodies_.clear();
+    BeginLeaving(bodies);
     for (Rigidbody* b : bodies) RebuildBody(*b);
+    EndLeaving();
   }
   auto joints = std::move(dirtyJoints_);
   dirtyJoints_.clear();

@@ -126,6 +126,12 @@ class PhysicsWorld final : public Module {
   void AttachCollider(Collider& c);
   void DetachCollider(Collider& c);
   void RebuildBody(Rigidbody& body);
+  // Several bodies leaving Bullet in one flush: their pairs are found in one pass rather than
+  // Bullet's two passes over every pair for each body (PhysicsBodies.cpp).
+  void BeginLeaving(const std::vector<Rigidbody*>& bodies);
+  void EndLeaving();
+  void NoteLeavingPairs(int from);
+  void TakeOut(detail::BodyState& body);
   void RebuildStatic(Collider& c);
   void RebuildJoint(Joint& j);
   void DestroyConstraint(Joint& j);

@@ -1,6 +1,9 @@
 #include "PhysicsTestSupport.h"
 
 #include "engine/physics/FixedJoint.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 
@@ -189,6 +192,84 @@ TEST(PhysicsDeterminism, TheSameSceneSteppedTwiceGivesTheSamePositions) {
     moved = moved || std::abs(a[i].y - (0.6f + 1.1f * static_cast<float>(i))) > 1.0f;
   }
   EXPECT_TRUE(moved);  // the pile really fell
+}
+
+// A block of held pieces (kinematic triggers side by side) with loose balls lying on it and a
+// few of its pieces freed earlier; then in one go the rest are freed and some loose ones held
+// again, all in one flush or each body on its own flush. Bullet must end up with the same
+// pairs in the same order, and the same steps after.
+struct Handover {
+  std::vector<std::pair<int, int>> pairs;  // Bullet's pair array, by collider serial
+  std::vector<Vector3> positions;          // after the steps that follow
+};
+
+Handover HandOver(bool oneByOne) {
+  Engine e;
+  e.UseFixedFrameTime(0.02f);
+  Scene& s = e.CreateScene("Handover");
+  auto& ground = s.CreateObject("Ground").AddComponent<BoxCollider>();
+  ground.SetSize({30, 1, 30});
+  ground.GetTransform().SetPosition({0, -0.5f, 0});
+  std::vector<Rigidbody*> pieces, balls;
+  std::vector<Transform*> all;
+  for (int y = 0; y < 4; ++y)
+    for (int z = 0; z < 6; ++z)
+      for (int x = 0; x < 6; ++x) {
+        SceneObject& o = s.CreateObject("Piece");
+        o.GetTransform().SetPosition({0.8f * static_cast<float>(x), 0.4f + 0.8f * static_cast<float>(y), 0.8f * static_cast<float>(z)});
+        auto& c = o.AddComponent<BoxCollider>();
+        c.SetSize({0.8f, 0.8f, 0.8f});
+        c.SetIsTrigger(true);
+        auto& b = o.AddComponent<Rigidbody>();
+        b.SetIsKinematic(true);
+        b.SetUseGravity(false);
+        pieces.push_back(&b);
+        all.push_back(&o.GetTransform());
+      }
+  for (int i = 0; i < 12; ++i) {
+    SceneObject& o = s.CreateObject("Ball");
+    o.GetTransform().SetPosition({0.4f + 0.35f * static_cast<float>(i % 12), 3.6f, 0.5f + 0.3f * static_cast<float>(i % 5)});
+    o.AddComponent<SphereCollider>().SetRadius(0.3f);
+    balls.push_back(&o.AddComponent<Rigidbody>());
+    all.push_back(&o.GetTransform());
+  }
+  const auto free = [](Rigidbody& b) {
+    b.GetComponent<Collider>()->SetIsTrigger(false);
+    b.SetUseGravity(true);
+    b.SetIsKinematic(false);
+  };
+  for (std::size_t i = 0; i < pieces.size(); i += 7) free(*pieces[i]);
+  e.RunFrames(30);
+  auto& world = e.GetModule<PhysicsWorld>();
+  std::vector<Rigidbody*> changed;
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    if (i % 7 && pieces[i]->IsKinematic()) changed.push_back(pieces[i]);
+  for (std::size_t i = 0; i < balls.size(); i += 3) changed.push_back(balls[i]);
+  for (std::size_t i = 0; i < pieces.size(); i += 14) changed.push_back(pieces[i]);
+  for (Rigidbody* b : changed) {
+    if (b->IsKinematic()) free(*b);
+    else b->SetIsKinematic(true);
+    if (oneByOne) world.Flush();
+  }
+  world.Flush();
+  Handover out;
+  btOverlappingPairCache* cache = world.BulletWorld().getBroadphase()->getOverlappingPairCache();
+  const btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i)
+    out.pairs.emplace_back(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject)->getUserIndex2(),
+                           static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject)->getUserIndex2());
+  e.RunFrames(60);
+  for (Transform* t : all) out.positions.push_back(t->Position());
+  return out;
+}
+
+TEST(PhysicsDeterminism, BodiesHandedToBulletInOneFlushMeetItAsOneByOne) {
+  const Handover together = HandOver(false);
+  const Handover alone = HandOver(true);
+  EXPECT_GT(together.pairs.size(), 100u);  // the freed pieces and the balls touch many others
+  EXPECT_EQ(together.pairs, alone.pairs);
+  ASSERT_EQ(together.positions.size(), alone.positions.size());
+  for (std::size_t i = 0; i < together.positions.size(); ++i) EXPECT_EQ(together.positions[i], alone.positions[i]) << i;
 }
 
 }  // namespace
