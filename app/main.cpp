@@ -17,6 +17,7 @@
 #include "game/autoplay/Autoplay.h"
 #include "toolkit/services/ComfortSettings.h"
 #include "game/autoplay/RunRecord.h"
+#include "game/levels/LevelsContainer.h"
 #include "engine/physics/StateHash.h"
 #include "persistence/GameSaver.h"
 #include "persistence/SaveTool.h"
@@ -122,6 +123,17 @@ std::string ScreenshotProblem(const std::string& file) {
   if (!std::filesystem::is_directory(parent, ec))
     return fmt::format("--screenshot: the folder '{}' does not exist", parent.string());
   return {};
+}
+
+// `salvo levels`: the level list as the game plays it, one scene name a line: the tutorial, then
+// the levels in playing order (what a runner of each level alone goes through).
+int PrintLevelList(std::ostream& out) {
+  const auto file = engine::Resources::ContentDir() / "assets" / "LevelsContainer.json";
+  const auto list = std::dynamic_pointer_cast<LevelsContainer>(engine::Resources::LoadAssetOrThrow("LevelsContainer"));
+  if (!list) throw engine::Error(fmt::format("the level list {} is missing or is no level list", file.string()));
+  if (!list->TutorialLevel().SceneName().empty()) out << list->TutorialLevel().SceneName() << '\n';
+  for (const auto& level : list->Levels()) out << level.SceneName() << '\n';
+  return 0;
 }
 
 // A data directory of the run's own, made in the temporary folder and removed with this.
@@ -405,6 +417,8 @@ int main(int argc, char** argv) {
   CLI::App* saveShow = save->add_subcommand("show", "Print the save record as the game reads it");
   CLI::App* saveReset = save->add_subcommand("reset", "Delete the saves; the next start writes a new record");
   for (CLI::App* c : {save, saveShow, saveReset}) c->fallthrough();
+  CLI::App* levels = app.add_subcommand("levels", "Print the level list: the tutorial, then the levels in playing order, "
+                                                  "one scene name a line");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -429,6 +443,7 @@ int main(int argc, char** argv) {
     }
     if (const std::string shot = ScreenshotProblem(opt.display.screenshot); !shot.empty()) throw engine::Error(shot);
     engine::Resources::SetContentDir(FindContentFolder(opt.content, argc > 0 ? argv[0] : nullptr));
+    if (*levels) return PrintLevelList(std::cout);
     return Run(opt);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "salvo: error: %s\n", e.what());

@@ -207,3 +207,29 @@ TEST(CommandLine, ProgressOfANormalRunSurvivesEditorAndSceneRuns) {
 }
 
 }  // namespace
+
+// `salvo levels` lists what a runner of each level alone goes through: the tutorial and every
+// level of the level list, in playing order; a list that does not load is one clear error.
+TEST(CommandLine, LevelsPrintsTheTutorialAndEveryLevelOfTheListInOrder) {
+  testing_support::TempDir content;
+  std::filesystem::create_directories(content.Path() / "assets");
+  std::ofstream(content.Path() / "build.json") << R"({"scenes": ["Boot"]})";
+  const auto list = content.Path() / "assets" / "LevelsContainer.json";
+  std::ofstream(list) << R"({"type": "LevelsContainer", "fields": {"_tutorialLevel": {"m_SceneName": "Tutorial"},
+    "_levels": [{"m_SceneName": "Ridge"}, {"m_SceneName": "Level2"}, {"m_SceneName": "Bridge"}]}})";
+  const std::string in = "--content " + Quoted(content.Path()) + " levels";
+  Result r = Salvo(in);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "Tutorial\nRidge\nLevel2\nBridge\n");
+
+  std::ofstream(list) << R"({"type": "LevelsContainer", "fields": {"_levels": [{"m_SceneName": 3}]}})";
+  r = Salvo(in);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "salvo: error: " + list.string() +
+                       ": asset 'LevelsContainer' (LevelsContainer), field '_levels[0].m_SceneName': expected a string, "
+                       "got an integer\n");
+  std::filesystem::remove(list);
+  r = Salvo(in);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "salvo: error: the level list " + list.string() + " is missing or is no level list\n");
+}
