@@ -3,6 +3,11 @@
 # Object files do not travel transitively, so programs link a layer through salvo_link(),
 # which adds the layer together with every layer below it.
 
+# A multiply and an add are never fused into one rounding: a target with fused multiply-add
+# would otherwise round differently from one without, and the desktop's and the web page's
+# state hashes would part.
+add_compile_options(-ffp-contract=off)
+
 set(SALVO_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 
 if(SALVO_SANITIZE)

@@ -51,6 +51,8 @@ export async function replayCheck(browser, url, check, root, out) {
   check(`a replay link (${fragment.length} characters) opens the page and plays the recording from the native build's start state through its frames`,
     run.state.frames === 400 && /^[0-9a-f]{16}$/.test(web) && !run.state.problem,
     `${run.state.frames} frames, page ${web}; ${run.state.problem || run.lines.find((l) => /^salvo: (the replay|warning)/.test(l))}`);
+  check('the page ends the replay in the native build\'s state hash',
+    web === recorded && (native === null || web === native), `page ${web}, recorded ${recorded}${native ? `, native ${native}` : ''}`);
   fs.writeFileSync(path.join(out, 'replay-link.png'), await run.page.screenshot());
   await run.context.close();
 
