@@ -2,9 +2,9 @@
 //   salvo-author fracture --kind house --size 6 4 5 --seed 3 [--pieces N] --out FILE
 //       breaks a box building into convex pieces and writes it as a prefab file
 //   salvo-author levels [--content DIR] [--check]
-//       makes every level scene (content/scenes/NAME.json) from its source (content/levels/NAME.json)
-//       and every world prefab (content/prefabs/NAME.json) from content/levels/worlds/NAME.json
-//       and every demo scene (content/scenes/NAME.json) from content/levels/demos/NAME.json;
+//       makes every level scene (content/scenes/NAME.json) from its source (content/levels/NAME.json),
+//       the tutorial's from content/levels/tutorial/NAME.json and every demo scene's from
+//       content/levels/demos/NAME.json;
 //       --check writes nothing and exits 1 when a committed scene differs from its source
 //   salvo-author models [--content DIR] [--check]
 //       writes the models (people, machines, scenery: prefabs and their animations)
@@ -116,18 +116,17 @@ int main(int argc, char** argv) {
     }
     engine::Resources::SetContentDir(content);
     int differ = 0;
-    auto files = author::LevelFiles(content);
+    using Generator = std::string (*)(engine::Engine&, const std::string&, const std::string&);
+    std::vector<std::pair<author::LevelFile, Generator>> files;
+    auto add = [&files](std::vector<author::LevelFile> found, Generator make) {
+      for (auto& f : found) files.emplace_back(std::move(f), make);
+    };
+    add(author::LevelFiles(content), &author::GenerateLevel);
     if (files.empty()) throw engine::Error(content + "/levels: no level sources");
-    const std::size_t levelCount = files.size();
-    for (auto& w : author::WorldFiles(content)) files.push_back(std::move(w));
-    const std::size_t worldEnd = files.size();
-    for (auto& d : author::DemoFiles(content)) files.push_back(std::move(d));
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      const auto& f = files[i];
-      const std::string text =
-          i < levelCount  ? author::GenerateLevel(eng, ReadFile(f.source), f.source.string())
-          : i < worldEnd ? author::GenerateWorld(eng, ReadFile(f.source), f.source.string(), f.scene.stem().string())
-                         : author::GenerateDemo(eng, ReadFile(f.source), f.source.string());
+    add(author::TutorialFiles(content), &author::GenerateTutorial);
+    add(author::DemoFiles(content), &author::GenerateDemo);
+    for (const auto& [f, make] : files) {
+      const std::string text = make(eng, ReadFile(f.source), f.source.string());
       std::error_code ec;
       const bool same = std::filesystem::exists(f.scene, ec) && ReadFile(f.scene) == text;
       if (check) {
@@ -141,7 +140,7 @@ int main(int argc, char** argv) {
         std::printf("salvo-author: wrote %s\n", f.scene.string().c_str());
       }
     }
-    if (check) std::printf("salvo-author: %zu levels and worlds checked, %d differ\n", files.size(), differ);
+    if (check) std::printf("salvo-author: %zu scenes checked, %d differ\n", files.size(), differ);
     return differ ? 1 : 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "salvo-author: error: %s\n", e.what());

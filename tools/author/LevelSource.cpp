@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <set>
 
 namespace author {
@@ -347,9 +348,37 @@ std::string GenerateBuilding(engine::Engine& eng, const Json& building, const st
 
 namespace {
 
-// A level's objects from its source; `worldOnly` leaves out what every level shares (sky, services,
-// cannon, interface) and keeps the ground, buildings, targets, increasers and scenery.
-Json LevelObjects(engine::Engine& eng, const std::string& text, const std::string& file, bool worldOnly) {
+// What a source makes: a level; the tutorial (a level's sky, services, cannon and world, with an
+// interface of its own in place of the level's canvas, and no shot budget or stars); or the world
+// alone (ground, buildings, targets, increasers and scenery) for a scene that brings the rest.
+enum class Made { Level, Tutorial, World };
+
+// The tutorial's own objects, as the scene file holds them. Their ids (and those of their
+// children) must be unique and at least 100: the ids below are the generator's.
+const Json& InterfaceObjects(const Reader& tutorial) {
+  const Json& list = tutorial.List("interface");
+  if (list.empty()) tutorial.Fail("interface", "the tutorial needs its interface objects");
+  std::set<long long> ids;
+  std::function<void(const Json&, const std::string&)> walk = [&](const Json& o, const std::string& where) {
+    if (!o.is_object()) tutorial.Fail("interface", where + ": expected an object");
+    if (o.contains("id")) {
+      if (!o["id"].is_number_integer() || o["id"].get<long long>() < 100)
+        tutorial.Fail("interface", where + ": 'id' must be a whole number of at least 100 (the ids below are the generator's)");
+      if (!ids.insert(o["id"].get<long long>()).second)
+        tutorial.Fail("interface", fmt::format("{}: id {} is used twice", where, o["id"].get<long long>()));
+    }
+    if (o.contains("children")) {
+      if (!o["children"].is_array()) tutorial.Fail("interface", where + ": 'children' must be a list");
+      for (std::size_t i = 0; i < o["children"].size(); ++i) walk(o["children"][i], fmt::format("{}.children[{}]", where, i));
+    }
+  };
+  for (std::size_t i = 0; i < list.size(); ++i) walk(list[i], fmt::format("[{}]", i));
+  return list;
+}
+
+// A source's objects, as `made` asks.
+Json LevelObjects(engine::Engine& eng, const std::string& text, const std::string& file, Made made) {
+  const bool worldOnly = made == Made::World;
   Json doc;
   try {
     doc = Json::parse(text);
@@ -358,7 +387,10 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
   }
   const Reader level(doc, file, "");
   const Look& look = LevelLook(doc, text, file);
-  level.Only({"shots", "par", "cannon", "zoom", "look", "ground", "buildings", "targets", "increasers", "scenery", "comment"});
+  if (made == Made::Tutorial)
+    level.Only({"cannon", "look", "ground", "buildings", "targets", "increasers", "scenery", "comment", "interface"});
+  else
+    level.Only({"shots", "par", "cannon", "zoom", "look", "ground", "buildings", "targets", "increasers", "scenery", "comment"});
   const Reader cannon(level.Sub("cannon"), file, "cannon: ");
   cannon.Only({"position", "yaw"});
   const Vector3 cannonAt = cannon.Vec("position", Vector3(0.0f));
@@ -427,10 +459,13 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     Json o = fixed(3, "Level");
     o["components"] = Json::array(
         {Json{{"type", "LevelLocation"}, {"fields", Json{{"_humansParent", 6}, {"_mechanismsParent", 7}}}},
-         Json{{"type", "EndGameController"}, {"fields", Json{{"_winWindow", "WinWindow"}, {"_delay", 1.5}}}},
-         Json{{"type", "ShotBudget"}, {"fields", Json{{"_shots", level.Int("shots", 5, 1, 100)}}}},
-         level.Has("par") ? Json{{"type", "LevelStars"}, {"fields", Json{{"_par", level.Int("par", 0, 1, 100)}}}}
-                          : Json{{"type", "LevelStars"}}});
+         Json{{"type", "EndGameController"}, {"fields", Json{{"_winWindow", "WinWindow"}, {"_delay", 1.5}}}}});
+    if (made == Made::Level) {
+      o["components"].push_back(Json{{"type", "ShotBudget"}, {"fields", Json{{"_shots", level.Int("shots", 5, 1, 100)}}}});
+      o["components"].push_back(level.Has("par")
+                                    ? Json{{"type", "LevelStars"}, {"fields", Json{{"_par", level.Int("par", 0, 1, 100)}}}}
+                                    : Json{{"type", "LevelStars"}});
+    }
     objects.push_back(o);
   }
   if (!worldOnly) {
@@ -462,11 +497,13 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     }
     objects.push_back(o);
   }
-  if (!worldOnly) {
+  if (made == Made::Level) {
     Json o = fixed(8, "Level Canvas");
     o["prefab"] = "LevelCanvas";
     objects.push_back(o);
   }
+  if (made == Made::Tutorial)
+    for (const Json& o : InterfaceObjects(level)) objects.push_back(o);
   if (!relief.empty()) {
     objects.push_back(TerrainObject(terrain, groundColor, nextId++));
   } else {
@@ -561,21 +598,16 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
 
 std::string GenerateLevel(engine::Engine& eng, const std::string& text, const std::string& file) {
   Json scene = Json::object();
-  scene["objects"] = LevelObjects(eng, text, file, false);
+  scene["objects"] = LevelObjects(eng, text, file, Made::Level);
   RoundNumbers(scene);
   return JsonText(scene);
 }
 
-std::string GenerateWorld(engine::Engine& eng, const std::string& text, const std::string& file,
-                          const std::string& name) {
-  Json root = Json::object();
-  root["id"] = 1;
-  root["name"] = name;
-  root["children"] = LevelObjects(eng, text, file, true);
-  Json prefab = Json::object();
-  prefab["root"] = root;
-  RoundNumbers(prefab);
-  return JsonText(prefab);
+std::string GenerateTutorial(engine::Engine& eng, const std::string& text, const std::string& file) {
+  Json scene = Json::object();
+  scene["objects"] = LevelObjects(eng, text, file, Made::Tutorial);
+  RoundNumbers(scene);
+  return JsonText(scene);
 }
 
 std::string GenerateDemo(engine::Engine& eng, const std::string& text, const std::string& file) {
@@ -631,7 +663,7 @@ std::string GenerateDemo(engine::Engine& eng, const std::string& text, const std
                                                                             {"_delay", sr.Number("delay", 1, 0, 60)},
                                                                             {"_fireOnStart", true}}}}})}});
   }
-  for (Json& o : LevelObjects(eng, doc.dump(), file, true)) objects.push_back(std::move(o));
+  for (Json& o : LevelObjects(eng, doc.dump(), file, Made::World)) objects.push_back(std::move(o));
   Json scene = Json::object();
   scene["objects"] = objects;
   RoundNumbers(scene);
@@ -658,8 +690,8 @@ std::vector<LevelFile> LevelFiles(const std::filesystem::path& content) {
   return SourcesIn(content / "levels", content / "scenes");
 }
 
-std::vector<LevelFile> WorldFiles(const std::filesystem::path& content) {
-  return SourcesIn(content / "levels" / "worlds", content / "prefabs");
+std::vector<LevelFile> TutorialFiles(const std::filesystem::path& content) {
+  return SourcesIn(content / "levels" / "tutorial", content / "scenes");
 }
 
 }  // namespace author

@@ -20,18 +20,18 @@ namespace author {
 // throws engine::Error naming the file and the member on a source that is not right.
 std::string GenerateLevel(engine::Engine& engine, const std::string& sourceText, const std::string& file);
 
-// A prefab file's text holding a level's world alone (ground, buildings, targets, increasers,
-// scenery) under a root named `name`, for a scene that brings its own cannon and interface (the
-// tutorial). The targets' parents keep the level's ids: "Humans" 6, "Mechanisms" 7.
-std::string GenerateWorld(engine::Engine& engine, const std::string& sourceText, const std::string& file,
-                          const std::string& name);
+// The tutorial scene's text made from its source (content/levels/tutorial/NAME.json): a level's
+// sky, services, cannon and world as GenerateLevel makes them, without the shot budget and stars,
+// and the source's "interface" objects (its hints, wheels and step controller) in place of the
+// level's canvas.
+std::string GenerateTutorial(engine::Engine& engine, const std::string& sourceText, const std::string& file);
 
 // A prefab file's text holding one broken building, from the same description a level
 // source's "buildings" entry gives.
 std::string GenerateBuilding(engine::Engine& engine, const engine::Json& building, const std::string& file);
 
-// A scene file's text for a demo scene (content/levels/demos/NAME.json): a level's world (as
-// GenerateWorld makes it) under a fixed camera, with shells fired from fixed spots, for looking
+// A scene file's text for a demo scene (content/levels/demos/NAME.json): a level's world alone
+// (ground, buildings, targets, increasers, scenery) under a fixed camera, with shells fired from fixed spots, for looking
 // at what the buildings do. Its "demo" member: "camera" {"position", "lookAt", "fieldOfView"} and
 // "shots" [{"from", "velocity", "delay"}].
 std::string GenerateDemo(engine::Engine& engine, const std::string& sourceText, const std::string& file);
@@ -41,8 +41,8 @@ struct LevelFile {
 };
 // Every source in `content`/levels and the scene it makes (`content`/scenes/NAME.json).
 std::vector<LevelFile> LevelFiles(const std::filesystem::path& content);
-// Every world source in `content`/levels/worlds and the prefab it makes (`content`/prefabs/NAME.json).
-std::vector<LevelFile> WorldFiles(const std::filesystem::path& content);
+// The tutorial's source in `content`/levels/tutorial and the scene it makes (`content`/scenes/NAME.json).
+std::vector<LevelFile> TutorialFiles(const std::filesystem::path& content);
 // Every demo source in `content`/levels/demos and the scene it makes (`content`/scenes/NAME.json).
 std::vector<LevelFile> DemoFiles(const std::filesystem::path& content);
 
