@@ -24,6 +24,9 @@
 #include "persistence/store/SaveFileError.h"
 #include "toolkit/services/EditorCommands.h"
 #include "toolkit/services/EditorSave.h"
+#ifdef SALVO_LEVEL_EDITOR
+#include "tools/editor/LevelEditor.h"
+#endif
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -65,6 +68,7 @@ struct Options {
   bool stateHash = false;  // print a hash of every transform and body after the last frame
   bool autoplay = false;   // play the tutorial and every level through the input path
   bool save = false;                  // write the opened scene back to its file after the commands
+  std::string edit;                   // a level source opened in the level editor ("new": an empty one)
   engine::DisplayOptions display;
 };
 
@@ -229,7 +233,21 @@ int Run(const Options& opt) {
   engine::SceneFiles::InstallSceneBuilder(eng);
   engine::SceneFiles::LoadBuildList(eng);  // content/build.json, the boot scene first
   eng.SetAllowScenesOutsideBuildList(engine::Application::IsEditor() || replayRun.has_value());
-  const std::string scene = replayRun ? replayRun->level : opt.scene.empty() ? eng.BuildList().front() : opt.scene;
+#ifdef SALVO_LEVEL_EDITOR
+  if (!opt.edit.empty()) {
+    editor::LevelEditor& levelEditor = editor::LevelEditor::Of(eng);
+    levelEditor.Install();
+    levelEditor.Open(opt.edit);  // a source with a mistake stops here, naming its line
+  }
+  const std::string editScene = editor::LevelEditor::kEditScene;
+#else
+  if (!opt.edit.empty()) throw engine::Error("--edit: this build has no level editor");
+  const std::string editScene;
+#endif
+  const std::string scene = !opt.edit.empty() ? editScene
+                            : replayRun       ? replayRun->level
+                            : opt.scene.empty() ? eng.BuildList().front()
+                                                : opt.scene;
   engine::DisplayOptions display = opt.display;
   display.headless = opt.headless;
   int frameCount = opt.frames;
@@ -321,6 +339,18 @@ int Run(const Options& opt) {
     exitCode = Autoplay(eng, std::cout, ao).Run();
     frames = static_cast<int>(eng.GetTime().frameCount - before);
     if (!opt.display.screenshot.empty()) engine::RunDisplayFrames(eng, 0, display);  // the last frame
+#ifdef SALVO_LEVEL_EDITOR
+  } else if (!opt.edit.empty()) {
+    // Frame by frame, so that "Prove" can play the level through the autoplay between frames.
+    editor::LevelEditor& levelEditor = editor::LevelEditor::Of(eng);
+    engine::DisplayOptions noPicture = display;
+    noPicture.screenshot.clear();
+    const int limit = frameCount < 0 && display.headless ? 600 : frameCount;
+    while (!eng.QuitRequested() && (limit < 0 || frames < limit)) {
+      frames += engine::RunDisplayFrames(eng, 1, limit >= 0 && frames + 1 == limit ? display : noPicture);
+      levelEditor.RunPendingProof(std::cout);
+    }
+#endif
   } else {
     frames = engine::RunDisplayFrames(eng, frameCount, display);
   }
@@ -397,6 +427,14 @@ int main(int argc, char** argv) {
       ->excludes(inputOption)
       ->excludes(replayOption)
       ->excludes(replayFileOption);
+  app.add_option("--edit", opt.edit,
+                 "Open the level editor on LEVEL: one of yours (the data directory's edited/levels), a level of the game "
+                 "(content/levels/LEVEL.json, saved as one of yours) or 'new' for an empty one")
+      ->excludes("--scene")
+      ->excludes("--autoplay")
+      ->excludes(replayOption)
+      ->excludes(replayFileOption)
+      ->check(NotEmpty("an empty name names no level", "LEVEL"));
   app.add_flag("--state-hash", opt.stateHash, "After the last frame, print a hash of every transform and body state");
   app.add_option("--screenshot", opt.display.screenshot,
                  "Save the last frame as PNG (headless: drawn offscreen); a picture not written fails the run")

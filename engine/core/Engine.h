@@ -74,6 +74,7 @@ class Engine {
   // Throws engine::Error (with the reason) when the scene cannot be built.
   using SceneBuilder = std::function<std::unique_ptr<Scene>(Engine&, const std::string& name, int buildIndex)>;
   void SetSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
+  const SceneBuilder& GetSceneBuilder() const { return builder_; }
   void SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
   const std::vector<std::string>& BuildList() const { return buildList_; }
   int BuildIndexOf(const std::string& name) const;

@@ -391,6 +391,7 @@ Item EditedLevel::Place(const PaletteItem& what, Vector3 at) {
     o["seed"] = seed;
     if (!what.material.empty()) o["material"] = what.material;
     if (what.kind == "house" && what.storeys > 1) o["storeys"] = std::clamp(what.storeys, 1, 8);
+    if (what.kind == "house" || what.kind == "tower") o["windows"] = 2;
     list = "buildings";
   } else if (what.what == "person" || what.what == "tank" || what.what == "truck") {
     o["kind"] = what.what;

@@ -31,7 +31,7 @@ const char* const kHandWritten = R"({
   "shots": 6,
   "cannon": {"position": [0, 0, -2], "yaw": -8.5},
   "buildings": [
-    {"kind": "house", "position": [0, 0, 42], "size": [7, 6.8, 6], "seed": 1, "storeys": 2},
+    {"kind": "house", "position": [0, 0, 42], "size": [7, 6.8, 6], "seed": 1, "storeys": 2, "windows": 2},
     {"kind": "wall", "position": [-10.5, 0, 30], "yaw": 45, "size": [8, 3, 0.6], "seed": 96553, "material": "brick"}
   ],
   "targets": [
