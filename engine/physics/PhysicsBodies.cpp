@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -328,6 +329,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     const int pairsBefore = w_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
     w_->world.addRigidBody(&rb, group, detail::MaskFor(group));
     if (!w_->leaving.empty()) NoteLeavingPairs(pairsBefore);
+    SetLeafAside();
     s.inWorld = true;
     MarkJointsOf(b, false);
   }
@@ -422,6 +424,143 @@ void PhysicsWorld::TakeOut(BodyState& s) {
   broadphase.m_paircache = &w_->noPairs;
   world.removeRigidBody(s.rb.get());
   broadphase.m_paircache = cache;
+}
+
+// --- many bodies entering at once -----------------------------------------------------------
+//
+// Bullet inserts each entering body's box into its broadphase tree and searches the tree for
+// the boxes it overlaps, one body at a time. Thousands of held pieces entering at once, row by
+// row, deepen the tree as it grows: the insertions and the searches cost more per body the
+// bigger the building (3000 pieces took 2.4 times as long as 1500). When many bodies enter in
+// one flush and none leave, the tree is set aside and each body enters an empty one, from which
+// its leaf is taken at once; after the last body the leaves are ordered along a space-filling
+// curve and built into a balanced tree in one pass, joined to the tree set aside, and the pairs
+// of the new boxes are found in one pass of tree against tree and added grouped as Bullet's
+// per-body searches group them: by the newer proxy, then the older (within a group Bullet's
+// order follows its tree, which is not rebuilt). Static colliders still enter one by one: with
+// them in the one-pass build as well, the pairs' new order changed how a level played out.
+
+namespace {
+
+constexpr std::size_t kManyEntering = 64;
+
+// A 10-bit-per-axis Morton code of a box's centre within `lo`..`hi`.
+std::uint32_t Morton(const btVector3& p, const btVector3& lo, const btVector3& scale) {
+  const auto spread = [](std::uint32_t v) {
+    v = (v | (v << 16)) & 0x030000FFu;
+    v = (v | (v << 8)) & 0x0300F00Fu;
+    v = (v | (v << 4)) & 0x030C30C3u;
+    v = (v | (v << 2)) & 0x09249249u;
+    return v;
+  };
+  const btVector3 q = (p - lo) * scale;
+  const auto axis = [](btScalar x) { return static_cast<std::uint32_t>(std::clamp(x, btScalar(0), btScalar(1023))); };
+  return spread(axis(q.x())) | (spread(axis(q.y())) << 1) | (spread(axis(q.z())) << 2);
+}
+
+// Bullet frees tree nodes with btAlignedFree (and may keep one for reuse): ours are made alike.
+btDbvtNode* JoinNodes(btDbvtNode* a, btDbvtNode* b) {
+  auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+  node->parent = nullptr;
+  node->childs[0] = a;
+  node->childs[1] = b;
+  a->parent = b->parent = node;
+  Merge(a->volume, b->volume, node->volume);
+  return node;
+}
+
+btDbvtNode* BuildTree(const std::vector<std::pair<std::uint32_t, btDbvtNode*>>& leaves, std::size_t from,
+                      std::size_t to) {
+  if (to - from == 1) return leaves[from].second;
+  const std::size_t mid = from + (to - from) / 2;
+  return JoinNodes(BuildTree(leaves, from, mid), BuildTree(leaves, mid, to));
+}
+
+struct PairFinder final : btDbvt::ICollide {
+  std::vector<std::pair<btDbvtProxy*, btDbvtProxy*>> found;  // (older, newer)
+  void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+    if (a == b) return;
+    auto* pa = static_cast<btDbvtProxy*>(a->data);
+    auto* pb = static_cast<btDbvtProxy*>(b->data);
+    if (pa->m_uniqueId > pb->m_uniqueId) std::swap(pa, pb);
+    found.emplace_back(pa, pb);
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::BeginEntering(const std::vector<Rigidbody*>& bodies) {
+  btDbvtBroadphase& broadphase = w_->broadphase;
+  if (broadphase.m_deferedcollide) return;
+  std::size_t entering = 0;
+  for (Rigidbody* b : bodies) {
+    const BodyState& s = *b->state_;
+    if (s.inWorld && s.rebuild) return;  // a body leaving takes its leaf out of the tree
+    entering += !s.inWorld;
+  }
+  if (entering < kManyEntering) return;
+  btDbvt& tree = broadphase.m_sets[0];
+  w_->entering = true;
+  w_->treeAside = tree.m_root;
+  w_->treeAsideLeaves = tree.m_leaves;
+  tree.m_root = nullptr;
+  tree.m_leaves = 0;
+  w_->enteringLeaves.clear();
+  w_->enteringLeaves.reserve(entering);
+  broadphase.m_deferedcollide = true;  // no search per body
+}
+
+void PhysicsWorld::SetLeafAside() {
+  if (!w_->entering) return;
+  // The leaf just made was the only one in the tree: it waits beside it for the one-pass build.
+  btDbvt& tree = w_->broadphase.m_sets[0];
+  w_->enteringLeaves.push_back(tree.m_root);
+  tree.m_root = nullptr;
+  tree.m_leaves = 0;
+}
+
+void PhysicsWorld::EndEntering() {
+  if (!w_->entering) return;
+  w_->entering = false;
+  btDbvtBroadphase& broadphase = w_->broadphase;
+  broadphase.m_deferedcollide = false;
+  btDbvt& tree = broadphase.m_sets[0];
+  tree.m_root = w_->treeAside;
+  tree.m_leaves = w_->treeAsideLeaves;
+  w_->treeAside = nullptr;
+  auto& leaves = w_->enteringLeaves;
+  if (leaves.empty()) return;
+  btVector3 lo = leaves[0]->volume.Center(), hi = lo;
+  for (const btDbvtNode* n : leaves) {
+    lo.setMin(n->volume.Center());
+    hi.setMax(n->volume.Center());
+  }
+  const btVector3 extent = hi - lo;
+  const btVector3 scale(extent.x() > 0 ? 1023 / extent.x() : 0, extent.y() > 0 ? 1023 / extent.y() : 0,
+                        extent.z() > 0 ? 1023 / extent.z() : 0);
+  std::vector<std::pair<std::uint32_t, btDbvtNode*>> ordered;
+  ordered.reserve(leaves.size());
+  for (btDbvtNode* n : leaves) ordered.emplace_back(Morton(n->volume.Center(), lo, scale), n);
+  // Ties keep the order of entering, so the same bodies always make the same tree.
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  btDbvtNode* built = BuildTree(ordered, 0, ordered.size());
+  btDbvtNode* aside = tree.m_root;
+  tree.m_root = aside ? JoinNodes(aside, built) : built;
+  tree.m_leaves += static_cast<int>(leaves.size());
+  leaves.clear();
+
+  PairFinder finder;
+  tree.collideTTpersistentStack(built, built, finder);
+  if (aside) tree.collideTTpersistentStack(aside, built, finder);
+  btDbvt& fixed = broadphase.m_sets[1];
+  if (fixed.m_root) fixed.collideTTpersistentStack(fixed.m_root, built, finder);
+  std::sort(finder.found.begin(), finder.found.end(), [](const auto& a, const auto& b) {
+    return a.second->m_uniqueId != b.second->m_uniqueId ? a.second->m_uniqueId < b.second->m_uniqueId
+                                                        : a.first->m_uniqueId < b.first->m_uniqueId;
+  });
+  for (const auto& [older, newer] : finder.found) broadphase.m_paircache->addOverlappingPair(older, newer);
+  broadphase.m_newpairs += static_cast<int>(finder.found.size());
 }
 
 }  // namespace engine

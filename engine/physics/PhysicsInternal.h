@@ -206,6 +206,12 @@ struct WorldState {
   // while it takes out one whose pairs are already gone.
   std::vector<BodyState*> leaving;
   btNullPairCache noPairs;
+  // Many bodies entering Bullet in one flush (see PhysicsWorld::BeginEntering): the broadphase
+  // tree set aside meanwhile, and the new bodies' leaves.
+  bool entering = false;
+  btDbvtNode* treeAside = nullptr;
+  int treeAsideLeaves = 0;
+  std::vector<btDbvtNode*> enteringLeaves;
 };
 
 // Removes item `i` by moving the last one into its place; `setIndex` tells the moved one.

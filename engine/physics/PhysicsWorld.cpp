@@ -115,8 +115,10 @@ void PhysicsWorld::Flush() {
     auto bodies = std::move(dirtyBodies_);
     dirtyBodies_.clear();
     BeginLeaving(bodies);
+    BeginEntering(bodies);
     for (Rigidbody* b : bodies) RebuildBody(*b);
     EndLeaving();
+    EndEntering();
   }
   auto joints = std::move(dirtyJoints_);
   dirtyJoints_.clear();

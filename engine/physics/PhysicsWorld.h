@@ -132,6 +132,12 @@ class PhysicsWorld final : public Module {
   void EndLeaving();
   void NoteLeavingPairs(int from);
   void TakeOut(detail::BodyState& body);
+  // Many bodies entering Bullet in one flush: their broadphase tree is built in one pass and
+  // their pairs found in one pass after the last one, rather than one insertion and one search
+  // each (PhysicsBodies.cpp).
+  void BeginEntering(const std::vector<Rigidbody*>& bodies);
+  void SetLeafAside();
+  void EndEntering();
   void RebuildStatic(Collider& c);
   void RebuildJoint(Joint& j);
   void DestroyConstraint(Joint& j);

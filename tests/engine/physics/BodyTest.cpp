@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace engine;
@@ -261,6 +262,69 @@ Handover HandOver(bool oneByOne) {
   e.RunFrames(60);
   for (Transform* t : all) out.positions.push_back(t->Position());
   return out;
+}
+
+// A crowd of bodies entering at once beside bodies and static colliders already simulated
+// (the statics settled into Bullet's tree of still objects): the pairs Bullet holds afterwards,
+// and again after half of the newcomers are gone, must be the ones it holds when each body
+// enters on its own flush.
+std::vector<std::pair<int, int>> SortedPairs(PhysicsWorld& world) {
+  const btBroadphasePairArray& pairs = world.BulletWorld().getBroadphase()->getOverlappingPairCache()->getOverlappingPairArray();
+  std::vector<std::pair<int, int>> out;
+  for (int i = 0; i < pairs.size(); ++i) {
+    int a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject)->getUserIndex2();
+    int b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject)->getUserIndex2();
+    out.emplace_back(std::min(a, b), std::max(a, b));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::pair<std::vector<std::pair<int, int>>, std::vector<std::pair<int, int>>> Crowd(bool oneByOne) {
+  Engine e;
+  e.UseFixedFrameTime(0.02f);
+  Scene& s = e.CreateScene("Crowd");
+  auto& world = e.GetModule<PhysicsWorld>();
+  for (int i = 0; i < 4; ++i) {
+    auto& wall = s.CreateObject("Wall").AddComponent<BoxCollider>();
+    wall.SetSize({1, 4, 12});
+    wall.GetTransform().SetPosition({-1.0f + 3.0f * static_cast<float>(i), 2, 0});
+  }
+  for (int i = 0; i < 6; ++i) {
+    SceneObject& o = s.CreateObject("Early");
+    o.GetTransform().SetPosition({0.5f + 1.3f * static_cast<float>(i), 1.0f, 1.0f});
+    o.AddComponent<SphereCollider>().SetRadius(0.6f);
+    o.AddComponent<Rigidbody>().SetUseGravity(false);
+  }
+  e.RunFrames(5);
+  std::vector<SceneObject*> crowd;
+  for (int i = 0; i < 120; ++i) {
+    SceneObject& o = s.CreateObject("Crowd");
+    o.GetTransform().SetPosition({-1.5f + 0.55f * static_cast<float>(i % 20), 0.5f + 0.7f * static_cast<float>(i / 40),
+                                  -2.0f + 0.9f * static_cast<float>((i / 20) % 2) + 0.13f * static_cast<float>(i % 7)});
+    o.AddComponent<BoxCollider>().SetSize({0.6f, 0.6f, 0.6f});
+    auto& b = o.AddComponent<Rigidbody>();
+    b.SetUseGravity(false);
+    if (i % 5 == 0) {  // some held ones, which meet only what moves
+      b.SetIsKinematic(true);
+      o.GetComponent<Collider>()->SetIsTrigger(true);
+    }
+    crowd.push_back(&o);
+    if (oneByOne) world.Flush();
+  }
+  world.Flush();
+  auto entered = SortedPairs(world);
+  for (std::size_t i = 0; i < crowd.size(); i += 2) e.DestroyImmediate(*crowd[i]);
+  world.Flush();
+  return {entered, SortedPairs(world)};
+}
+
+TEST(PhysicsDeterminism, ACrowdEnteringInOneFlushPairsAsItWouldOneByOne) {
+  const auto together = Crowd(false);
+  const auto alone = Crowd(true);
+  EXPECT_GT(together.first.size(), 150u);
+  EXPECT_EQ(together.first, alone.first);
+  EXPECT_EQ(together.second, alone.second);
 }
 
 TEST(PhysicsDeterminism, BodiesHandedToBulletInOneFlushMeetItAsOneByOne) {
