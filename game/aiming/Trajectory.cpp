@@ -3,6 +3,7 @@
 #include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <cmath>
 #include <limits>
@@ -92,6 +93,30 @@ void Trajectory::OnSettingsChange() {
   }
   line.SetPosition(n + 1, pivot + turn * (engine::Vector3(s.x, curve.Y(r), s.z + r) - pivot));
   _impactPoint = GetImpactPoint();
+  // The curve ends where it comes down to y = 0. Over ground lower than that (a valley) the
+  // shell flies on: follow the curve down to the lowest ground a level has and end the line
+  // where it meets the ground. Where ground lies at the curve's end nothing changes.
+  engine::PhysicsWorld& world = GetEngine().GetModule<engine::PhysicsWorld>();
+  const engine::Vector3 end = line.Positions().back();
+  engine::RaycastHit hit;
+  if (std::isfinite(r) && n < kMaxPoints && _impactPoint == end &&
+      !world.Raycast(end + engine::Vector3(0, 0.25f, 0), engine::math::Down, hit, 0.75f,
+                     engine::LayerMask::DefaultRaycastLayers, engine::QueryTriggerInteraction::UseGlobal)) {
+    std::vector<engine::Vector3> beyond{end};
+    for (float x = r + 10.0f; beyond.size() < 64; x += 10.0f) {
+      beyond.push_back(pivot + turn * (engine::Vector3(s.x, curve.Y(x), s.z + x) - pivot));
+      if (beyond.back().y < kLowestGround) break;
+    }
+    if (world.RaycastPath(beyond, hit, engine::LayerMask::DefaultRaycastLayers,
+                          engine::QueryTriggerInteraction::UseGlobal)) {
+      std::vector<engine::Vector3> points = line.Positions();
+      for (std::size_t i = 1; i < beyond.size() && beyond[i].y > hit.point.y; ++i) points.push_back(beyond[i]);
+      points.push_back(hit.point);
+      line.SetPositionCount(static_cast<int>(points.size()));
+      for (std::size_t i = 0; i < points.size(); ++i) line.SetPosition(static_cast<int>(i), points[i]);
+      _impactPoint = hit.point;
+    }
+  }
   if (engine::Camera* camera = _camera.Get()) onPositionChange.Raise(camera->WorldToScreenPoint(_impactPoint));
 }
 

@@ -54,6 +54,8 @@ class Trajectory : public engine::Component, public engine::Injectable, public e
   void OnLoad();
   // More points than this (a reach beyond 100 km) are not drawn.
   static constexpr int kMaxPoints = 10000;
+  // How far below y = 0 the line follows the curve over low ground (the deepest valley is -30 m).
+  static constexpr float kLowestGround = -40.0f;
 
   engine::Vector3 _impactPoint{0.0f};
   // The turn of the last rebuild and the turning part's version it was read at.

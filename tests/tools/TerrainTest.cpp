@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/HeightfieldCollider.h"
 #include "engine/render/CustomMesh.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/render/Screen.h"
 #include "game/aiming/Cannon.h"
@@ -95,41 +96,66 @@ TEST_F(TerrainTest, GroundOutOfRangeIsOneMessageNamingTheLine) {
 
 namespace {
 
-// The level running: the trajectory preview and its crosshair meet the hill, not the flat ground
-// under it.
-TEST_F(TerrainTest, ThePreviewAndItsCrosshairMeetTheHill) {
+// A level with the given hills running, its cannon at its first aim (72 m on flat ground).
+struct Aimed {
+  Vector3 impact, crosshair, lineEnd;
+  float ground = 0;
+};
+
+Aimed AimOver(Engine& engine, const std::string& hills) {
   const std::string text = author::GenerateLevel(
-      *engine,
-      R"({"ground": {"hills": [{"position": [0, 0, 75], "height": 12, "radius": 18}]},
-          "targets": [{"kind": "person", "position": [30, 0, 20]}]})",
+      engine, fmt::format(R"({{"ground": {{"hills": {}}}, "targets": [{{"kind": "person", "position": [30, 0, 20]}}]}})", hills),
       "hill.json");
   engine::DeviceServices::UseRecording();
   engine::Screen::Get().SetSize(540, 960);
-  engine->SetAllowScenesOutsideBuildList(true);
-  engine->SetSceneBuilder([text](Engine& e, const std::string& name, int) {
+  engine.SetAllowScenesOutsideBuildList(true);
+  engine.SetSceneBuilder([text](Engine& e, const std::string& name, int) {
     return SceneFiles::ReadScene(e, text, name, 0, "hill.json");
   });
-  engine->UseFixedFrameTime(1.0f / 60.0f);
-  engine->LoadSceneNow("Hill");
-  Scene& scene = *engine->ActiveScene();
-  engine->RunFrames(10);
+  engine.UseFixedFrameTime(1.0f / 60.0f);
+  engine.LoadSceneNow("Hill");
+  Scene& scene = *engine.ActiveScene();
+  engine.RunFrames(70);
+  Aimed out;
   auto cannons = scene.FindAll<Cannon>(false);
-  ASSERT_EQ(cannons.size(), 1u);
-  auto* trajectory = cannons[0]->GetComponent<Trajectory>();
-  ASSERT_NE(trajectory, nullptr);
-  engine->RunFrames(60);  // the cannon's first aim reaches 72 m on flat ground: into the hill's near side
-  const Vector3 impact = trajectory->ImpactPoint();
-  auto* ground = scene.Find("Ground")->GetComponent<HeightfieldCollider>();
-  ASSERT_NE(ground, nullptr);
-  EXPECT_GT(impact.y, 2.0f) << "on the hillside, at z " << impact.z;
-  EXPECT_NEAR(impact.y, ground->HeightAt(impact.x, impact.z), 0.3f);
-  EXPECT_LT(impact.z, 72.0f) << "short of where it lands on flat ground";
-  // The crosshair decal is cast down onto that point of the hillside.
   auto crosshairs = scene.FindAll<Crosshair>(false);
-  ASSERT_EQ(crosshairs.size(), 1u);
-  const Vector3 over = crosshairs[0]->GetTransform().Position();
-  EXPECT_NEAR(over.x, impact.x, 0.05f);
-  EXPECT_NEAR(over.z, impact.z, 0.05f);
+  auto* ground = scene.Find("Ground")->GetComponent<HeightfieldCollider>();
+  EXPECT_EQ(cannons.size(), 1u);
+  EXPECT_EQ(crosshairs.size(), 1u);
+  if (cannons.size() != 1 || crosshairs.size() != 1 || !ground) {
+    ADD_FAILURE() << "the level has no cannon, crosshair or heightfield";
+    return out;
+  }
+  auto* trajectory = cannons[0]->GetComponent<Trajectory>();
+  out.impact = trajectory->ImpactPoint();
+  out.ground = ground->HeightAt(out.impact.x, out.impact.z);
+  out.crosshair = crosshairs[0]->GetTransform().Position();
+  out.lineEnd = cannons[0]->GetComponent<LineRenderer>()->Positions().back();
+  return out;
+}
+
+// The level running: the trajectory preview and its crosshair meet the hill, not the flat ground
+// under it.
+TEST_F(TerrainTest, ThePreviewAndItsCrosshairMeetTheHill) {
+  const Aimed a = AimOver(*engine, R"([{"position": [0, 0, 75], "height": 12, "radius": 18}])");
+  EXPECT_GT(a.impact.y, 2.0f) << "on the hillside, at z " << a.impact.z;
+  EXPECT_NEAR(a.impact.y, a.ground, 0.3f);
+  EXPECT_LT(a.impact.z, 72.0f) << "short of where it lands on flat ground";
+  // The crosshair decal is cast down onto that point of the hillside.
+  EXPECT_NEAR(a.crosshair.x, a.impact.x, 0.05f);
+  EXPECT_NEAR(a.crosshair.z, a.impact.z, 0.05f);
+}
+
+// Over a valley the curve comes down to y = 0 in the air: the preview follows it on down to the
+// valley's floor, where the shell lands, and the line ends there.
+TEST_F(TerrainTest, ThePreviewFollowsTheShellDownIntoAValley) {
+  const Aimed a = AimOver(*engine, R"([{"position": [0, 0, 75], "height": -12, "radius": 25, "length": 100, "yaw": 90}])");
+  EXPECT_LT(a.impact.y, -6.0f) << "down in the valley, at z " << a.impact.z;
+  EXPECT_NEAR(a.impact.y, a.ground, 0.3f);
+  EXPECT_GT(a.impact.z, 73.0f) << "beyond where it lands on flat ground";
+  EXPECT_NEAR(glm::length(a.lineEnd - a.impact), 0.0f, 0.01f) << "the line ends at the impact";
+  EXPECT_NEAR(a.crosshair.x, a.impact.x, 0.05f);
+  EXPECT_NEAR(a.crosshair.z, a.impact.z, 0.05f);
 }
 
 }  // namespace
