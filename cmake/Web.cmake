@@ -26,12 +26,14 @@ add_custom_command(OUTPUT "${SALVO_WEB_FONT}"
 add_custom_target(salvo_web_font DEPENDS "${SALVO_WEB_FONT}")
 
 # content/ for the data file, smaller for the download (tools/web/pack-content.py: JSON without
-# its layout, sounds at 32 kHz with sox); run on every build, it relinks the page when content
-# changed.
+# its layout, sounds at 32 kHz with sox); the scenes of the levels after the first go to
+# SALVO_WEB_LATER instead, fetched by the page when a level opens. Run on every build, it relinks
+# the page when content changed.
 set(SALVO_WEB_CONTENT "${CMAKE_BINARY_DIR}/content")
+set(SALVO_WEB_LATER "${CMAKE_BINARY_DIR}/later")
 add_custom_target(salvo_web_content
   COMMAND python3 "${PROJECT_SOURCE_DIR}/tools/web/pack-content.py" --src "${PROJECT_SOURCE_DIR}/content"
-          --out "${SALVO_WEB_CONTENT}" --stamp "${CMAKE_BINARY_DIR}/content.stamp"
+          --out "${SALVO_WEB_CONTENT}" --later "${SALVO_WEB_LATER}" --stamp "${CMAKE_BINARY_DIR}/content.stamp"
   BYPRODUCTS "${CMAKE_BINARY_DIR}/content.stamp"
   VERBATIM)
 
@@ -111,6 +113,6 @@ function(salvo_web_program target)
   # The page's own files, and only those, under content-hashed names: what tools/web/serve.py serves.
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND python3 "${web}/publish.py" --app "$<TARGET_FILE_DIR:${target}>" --web "${web}"
-            --out "${CMAKE_BINARY_DIR}/site"
+            --later "${SALVO_WEB_LATER}" --out "${CMAKE_BINARY_DIR}/site"
     VERBATIM)
 endfunction()

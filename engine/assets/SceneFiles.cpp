@@ -1,5 +1,9 @@
 #include "engine/assets/SceneFiles.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/assets/FieldJson.h"
 #include "engine/assets/PathIndex.h"
 #include "engine/assets/Resources.h"
@@ -16,6 +20,32 @@
 #include <set>
 #include <sstream>
 #include <type_traits>
+
+// The web page leaves the scenes of the levels after the first out of its data file and serves
+// each under a name of its own (tools/web/publish.py); the game fetches one into place the first
+// time it opens it. Natively every scene is a file.
+#ifdef __EMSCRIPTEN__
+// clang-format off
+EM_JS(int, SalvoLaterHas, (const char* relative), {
+  return Module.salvoLater && Object.prototype.hasOwnProperty.call(Module.salvoLater, UTF8ToString(relative)) ? 1 : 0;
+});
+// Fetches the file and writes it to `path`: 0 when it came, else the HTTP status (or -1).
+EM_JS(int, SalvoLaterFetch, (const char* relative, const char* path), {
+  var url = Module.salvoLater && Module.salvoLater[UTF8ToString(relative)];
+  if (!url) return -1;
+  try {
+    var request = new XMLHttpRequest();
+    request.open("GET", url, false);
+    request.send(null);
+    if (request.status !== 200) return request.status || -1;
+    FS.writeFile(UTF8ToString(path), request.responseText);
+    return 0;
+  } catch (e) {
+    return -1;
+  }
+});
+// clang-format on
+#endif
 
 namespace engine {
 
@@ -704,8 +734,37 @@ std::filesystem::path SceneFiles::ScenePath(const std::string& name) {
   return Resources::ContentDir() / "scenes" / (name + ".json");
 }
 
+
+namespace {
+
+#ifdef __EMSCRIPTEN__
+std::string LaterName(const std::string& scene) { return "scenes/" + scene + ".json"; }
+#endif
+
+bool SceneFetchedLater([[maybe_unused]] const std::string& scene) {
+#ifdef __EMSCRIPTEN__
+  return SalvoLaterHas(LaterName(scene).c_str()) != 0;
+#else
+  return false;
+#endif
+}
+
+// Brings a scene the page fetches later into place (a no-op once it is there, and natively).
+void FetchLaterScene([[maybe_unused]] const std::filesystem::path& file, [[maybe_unused]] const std::string& scene) {
+#ifdef __EMSCRIPTEN__
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec) || !SceneFetchedLater(scene)) return;
+  if (const int status = SalvoLaterFetch(LaterName(scene).c_str(), file.string().c_str()); status != 0)
+    throw Error(fmt::format("Scene '{}': it could not be downloaded ({}); the connection may be down",
+                            scene, status > 0 ? fmt::format("HTTP {}", status) : std::string("no answer")));
+#endif
+}
+
+}  // namespace
+
 std::unique_ptr<Scene> SceneFiles::ReadSceneFile(Engine& engine, const std::filesystem::path& file,
                                                  const std::string& name, int buildIndex) {
+  FetchLaterScene(file, name);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec))
     throw Error(fmt::format("Scene '{}': {} does not exist", name, file.string()));
@@ -734,7 +793,7 @@ std::vector<std::string> SceneFiles::ReadBuildList(const std::filesystem::path& 
     const std::string name = n.get<std::string>();
     if (std::find(names.begin(), names.end(), name) != names.end())
       throw Error(fmt::format("{}: scene '{}' is listed twice", label, name));
-    if (!std::filesystem::is_regular_file(ScenePath(name), ec))
+    if (!std::filesystem::is_regular_file(ScenePath(name), ec) && !SceneFetchedLater(name))
       throw Error(fmt::format("{}: scene '{}' has no file {}", label, name, ScenePath(name).string()));
     names.push_back(name);
   }

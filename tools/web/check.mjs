@@ -437,6 +437,39 @@ async function wheelCheck(browser, url, css) {
   await own.close();
 }
 
+// A level after the first is not in the first visit's download: the page fetches its scene when
+// the level opens (once; a second opening comes from the browser's cache) and plays it.
+async function laterSceneCheck(browser, srv, url) {
+  const later = fs.readdirSync(site).filter((n) => /^Level\d+\.[0-9a-f]{12}\.json$/.test(n)).sort();
+  if (!check('the levels after the first are files of their own, fetched when they open', later.length > 0,
+    `${later.length} scene files beside the page`)) return;
+  const file = later[later.length - 1], scene = file.split('.')[0];
+  const own = await browser.newContext(phone);
+  const target = await own.newPage();
+  const errors = [];
+  target.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  target.on('pageerror', (e) => errors.push(String(e)));
+  const from = srv.answers.length;
+  await target.goto(`${url}?scene=${scene}`);
+  if (!(await waitForFirstFrame(target, scene))) { await own.close(); return; }
+  await target.waitForTimeout(500);
+  const state = await target.evaluate(() => window.salvo);
+  const asked = traffic(srv.answers, from).part.filter((a) => a.path.endsWith(file));
+  fs.writeFileSync(path.join(out, 'later-level.png'), await target.locator('#canvas').screenshot());
+  check(`a level fetched when it opens plays (${scene})`,
+    state.scene === scene && asked.length === 1 && asked[0].status === 200 && errors.length === 0,
+    `scene '${state.scene}', ${file} asked ${asked.length} time(s) ${asked.map((a) => `${a.status} ${a.bytes} bytes`).join(', ')}` +
+    `${errors.length ? ', errors: ' + errors.join(' | ') : ''} (build-web/check/later-level.png)`);
+  const again = srv.answers.length;
+  await target.reload();
+  if (await waitForFirstFrame(target, `${scene} again`)) {
+    const moved = traffic(srv.answers, again).part.filter((a) => a.path.endsWith(file));
+    check('opened again, the level comes from the browser\'s cache', moved.every((a) => a.status === 304),
+      moved.length ? moved.map((a) => `${a.status} ${a.bytes} bytes`).join(', ') : 'not asked for');
+  }
+  await own.close();
+}
+
 // A phone: 390×844 CSS pixels at device pixel ratio 3, touch, portrait.
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
@@ -515,7 +548,8 @@ async function offlineCheck(browser) {
     fs.rmSync(next, { recursive: true, force: true });
     fs.cpSync(path.join(root, 'build-web/app'), next, { recursive: true, filter: (f) => !/\.(o|a)$/.test(f) });
     fs.appendFileSync(path.join(next, 'salvo.js'), '\n// another build\n');
-    execFileSync('python3', [path.join(here, 'publish.py'), '--app', next, '--web', here, '--out', dir], { stdio: 'ignore' });
+    execFileSync('python3', [path.join(here, 'publish.py'), '--app', next, '--web', here,
+      '--later', path.join(root, 'build-web/later'), '--out', dir], { stdio: 'ignore' });
     srv = await startServer(dir, ['--port', port]);
     await page.reload();
     if (!(await waitForFirstFrame(page, 'after a new build'))) return;
@@ -744,6 +778,7 @@ async function main() {
     const css = { width: canvas.cssWidth, height: canvas.cssHeight };
     const finished = await tutorialCheck(page, cdp, css);
     await wheelCheck(browser, url, css);
+    await laterSceneCheck(browser, srv, url);
 
     // A second tab of the game waits and says why, and does not touch the save.
     const second = await context.newPage();

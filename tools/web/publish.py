@@ -5,6 +5,8 @@ From Emscripten's output (salvo.html, .js, .wasm, .data) and tools/web (icons, s
   salvo.html                the page; its program files by their content-hashed names
   salvo.<hash>.js/.wasm/.data  the program and its data: a new build has new names, so these may
                             be cached for good
+  <name>.<hash>.json        each scene of a level after the first, fetched when the level opens
+                            (pack-content.py's --later folder); the page gets their names
   manifest.webmanifest, icon-192.png, icon-512.png   the installed app's name, icons and shape
   sw.js                     the service worker: keeps this build's files for offline play; a new
                             build changes it, and the browser installs the new one
@@ -20,7 +22,7 @@ import shutil
 import sys
 
 PROGRAM = ("js", "wasm", "data")
-COMPRESS = (".html", ".js", ".wasm", ".data", ".webmanifest")
+COMPRESS = (".html", ".js", ".wasm", ".data", ".webmanifest", ".json")
 
 
 def digest(data):
@@ -31,6 +33,7 @@ def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--app", required=True, help="Emscripten's output folder (salvo.html, .js, .wasm, .data)")
     p.add_argument("--web", required=True, help="tools/web (icons, sw.js)")
+    p.add_argument("--later", default="", help="content fetched when it is first opened (scenes/NAME.json)")
     p.add_argument("--out", required=True, help="the folder to write (its old contents go)")
     a = p.parse_args()
 
@@ -42,8 +45,21 @@ def main():
         name = f"salvo.{digest(data)}.{ext}"
         files[name] = data
         program[ext] = {"name": name, "bytes": len(data)}
+    # Content the game asks the page for when it first opens it: its path under content/ and
+    # the name it is served by.
+    later = {}
+    scenes = os.path.join(a.later, "scenes") if a.later else ""
+    for scene in sorted(os.listdir(scenes)) if os.path.isdir(scenes) else []:
+        with open(os.path.join(scenes, scene), "rb") as f:
+            data = f.read()
+        stem = os.path.splitext(scene)[0]
+        if not re.fullmatch(r"[A-Za-z0-9_-]+", stem):
+            sys.exit(f"publish: {scene}: a scene fetched later needs a plain name (letters, digits, _ and -)")
+        name = f"{stem}.{digest(data)}.json"
+        files[name] = data
+        later[f"scenes/{scene}"] = name
     # What the page downloads, in the bytes that travel (the gzip copies), for its loading bar.
-    packed = {name: gzip.compress(data, 9, mtime=0) for name, data in files.items()}
+    packed = {name: gzip.compress(data, 9, mtime=0) for name, data in files.items() if name.startswith("salvo.")}
     for ext in PROGRAM:
         program[ext]["sent"] = len(packed[program[ext]["name"]])
 
@@ -54,8 +70,8 @@ def main():
     html, n = re.subn(r"<template id=\"emscripten-script\">.*?</template>\n?", "", html, flags=re.S)
     if n != 1:
         sys.exit("publish: the page has no <template id=\"emscripten-script\"> (tools/web/shell.html)")
-    build = digest(("".join(program[e]["name"] for e in PROGRAM) + html).encode())
-    html, n = re.subn(r"/\*salvo-files\*/null", lambda _: json.dumps({"build": build, **program}), html)
+    build = digest(("".join(program[e]["name"] for e in PROGRAM) + "".join(later.values()) + html).encode())
+    html, n = re.subn(r"/\*salvo-files\*/null", lambda _: json.dumps({"build": build, **program, "later": later}), html)
     if n != 1:
         sys.exit("publish: the page has no /*salvo-files*/null to fill in (tools/web/shell.html)")
     files["salvo.html"] = html.encode()

@@ -28,6 +28,14 @@ self.addEventListener('fetch', (event) => {
       .then((kept) => kept || Response.error())));
     return;
   }
+  // A level's scene, fetched when the level first opens, is kept once it has come.
+  const later = /\.[0-9a-f]{12}\.json$/.test(name);
   event.respondWith(caches.match(request, { cacheName: CACHE, ignoreSearch: true })
-    .then((kept) => kept || fetch(request)));
+    .then((kept) => kept || fetch(request).then((answer) => {
+      if (later && answer.ok) {
+        const copy = answer.clone();
+        caches.open(CACHE).then((cache) => cache.put(request, copy));
+      }
+      return answer;
+    })));
 });
