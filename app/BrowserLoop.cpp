@@ -2,6 +2,7 @@
 
 #include "engine/assets/SceneFiles.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/RenderScale.h"
@@ -175,4 +176,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* SalvoSceneText() {
     text = std::string("error: ") + e.what();
   }
   return text.c_str();
+}
+
+// The browser's back gesture (the page hands it over instead of leaving): the platform's back key
+// in the next frame, which the game reads as it reads Escape.
+extern "C" EMSCRIPTEN_KEEPALIVE void SalvoBack() {
+  if (BrowserLoop::g_loop) BrowserLoop::g_loop->engine->GetInput().QueueKeyPress(engine::Key::Back);
 }

@@ -33,10 +33,13 @@ void InputState::BeginFrame() {
     }
   }
   queued_.clear();
+  wheel_ = queuedWheel_;
+  queuedWheel_ = 0;
 }
 
 bool Input::GetKey(Key k) { return Engine::Current().GetInput().GetKey(k); }
 bool Input::GetKeyDown(Key k) { return Engine::Current().GetInput().GetKeyDown(k); }
 bool Input::GetKeyUp(Key k) { return Engine::Current().GetInput().GetKeyUp(k); }
+float Input::Wheel() { return Engine::Current().GetInput().Wheel(); }
 
 }  // namespace engine

@@ -51,6 +51,9 @@ Key MapKey(SDL_Keycode k) {
     case SDLK_DOWN: return Key::Down;
     case SDLK_LEFT: return Key::Left;
     case SDLK_RIGHT: return Key::Right;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return Key::Shift;
+    case SDLK_AC_BACK: return Key::Back;
     default: return Key::Unknown;
   }
 }
@@ -150,6 +153,10 @@ void RenderSystem::HandleSdlEvent(const SDL_Event& e) {
           RequestScreenshot(file);
         }
       }
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which != SDL_TOUCH_MOUSEID)
+        input.QueueWheel(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
       break;
     case SDL_KEYUP: {
       const Key k = MapKey(e.key.keysym.sym);

@@ -16,7 +16,15 @@ bool Live(const Component& c) { return c.IsActiveAndEnabled(); }
 
 bool IsHandler(Component* c) {
   return dynamic_cast<PointerPressHandler*>(c) || dynamic_cast<PointerDragHandler*>(c) ||
-         dynamic_cast<PointerReleaseHandler*>(c) || dynamic_cast<PointerClickHandler*>(c);
+         dynamic_cast<PointerReleaseHandler*>(c) || dynamic_cast<PointerClickHandler*>(c) ||
+         dynamic_cast<PointerInnerDragHandler*>(c);
+}
+
+template <class H>
+bool Has(const SceneObject& o) {
+  for (const auto& c : o.Components())
+    if (dynamic_cast<H*>(c.get()) && Live(*c)) return true;
+  return false;
 }
 
 // Calls `fn` on every live component of `o` that implements H (a snapshot: handlers may
@@ -115,7 +123,25 @@ void EventSystem::DoMove(int id, Vector2 p) {
   const PointerEvent e = MakeEvent(id, it->second, p);
   it->second.lastPosition = p;
   const Ref<SceneObject> target = it->second.target;
-  Each<PointerDragHandler>(target.Get(), [&](PointerDragHandler& h) { h.OnPointerDrag(e); });
+  if (!target.Get() || Has<PointerDragHandler>(*target.Get())) {
+    Each<PointerDragHandler>(target.Get(), [&](PointerDragHandler& h) { h.OnPointerDrag(e); });
+    return;
+  }
+  for (SceneObject* o = target.Get()->Parent(); o; o = o->Parent())
+    if (Has<PointerInnerDragHandler>(*o)) {
+      Each<PointerInnerDragHandler>(o, [&](PointerInnerDragHandler& h) { h.OnPointerInnerDrag(e); });
+      return;
+    }
+}
+
+void EventSystem::TakePointer(int id, SceneObject& object) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end() || it->second.target.Get() == &object) return;
+  const Ref<SceneObject> old = it->second.target;
+  it->second.target = &object;
+  it->second.world = false;
+  const PointerEvent e = MakeEvent(id, it->second, it->second.lastPosition);
+  Each<PointerReleaseHandler>(old.Get(), [&](PointerReleaseHandler& h) { h.OnPointerRelease(e); });
 }
 
 void EventSystem::DoRelease(int id, Vector2 p) {

@@ -62,6 +62,10 @@ class EventSystem {
   // The object that took the press of this pointer (null when none did or it is gone).
   SceneObject* PressedObject(int pointerId) const;
   Vector2 Position(int pointerId) const;
+  // Hands a pressed pointer to `object` (a list that starts scrolling under a finger pressed on
+  // one of its buttons): the object that had it gets its release now and no click; the drags and
+  // the release from then on go to `object`.
+  void TakePointer(int pointerId, SceneObject& object);
 
   // How a screen point meets the 3D world; the default one uses the main camera and physics.
   using WorldRaycaster = std::function<bool(const Vector2& screenPoint, WorldPointerHit& hit)>;

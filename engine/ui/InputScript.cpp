@@ -31,7 +31,8 @@ const std::vector<KeyNameEntry>& KeyNames() {
   static const std::vector<KeyNameEntry> names = [] {
     std::vector<KeyNameEntry> v = {{Key::Space, "Space"}, {Key::Return, "Return"}, {Key::Escape, "Escape"},
                                    {Key::Tab, "Tab"},     {Key::Backspace, "Backspace"}, {Key::Up, "Up"},
-                                   {Key::Down, "Down"},   {Key::Left, "Left"},     {Key::Right, "Right"}};
+                                   {Key::Down, "Down"},   {Key::Left, "Left"},     {Key::Right, "Right"},
+                                   {Key::Shift, "Shift"}, {Key::Back, "Back"}};
     static const char* letters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
                                     "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
     for (int i = 0; i < 26; ++i) v.push_back({static_cast<Key>(static_cast<int>(Key::A) + i), letters[i]});

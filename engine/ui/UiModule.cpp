@@ -11,19 +11,58 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
 namespace {
 
+std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
+  if (!a) return b;
+  const float x0 = std::max(a->x, b.x), y0 = std::max(a->y, b.y);
+  const float x1 = std::min(a->XMax(), b.XMax()), y1 = std::min(a->YMax(), b.YMax());
+  return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+template <class Out>
 void CollectGraphics(const SceneObject& o, const std::unordered_map<const Component*, Graphic*>& live,
-                     std::vector<Graphic*>& out) {
+                     std::optional<Rect> clip, Out& out) {
   if (!o.ActiveInHierarchy()) return;
   for (const auto& c : o.Components())
-    if (auto it = live.find(c.get()); it != live.end()) out.push_back(it->second);
-  for (const auto& ch : o.Children()) CollectGraphics(*ch, live, out);
+    if (auto it = live.find(c.get()); it != live.end()) out.push_back({it->second, clip});
+  if (const auto* mask = o.GetComponent<RectMask>(); mask && mask->IsActiveAndEnabled())
+    if (const auto* rect = o.GetComponent<RectTransform>()) clip = Intersect(clip, rect->ScreenRect());
+  for (const auto& ch : o.Children()) CollectGraphics(*ch, live, clip, out);
+}
+
+// The quad cut to `clip`. A quad square to the screen is cut exactly, its picture with it; a turned
+// one is kept whole while its middle is inside and dropped otherwise. False when nothing is left.
+bool Cut(UiQuad& q, const Rect& clip) {
+  auto& c = q.corners;
+  const bool square = std::abs(c[0].x - c[1].x) < 1e-3f && std::abs(c[2].x - c[3].x) < 1e-3f &&
+                      std::abs(c[0].y - c[3].y) < 1e-3f && std::abs(c[1].y - c[2].y) < 1e-3f;
+  if (!square) return clip.Contains(Vector2((c[0] + c[2]) * 0.5f));
+  const float x0 = c[0].x, x1 = c[3].x, y0 = c[0].y, y1 = c[1].y;
+  if (x1 == x0 || y1 == y0) return false;
+  const float nx0 = std::clamp(std::min(x0, x1), clip.x, clip.XMax()), nx1 = std::clamp(std::max(x0, x1), clip.x, clip.XMax());
+  const float ny0 = std::clamp(std::min(y0, y1), clip.y, clip.YMax()), ny1 = std::clamp(std::max(y0, y1), clip.y, clip.YMax());
+  if (nx1 <= nx0 || ny1 <= ny0) return false;
+  // Where the new edges lie along the old ones (0 at corner 0's side), for the picture's part.
+  const auto along = [](float v, float from, float to) { return (v - from) / (to - from); };
+  const float u0 = along(x0 < x1 ? nx0 : nx1, x0, x1), u1 = along(x0 < x1 ? nx1 : nx0, x0, x1);
+  const float v0 = along(y0 < y1 ? ny0 : ny1, y0, y1), v1 = along(y0 < y1 ? ny1 : ny0, y0, y1);
+  const float nxa = x0 + (x1 - x0) * u0, nxb = x0 + (x1 - x0) * u1;
+  const float nya = y0 + (y1 - y0) * v0, nyb = y0 + (y1 - y0) * v1;
+  const float z = c[0].z;
+  c = {Vector3(nxa, nya, z), Vector3(nxa, nyb, z), Vector3(nxb, nyb, z), Vector3(nxb, nya, z)};
+  // The picture's rows run from the top (corner 1's side) down.
+  const Rect uv = q.uv;
+  q.uv = {uv.x + uv.width * u0, uv.y + uv.height * (1.0f - v1), uv.width * (u1 - u0), uv.height * (v1 - v0)};
+  return true;
 }
 
 int Depth(const SceneObject& o) {
@@ -109,21 +148,37 @@ void UiModule::UpdateLayout() {
   for (auto& [depth, g] : order) g->Arrange();
 }
 
+std::vector<UiModule::Drawn> UiModule::Collect() const {
+  std::vector<Drawn> out;
+  for (Canvas* c : Canvases()) CollectGraphics(c->GetSceneObject(), graphics_, std::nullopt, out);
+  return out;
+}
+
 std::vector<Graphic*> UiModule::GraphicsInDrawOrder() const {
   std::vector<Graphic*> out;
-  for (Canvas* c : Canvases()) CollectGraphics(c->GetSceneObject(), graphics_, out);
+  for (const Drawn& d : Collect()) out.push_back(d.graphic);
   return out;
 }
 
 Graphic* UiModule::GraphicAt(const Vector2& p) const {
-  const auto all = GraphicsInDrawOrder();
+  const auto all = Collect();
   for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if ((*it)->TakesPointerAt(p)) return *it;
+    if ((!it->clip || it->clip->Contains(p)) && it->graphic->TakesPointerAt(p)) return it->graphic;
   return nullptr;
 }
 
 void UiModule::BuildDrawList(UiDrawList& list) {
-  for (Graphic* g : GraphicsInDrawOrder()) g->Populate(list);
+  UiDrawList cut;
+  for (const Drawn& d : Collect()) {
+    if (!d.clip) {
+      d.graphic->Populate(list);
+      continue;
+    }
+    cut.Clear();
+    d.graphic->Populate(cut);
+    for (UiQuad q : cut.Quads())
+      if (Cut(q, *d.clip)) list.Add(q);
+  }
 }
 
 void UiModule::OnPointerEvents() {

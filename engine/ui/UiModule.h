@@ -14,6 +14,7 @@
 #include "engine/ui/UiDrawList.h"
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -56,7 +57,8 @@ class UiModule final : public Module {
   void UpdateLayout();
   // Enabled graphics of every canvas in drawing order (the last one is on top).
   std::vector<Graphic*> GraphicsInDrawOrder() const;
-  // The topmost touch target under the screen point, or null.
+  // The topmost touch target under the screen point, or null (one cut away there by a
+  // RectMask above it takes nothing).
   Graphic* GraphicAt(const Vector2& p) const;
   // The quads of the whole interface, bottom first.
   void BuildDrawList(UiDrawList& list);
@@ -66,6 +68,13 @@ class UiModule final : public Module {
   void OnPointerEvents() override;
 
  private:
+  // A graphic to draw and the screen rectangle the masks above it leave it (none: all of it).
+  struct Drawn {
+    Graphic* graphic;
+    std::optional<Rect> clip;
+  };
+  std::vector<Drawn> Collect() const;
+
   Engine& engine_;
   EventSystem events_;
   SdlPointerInput sdlInput_;

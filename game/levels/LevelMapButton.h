@@ -17,6 +17,8 @@ class LevelMapButton : public Brassworks::UserInterfaceManager::AbstractButton {
   void OnButtonClick() override;
   // Whether the level at that place of the list has been reached in the save.
   static bool Reached(const LevelsContainer& levels, int index);
+  int Index() const { return _index; }
+  void SetIndex(int index) { _index = index; }
 
  protected:
   void OnEnable() override;

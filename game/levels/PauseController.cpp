@@ -58,7 +58,8 @@ void PauseController::Escape() {
 }
 
 void PauseController::OnFrame() {
-  if (engine::Input::GetKeyDown(engine::Key::Escape)) Escape();
+  // The platform's back action (the browser's back gesture) does what Escape does.
+  if (engine::Input::GetKeyDown(engine::Key::Escape) || engine::Input::GetKeyDown(engine::Key::Back)) Escape();
   Apply();
 }
 

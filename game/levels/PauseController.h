@@ -1,6 +1,7 @@
 #pragma once
-// Pause in a level: Escape opens the pause window over the game window, resumes from the pause
-// window, and in any other window but the win window goes back one window (as its Back does).
+// Pause in a level: Escape, or the platform's back action (the browser's back gesture on the web
+// page), opens the pause window over the game window, resumes from the pause window, and in any
+// other window but the win window goes back one window (as its Back does).
 // Game time stands still (time scale 0) and the sounds playing are held while the pause window is the open one, or the window
 // it opened (settings), and while the game's window has lost the focus; on return the scale
 // goes back to what it was and the engine's clamp of a long frame keeps the first frame short. It sits

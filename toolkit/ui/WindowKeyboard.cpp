@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "toolkit/ui/Window.h"
 #include "toolkit/ui/WindowsController.h"
 
@@ -46,6 +47,13 @@ void WindowKeyboard::Next() {
   Show(it == buttons.end() || it + 1 == buttons.end() ? buttons.front() : *(it + 1));
 }
 
+void WindowKeyboard::Previous() {
+  const auto buttons = Buttons();
+  if (buttons.empty()) return;
+  auto it = std::find(buttons.begin(), buttons.end(), focused_.Get());
+  Show(it == buttons.end() || it == buttons.begin() ? buttons.back() : *(it - 1));
+}
+
 void WindowKeyboard::Activate() {
   const auto buttons = Buttons();
   if (buttons.empty()) return;
@@ -57,6 +65,9 @@ void WindowKeyboard::Activate() {
 
 void WindowKeyboard::Show(engine::Button* button) {
   focused_ = button;
+  // A button of a scrolling list is brought into view.
+  if (auto* list = button->GetSceneObject().GetComponentInParent<engine::ScrollView>())
+    if (auto* rect = button->GetComponent<engine::RectTransform>()) list->Reveal(*rect);
   if (!frame_) {
     // Four bars on a stretched holder, 6 units outside the button's edges.
     engine::SceneObject& holder = GetScene()->CreateObject("Keyboard Focus");
@@ -98,7 +109,10 @@ void WindowKeyboard::OnFrame() {
     if (frame_) frame_->SetActive(false);
   }
   if (!w) return;
-  if (engine::Input::GetKeyDown(engine::Key::Tab)) Next();
+  if (engine::Input::GetKeyDown(engine::Key::Tab)) {
+    if (engine::Input::GetKey(engine::Key::Shift)) Previous();
+    else Next();
+  }
   if (engine::Input::GetKeyDown(engine::Key::Return)) Activate();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Keyboard reach in the windows of its WindowsController (next to it): Tab moves a focus frame
-// to the next button of the open window (Shift is not read: the list wraps round), Return
-// clicks the focused button, or the window's first one when none has the focus yet. The game
+// to the next button of the open window and Shift+Tab to the one before (the list wraps round
+// both ways; the first Shift+Tab goes to the last button), Return clicks the focused button, or
+// the window's first one when none has the focus yet. A focused button in a scrolling list is
+// brought into view. The game
 // window is left to the game's own keys. The frame is four thin bars laid round the button.
 
 #include "engine/assets/Reflect.h"
@@ -24,6 +26,7 @@ class WindowKeyboard : public engine::Component {
   // The open window's buttons that a press would reach now, in hierarchy order.
   std::vector<engine::Button*> Buttons() const;
   void Next();
+  void Previous();
   void Activate();
 
  protected:

@@ -16,6 +16,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { backGestureCheck } from './back-check.mjs';
 import { replayCheck } from './replay-check.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -862,6 +863,7 @@ async function main() {
     await renderScaleCheck(browser, url);
     await firstFrameCheck(browser, url);
     await replayCheck(browser, url, check, root, out);
+    await backGestureCheck(browser, url, check, phone, out);
     await serverCheck(url);
     await hostCheck();
     usageCheck();

@@ -14,6 +14,10 @@
 #include "game/combat/BaseDamagable.h"
 #include "game/levels/LevelView.h"
 #include "game/levels/LevelMapButton.h"
+#include "engine/ui/PointerScript.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/UiModule.h"
+#include "toolkit/ui/WindowKeyboard.h"
 #include "persistence/BestStars.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/ui/Window.h"
@@ -38,7 +42,7 @@ class LevelMap : public level_test::LevelFixture {
   }
   engine::SceneObject& Cell(int level) {
     auto* w = Windows().FindWindow("LevelMap");
-    return w->GetTransform().Find("Panel/Level" + std::to_string(level))->GetSceneObject();
+    return w->GetTransform().Find("Panel/Levels/Grid/Level" + std::to_string(level))->GetSceneObject();
   }
   void OpenMap() {
     Windows().OpenWindow(engine::Resources::Load<Brassworks::UserInterfaceManager::WindowData>("LevelMapWindow"), true);
@@ -98,6 +102,99 @@ TEST_F(LevelMap, TheSavedLevelPlayedFromTheMapAdvancesAsEver) {
   for (auto* target : engine->ActiveScene()->FindAll<BaseDamagable>(false)) target->Hit(99999);
   Frames(120);
   EXPECT_EQ(GameSaver::Save().LevelProgress.LevelIndex, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// A list of 24 levels (the committed ones, and more names after them when there are fewer) on a
+// phone, the saved level the 23rd: eight rows that do not all fit, moved by a finger.
+class LevelMapOfManyLevels : public level_test::LevelFixture {
+ protected:
+  LevelMapOfManyLevels() {
+    auto levels = engine::Resources::Load<LevelsContainer>("LevelsContainer");
+    committed = levels->Levels();
+    auto list = committed;
+    for (int i = static_cast<int>(list.size()); i < 24; ++i) list.emplace_back("Level" + std::to_string(i + 1));
+    list.resize(24);
+    levels->SetLevels(list);
+    auto& save = GameSaver::Save();
+    save.LevelProgress.LevelIndex = 22;
+    save.LevelProgress.LevelNumberView = 24;
+    GameSaver::SaveChanged();
+    Open("Level5", 540, 960);
+    Windows().OpenWindow(engine::Resources::Load<Brassworks::UserInterfaceManager::WindowData>("LevelMapWindow"), true);
+    Frames(40);
+    map = &Windows().FindWindow("LevelMap")->GetSceneObject();
+    list_ = map->GetTransform().Find("Panel/Levels")->GetSceneObject().GetComponent<engine::ScrollView>();
+  }
+  ~LevelMapOfManyLevels() override { engine::Resources::Load<LevelsContainer>("LevelsContainer")->SetLevels(committed); }
+  Brassworks::UserInterfaceManager::WindowsController& Windows() {
+    return *engine->FindObjectOfType<Brassworks::UserInterfaceManager::WindowsController>();
+  }
+  engine::SceneObject& Cell(int level) {
+    return map->GetTransform().Find("Panel/Levels/Grid/Level" + std::to_string(level))->GetSceneObject();
+  }
+  engine::Rect OnScreen(int level) { return Cell(level).GetComponent<engine::RectTransform>()->ScreenRect(); }
+  // Whether a press at the middle of the level's button reaches it.
+  bool Pressable(int level) {
+    const engine::Graphic* g = engine::UiModule::Of(*engine).GraphicAt(OnScreen(level).Center());
+    return g && &g->GetSceneObject() == &Cell(level);
+  }
+
+  std::vector<Plinth::SceneFieldProperty::SceneField> committed;
+  engine::SceneObject* map = nullptr;
+  engine::ScrollView* list_ = nullptr;
+};
+
+TEST_F(LevelMapOfManyLevels, EveryLevelHasItsButtonInRowsOfThreeAndAFingerScrollsToTheLastWithoutPlayingOne) {
+  ASSERT_NE(list_, nullptr);
+  for (int level = 1; level <= 24; ++level) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(Cell(level).GetComponent<LevelMapButton>()->Index(), level - 1);
+    if (level > 3) {
+      EXPECT_NEAR(OnScreen(level).y, OnScreen(level - 3).y - 120, 0.5) << "a row below";
+    }
+  }
+  EXPECT_EQ(Cell(23).GetComponent<engine::Button>()->Interactable(), true);
+  EXPECT_EQ(Cell(24).GetComponent<engine::Button>()->Interactable(), false);
+  EXPECT_TRUE(Pressable(1));
+  EXPECT_FALSE(Pressable(23)) << "below the map's viewport at first";
+
+  // A finger on the seventh level's button pushes the list up: nothing is played.
+  const engine::Vector2 start = OnScreen(7).Center();
+  engine::PointerScript drag(*engine);
+  drag.Press(start).MoveTo(start + engine::Vector2(0, 600), 20).Release();
+  Frames(drag.Frames() + 2);
+  EXPECT_EQ(engine->ActiveScene()->Name(), "Level5") << "the drag played no level";
+  EXPECT_NEAR(list_->Offset(), list_->MaxOffset(), 1e-3) << "pushed past the end, the list stops at it";
+  EXPECT_FLOAT_EQ(list_->MaxOffset(), 8 * 240 - 1070) << "eight rows of 240 units in a viewport of 1070";
+  EXPECT_TRUE(Pressable(23));
+  EXPECT_FALSE(Pressable(1)) << "scrolled out at the top";
+
+  // Back up by the wheel, then the keyboard's focus brings the last level reached into view.
+  engine->GetInput().QueueWheel(20);
+  Frames(1);
+  EXPECT_EQ(list_->Offset(), 0.0f);
+  auto& keys = *engine->FindObjectOfType<Brassworks::UserInterfaceManager::WindowKeyboard>();
+  engine->GetInput().QueueKeyDown(engine::Key::Shift);
+  for (int i = 0; i < 2; ++i) {
+    engine->GetInput().QueueKeyPress(engine::Key::Tab);
+    Frames(1);
+  }
+  engine->GetInput().QueueKeyUp(engine::Key::Shift);
+  Frames(1);
+  ASSERT_EQ(keys.Focused(), Cell(23).GetComponent<engine::Button>()) << "before Back, the last level reached";
+  EXPECT_TRUE(Pressable(23)) << "the focus scrolled it into view";
+
+  // A tap on a level after a scroll plays it.
+  list_->Reveal(*Cell(10).GetComponent<engine::RectTransform>());
+  Frames(1);
+  engine::PointerScript tap(*engine);
+  tap.Press(OnScreen(10).Center()).Release();
+  Frames(tap.Frames() + 3);
+  EXPECT_EQ(engine->ActiveScene()->Name(), "Level10");
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/levels/PauseController.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/ui/Window.h"
@@ -147,6 +149,52 @@ TEST_F(Pause, TabAndReturnReachEveryButtonOfAWindow) {
   EXPECT_EQ(Current(), "Pause");
 }
 
+// Shift+Tab walks the same round backwards, and the round holds every control the window lets
+// the player press, in each window over the level.
+TEST_F(Pause, ShiftTabGoesBackwardsAndEveryControlOfEveryWindowIsInTheRound) {
+  auto& keys = *engine->FindObjectOfType<Brassworks::UserInterfaceManager::WindowKeyboard>();
+  const auto focusedName = [&] { return keys.Focused() ? keys.Focused()->GetSceneObject().Name() : "(none)"; };
+  for (const char* asset : {"PauseWindow", "SettingsWindow", "LevelMapWindow", "WinWindow"}) {
+    SCOPED_TRACE(asset);
+    Windows().OpenWindow(engine::Resources::Load<Brassworks::UserInterfaceManager::WindowData>(asset), true);
+    Frames(40);
+    std::vector<std::string> controls;
+    for (auto* c : Windows().CurrentWindow()->GetSceneObject().GetComponentsInChildren<engine::Selectable>(false))
+      if (c->IsInteractable()) controls.push_back(c->GetSceneObject().Name());
+    ASSERT_GE(controls.size(), 2u);
+    std::vector<std::string> forward, backward;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      Press(engine::Key::Tab);
+      forward.push_back(focusedName());
+    }
+    EXPECT_EQ(forward, controls) << "Tab reaches every control once, in order";
+    engine->GetInput().QueueKeyDown(engine::Key::Shift);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      Press(engine::Key::Tab);
+      backward.push_back(focusedName());
+    }
+    engine->GetInput().QueueKeyUp(engine::Key::Shift);
+    std::vector<std::string> expected(controls.rbegin() + 1, controls.rend());
+    expected.push_back(controls.back());  // from the last one back round to it
+    EXPECT_EQ(backward, expected) << "Shift+Tab walks the round backwards";
+    Press(engine::Key::Tab);
+    EXPECT_EQ(focusedName(), controls.front()) << "Tab again goes forward once Shift is let go";
+  }
+}
+
+// The browser's back gesture reaches the game as the platform's back key: it does what Escape does.
+TEST_F(Pause, TheBackGestureOpensThePauseWindowAndGoesBackFromIt) {
+  Press(engine::Key::Back);
+  EXPECT_EQ(Current(), "Pause");
+  EXPECT_EQ(GameTimeOver30Frames(), 0.0);
+  Click("Pause", "Panel/Settings");
+  Press(engine::Key::Back);
+  EXPECT_EQ(Current(), "Pause") << "back one window";
+  Press(engine::Key::Back);
+  EXPECT_EQ(Current(), "Game");
+  EXPECT_NEAR(GameTimeOver30Frames(), 0.5, 1e-4);
+}
+
 TEST_F(Pause, ReturnInTheWinWindowPlaysTheNextLevel) {
   GameSaver::Save().LevelProgress.LevelIndex = 0;  // playing the first level
   for (auto* target : engine->ActiveScene()->FindAll<BaseDamagable>(false)) target->Hit(99999);
@@ -207,14 +255,29 @@ TEST_P(TouchTargets, EveryButtonIsLargeEnoughAndClearOfItsNeighbours) {
       Frames(40);
     }
     ASSERT_EQ(Current(), id);
+    // Each button as far as it shows: a button of a scrolling list is cut to the list's viewport
+    // (one scrolled wholly out of it is left out; one cut is measured only for its distance).
     std::vector<std::pair<std::string, engine::Rect>> rects;
-    for (auto* b : windows.CurrentWindow()->GetSceneObject().GetComponentsInChildren<engine::Button>(false))
-      rects.emplace_back(b->GetSceneObject().Name(), b->GetComponent<engine::RectTransform>()->ScreenRect());
+    std::vector<std::string> cut;
+    for (auto* b : windows.CurrentWindow()->GetSceneObject().GetComponentsInChildren<engine::Button>(false)) {
+      const engine::Rect whole = b->GetComponent<engine::RectTransform>()->ScreenRect();
+      engine::Rect r = whole;
+      for (const auto* o = b->GetSceneObject().Parent(); o; o = o->Parent())
+        if (o->GetComponent<engine::RectMask>()) {
+          const engine::Rect m = o->GetComponent<engine::RectTransform>()->ScreenRect();
+          const float x0 = std::max(r.x, m.x), y0 = std::max(r.y, m.y);
+          r = {x0, y0, std::min(r.XMax(), m.XMax()) - x0, std::min(r.YMax(), m.YMax()) - y0};
+        }
+      if (r.width <= 0 || r.height <= 0) continue;
+      if (!(r == whole)) cut.push_back(b->GetSceneObject().Name());
+      rects.emplace_back(b->GetSceneObject().Name(), r);
+    }
     if (std::string(id) == "Game")
       for (const char* path : {"Cannon Rig/Cannon/FireButton", "Cannon Rig/Cannon/ReloadButton"})
         rects.emplace_back(path, ButtonOnScreen(path));
     ASSERT_FALSE(rects.empty());
     for (const auto& [name, r] : rects) {
+      if (std::find(cut.begin(), cut.end(), name) != cut.end()) continue;
       EXPECT_GE(r.width, min) << name;
       EXPECT_GE(r.height, min) << name;
     }
