@@ -17,6 +17,7 @@
 #include "game/autoplay/Autoplay.h"
 #include "toolkit/services/ComfortSettings.h"
 #include "game/autoplay/RunRecord.h"
+#include "game/replays/LastLevelRun.h"
 #include "game/levels/LevelsContainer.h"
 #include "engine/physics/StateHash.h"
 #include "persistence/GameSaver.h"
@@ -263,7 +264,10 @@ int Run(const Options& opt) {
   engine::StartDisplay(eng, display);
   if (!display.headless) eng.GetModule<engine::AudioSystem>().UseMixer();  // sound card, else SDL's dummy driver
   // Ahead of the interface: it sees the window's input first.
-  if (script || !opt.record.empty()) engine::InputPlayback::Of(eng);
+  engine::InputPlayback::Of(eng);
+  // In ordinary play the game keeps the run of the level being played (its win can be saved as
+  // a replay); a script played or a recording to a file has the input recorder to itself.
+  if (!script && opt.record.empty()) LastLevelRun::Of(eng);
   // A save that cannot be kept (a full or unwritable data folder): the game goes on with the record
   // in memory and says so once; a headless run fails with that line instead.
   static std::string saveProblem;

@@ -46,6 +46,8 @@ std::uint32_t& RunSeed() {
 }
 }  // namespace
 
+std::uint32_t Random::TheRunSeed() { return RunSeed(); }
+
 void Random::SetSeed(std::uint32_t seed) {
   RunSeed() = seed;
   Source().Seed(seed);

@@ -32,6 +32,7 @@ class Random {
   static RandomSource& Source();
   // Seeds the source, and makes `seed` the run's seed that every scene's numbers come from.
   static void SetSeed(std::uint32_t seed);
+  static std::uint32_t TheRunSeed();
   // Called as a scene opens: the numbers start again from the run's seed and the scene's name,
   // so a scene draws the same numbers whatever was played before it.
   static void SeedForScene(const std::string& sceneName);

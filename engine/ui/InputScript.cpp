@@ -402,6 +402,14 @@ void InputPlayback::Record(bool withFrameTimes) {
   if (const Screen* screen = engine_.FindModule<Screen>()) recorded_.screen = std::make_pair(screen->Width(), screen->Height());
 }
 
+void InputPlayback::RecordAnew(bool withFrameTimes) {
+  recorded_ = InputScript{};
+  recordedSeconds_ = 0;
+  counting_ = true;
+  base_ = engine_.GetTime().frameCount;
+  Record(withFrameTimes);
+}
+
 void InputPlayback::RecordTo(const std::filesystem::path& file) {
   auto sink = std::make_unique<Sink>();
   sink->file = file;

@@ -106,6 +106,9 @@ class InputPlayback : public Module {
   // Starts keeping every input event (with the frame's time); Recording() holds them. A
   // recording ends by itself where a replay would refuse it: at the bound of game time.
   void Record(bool withFrameTimes = true);
+  // Drops what was recorded and starts again, frames counted from the next frame (the game
+  // keeps each level's run so). Only while nothing plays and nothing streams to a file.
+  void RecordAnew(bool withFrameTimes = true);
   bool IsRecording() const { return recording_; }
   const InputScript& Recording() const { return recorded_; }
   // While recording: the text goes to `file`.partial as frames end (at most a second behind, so

@@ -48,7 +48,10 @@ engine::InputScript::RunLines RunRecord::StartLines() const {
 }
 
 engine::InputScript::RunLines RunRecord::EndLines() const {
-  return {{"end-frame", std::to_string(endFrame)}, {"end-hash", endHash}};
+  engine::InputScript::RunLines lines = {{"end-frame", std::to_string(endFrame)}, {"end-hash", endHash}};
+  if (stars > 0) lines.emplace_back("stars", std::to_string(stars));
+  if (!date.empty()) lines.emplace_back("date", date);
+  return lines;
 }
 
 std::optional<RunRecord> RunRecord::Of(const engine::InputScript& script, const std::string& source) {
@@ -87,6 +90,11 @@ std::optional<RunRecord> RunRecord::Of(const engine::InputScript& script, const 
     } else if (key == "end-frame") {
       const auto res = std::from_chars(value.data(), value.data() + value.size(), r.endFrame);
       if (res.ec != std::errc() || res.ptr != value.data() + value.size()) throw fail(fmt::format("the end frame '{}' is not a whole number", value));
+    } else if (key == "stars") {
+      if (value.size() != 1 || value[0] < '1' || value[0] > '3') throw fail(fmt::format("its stars '{}' are not 1, 2 or 3", value));
+      r.stars = value[0] - '0';
+    } else if (key == "date") {
+      r.date = value;
     }
   }
   if (r.endHash.empty() != (r.endFrame == 0) || (!r.endHash.empty() && !script.checkHolds))

@@ -11,6 +11,8 @@
 //   ... the frames ...
 //   run end-frame 600                    the frames the run ran
 //   run end-hash 9c1f0e4a2b7d3e11        the state hash after them
+//   run stars 3                          (a level's win kept in the game) the stars it earned
+//   run date 2027-01-02 15:20 UTC        (likewise) when it was won
 //   run check 0123456789abcdef           (written by the engine) a hash of every byte before it
 //
 // A replay plays in a data directory of its own holding the recorded save record and settings,
@@ -35,6 +37,8 @@ struct RunRecord {
   std::string startHash;
   std::uint64_t endFrame = 0;  // 0 with endHash empty: the recording has no end (cut short)
   std::string endHash;
+  int stars = 0;     // 1 to 3 for a won level's run the game kept; 0: not said
+  std::string date;  // when that run was won, as the replays window shows it; empty: not said
 
   bool operator==(const RunRecord&) const = default;
 

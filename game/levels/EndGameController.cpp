@@ -2,6 +2,8 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
+#include "game/levels/LevelStars.h"
+#include "game/replays/LastLevelRun.h"
 #include "persistence/AnalyticsEventSender.h"
 #include "persistence/GameSaver.h"
 
@@ -32,5 +34,9 @@ void EndGameController::OnAllTargetsDied() {
 
 engine::Routine EndGameController::OpenWinWindow() {
   co_await engine::WaitSeconds(_delay);
+  if (auto* run = GetEngine().FindModule<LastLevelRun>()) {
+    const LevelStars* stars = GetEngine().FindObjectOfType<LevelStars>(true);
+    run->LevelWon(stars ? stars->EarnedStars() : 0);
+  }
   if (_windowsController) _windowsController->OpenWindow(_winWindow, true);
 }

@@ -22,6 +22,8 @@ RunRecord Example() {
   r.startHash = "90203788bc838c65";
   r.endFrame = 600;
   r.endHash = "295da3d3fb394dba";
+  r.stars = 2;
+  r.date = "2027-01-02 15:20 UTC";
   return r;
 }
 
@@ -82,6 +84,7 @@ TEST(RunRecord, ADamagedOrForeignSectionIsRefusedWithOneLine) {
       {with("seed", "-3"), "the seed '-3' is not a whole number"},
       {with("start-hash", "xyz"), "the start hash 'xyz' is not 16 hexadecimal digits"},
       {with("end-hash", "0123"), "the end hash '0123' is not 16 hexadecimal digits"},
+      {with("stars", "4"), "its stars '4' are not 1, 2 or 3"},
       {endless, "its text does not match its check line"},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,43 @@
+#include "game/replays/SaveReplayButton.h"
+
+#include "engine/assets/Registry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "game/replays/LastLevelRun.h"
+
+#include <exception>
+
+SALVO_COMPONENT(SaveReplayButton) {
+  t.Base<Brassworks::UserInterfaceManager::AbstractButton>();
+  t.Field("_label", &SaveReplayButton::_label);
+}
+
+namespace {
+constexpr const char* kSave = "Save replay";
+constexpr const char* kSaved = "Replay saved";
+constexpr const char* kFailed = "The replay could not be saved";
+}  // namespace
+
+void SaveReplayButton::OnEnable() {
+  AbstractButton::OnEnable();
+  if (_label) _label->SetText(kSave);
+  // A replay or a script playing keeps no run of the player's: nothing to save then.
+  if (auto* button = GetSceneObject().GetComponent<engine::Button>())
+    button->SetInteractable(GetEngine().FindModule<LastLevelRun>() != nullptr);
+}
+
+void SaveReplayButton::OnButtonClick() {
+  auto* run = GetEngine().FindModule<LastLevelRun>();
+  if (!run || !run->WonRun()) return;  // a replay or a script plays: there is no run of the player's to keep
+  try {
+    const auto file = run->SaveWonRun();
+    engine::Log::Info("The replay was saved as " + file.string());
+    if (_label) _label->SetText(kSaved);
+    if (auto* button = GetSceneObject().GetComponent<engine::Button>()) button->SetInteractable(false);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("The replay could not be saved: ") + e.what());
+    if (_label) _label->SetText(kFailed);
+  }
+}
