@@ -50,16 +50,17 @@ void Stop(const std::string& error) {
 constexpr double kBudget = 1.0 / 60.0;  // the frame rate held where the device can
 
 // The canvas's pixels: its CSS size times the device pixel ratio (which change on rotation,
-// resize and zoom) times the render scale, never more than the screen has; the screen takes
-// the drawable's size before the frame is laid out.
+// resize and zoom), never more than the screen has; the screen takes the drawable's size before
+// the frame is laid out. The scene is drawn at the render scale of that and stretched onto it,
+// the interface at the canvas's own pixels, so its text stays sharp at any scale.
 void FollowCanvas(Loop& loop) {
   double cssW = 0, cssH = 0;
   if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return;
   const double ratio = emscripten_get_device_pixel_ratio();
-  const double scale = loop.scale ? loop.scale->Current().scale : 1.0;
   if (loop.scale) loop.scale->SetPixelRatio(ratio);
-  const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio * scale)));
-  const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio * scale)));
+  const double scale = loop.scale ? loop.scale->Current().scale : 1.0;
+  const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+  const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
   int cw = 0, ch = 0;
   emscripten_get_canvas_element_size("#canvas", &cw, &ch);
   if (cssW > 0 && cssH > 0 && (cw != w || ch != h)) {
@@ -69,15 +70,20 @@ void FollowCanvas(Loop& loop) {
   // The canvas's own size, not SDL's drawable (SDL counts the full pixel ratio).
   engine::Screen& screen = loop.engine->GetModule<engine::Screen>();
   if (cw > 0 && ch > 0 && (cw != screen.Width() || ch != screen.Height())) screen.SetSize(cw, ch);
-  if (cw != loop.drawnW || ch != loop.drawnH) {
-    loop.drawnW = cw;
-    loop.drawnH = ch;
-    EM_ASM({ if (Module.salvoRenderScale) Module.salvoRenderScale($0, $1, $2, $3); }, scale, cw, ch,
-           std::lround(cssW * ratio));
+  engine::RenderSettings& settings = loop.engine->GetModule<engine::RenderSystem>().Settings();
+  if (loop.scale) settings.renderScale = static_cast<float>(scale);
+  int sceneW = 0, sceneH = 0;
+  settings.SceneSize(screen.Width(), screen.Height(), sceneW, sceneH);
+  if (sceneW != loop.drawnW || sceneH != loop.drawnH) {
+    loop.drawnW = sceneW;
+    loop.drawnH = sceneH;
+    EM_ASM({ if (Module.salvoRenderScale) Module.salvoRenderScale($0, $1, $2, $3); }, scale, sceneW, sceneH,
+           screen.Width());
   }
 }
 
-// Judges the frame's period; a new step sets the picture's quality (the size follows next frame).
+// Judges the frame's period; a new step sets the picture's quality (the scene's size follows next
+// frame).
 void JudgeFrame(Loop& loop, double start) {
   const double period = loop.lastStart >= 0 ? (start - loop.lastStart) / 1000.0 : -1;
   loop.lastStart = start;
@@ -91,9 +97,11 @@ void JudgeFrame(Loop& loop, double start) {
   }
   if (loop.display.frameLog && start - loop.loggedAt >= 1000 && rs.MedianPeriod() > 0) {
     loop.loggedAt = start;
-    engine::Log::Info(fmt::format("Render scale {:.2f} ({}x{} pixels, {:.2f} per point), quality {}; frames {:.1f} ms (median)",
-                                  rs.Current().scale, loop.drawnW, loop.drawnH, rs.Current().scale * rs.PixelRatio(),
-                                  rs.Current().quality, rs.MedianPeriod() * 1000));
+    const engine::Screen& screen = loop.engine->GetModule<engine::Screen>();
+    engine::Log::Info(fmt::format("Render scale {:.2f} (scene {}x{} of {}x{} pixels, {:.2f} per point), quality {}; "
+                                  "frames {:.1f} ms (median)",
+                                  rs.Current().scale, loop.drawnW, loop.drawnH, screen.Width(), screen.Height(),
+                                  rs.Current().scale * rs.PixelRatio(), rs.Current().quality, rs.MedianPeriod() * 1000));
   }
 }
 

@@ -448,6 +448,10 @@ int main(int argc, char** argv) {
                  "Picture quality: 3 full (4x multisampling, soft shadows), 2 without multisampling, 1 also hard "
                  "shadows, 0 plain; default: full, and in the window lowered while frames do not fit 60 per second")
       ->check(CLI::Range(0, 3));
+  app.add_option("--render-scale", opt.display.renderScale,
+                 "Draw the scene at this share of the screen's pixels per side (0.1 to 1) and stretch it to the "
+                 "screen; the interface keeps the full size")
+      ->check(CLI::Range(0.1, 1.0));
   app.add_flag("--fps-log", opt.display.frameLog,
                "Log the frame rate, frame times and quality level once a second");
   app.add_option("--height", opt.display.height, "Screen height in pixels")->check(WholeNumberAtLeast(1));

@@ -17,6 +17,7 @@ void StartDisplay(Engine& engine, const DisplayOptions& o) {
   rs.SetScreenshotDirectory(o.screenshotDir.empty() ? Application::PersistentDataPath() : o.screenshotDir);
   if (o.quality >= 0) rs.Settings().SetQualityLevel(o.quality);
   rs.SetAutoQuality(!o.headless && o.quality < 0);
+  rs.Settings().renderScale = o.renderScale;
   rs.SetFrameLog(o.frameLog);
   if (o.headless) {
     if (o.screenshot.empty()) rs.UseNullRenderer();

@@ -20,6 +20,9 @@ struct DisplayOptions {
   // The picture's quality level (0 plain .. RenderSettings::kFullQuality); negative: the full
   // one, and in the window chosen by measured frame time from then on.
   int quality = -1;
+  // The scene's share of the screen's pixels per side (RenderSettings::renderScale); the
+  // interface is drawn at the screen's full size whatever it is.
+  float renderScale = 1.0f;
   bool frameLog = false;  // log the frame rate and frame times once a second
   WindowOptions window;
 };

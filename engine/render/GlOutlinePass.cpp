@@ -39,6 +39,9 @@ void GlRenderer::DrawOutlineMasks(const RenderSystem& rs, const Matrix4& viewPro
     int x0, y0, x1, y1;
   };
   std::vector<Shown> shown;
+  // The rim's width is given in screen pixels; a scene drawn smaller gets it in its own (a
+  // pixel at least, so a thin rim does not vanish).
+  const auto rimOf = [this](const Outline& o) { return std::max(std::min(1.0f, o.Width()), o.Width() * pixelScale_); };
   for (const Outline* o : rs.Outlines()) {
     if (!o->IsShown() || o->Width() <= 0) continue;
     Shown s{o, {}, {}, {}, 0, 0, 0, 0};
@@ -56,7 +59,7 @@ void GlRenderer::DrawOutlineMasks(const RenderSystem& rs, const Matrix4& viewPro
       for (int k = 0; k < 8; ++k)
         box.Add(viewProj, Vector3((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z), width, height);
     }
-    box.Pixels(width, height, o->Width() + 2, s.x0, s.y0, s.x1, s.y1);
+    box.Pixels(width, height, rimOf(*o) + 2, s.x0, s.y0, s.x1, s.y1);
     if (s.x1 <= s.x0 || s.y1 <= s.y0) continue;
     shown.push_back(std::move(s));
   }
@@ -86,7 +89,7 @@ void GlRenderer::DrawOutlineMasks(const RenderSystem& rs, const Matrix4& viewPro
     byMesh.clear();
     for (std::size_t k = first; k < last; ++k) {
       Shown& s = shown[k];
-      const int reach = static_cast<int>(std::ceil(s.outline->Width())) + 1;
+      const int reach = static_cast<int>(std::ceil(rimOf(*s.outline))) + 1;
       cx0 = std::min(cx0, std::max(0, s.x0 - reach));
       cy0 = std::min(cy0, std::max(0, s.y0 - reach));
       cx1 = std::max(cx1, std::min(width, s.x1 + reach));
@@ -102,7 +105,7 @@ void GlRenderer::DrawOutlineMasks(const RenderSystem& rs, const Matrix4& viewPro
       const float ny0 = 2.0f * float(s.y0) / float(height) - 1, ny1 = 2.0f * float(s.y1) / float(height) - 1;
       const float corner[6][2] = {{nx0, ny0}, {nx1, ny0}, {nx1, ny1}, {nx0, ny0}, {nx1, ny1}, {nx0, ny1}};
       for (const auto& q : corner)
-        out.quads.insert(out.quads.end(), {q[0], q[1], c.r, c.g, c.b, c.a, float(channel), s.outline->Width()});
+        out.quads.insert(out.quads.end(), {q[0], q[1], c.r, c.g, c.b, c.a, float(channel), rimOf(*s.outline)});
     }
     glBindFramebuffer(GL_FRAMEBUFFER, masks_[round].fbo);
     glScissor(cx0, cy0, cx1 - cx0, cy1 - cy0);

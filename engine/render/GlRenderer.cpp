@@ -169,6 +169,8 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &lineVbo_);
   glDeleteVertexArrays(1, &lineVao_);
   glDeleteTextures(1, &whiteTex_);
+  if (screenFbo_) glDeleteFramebuffers(1, &screenFbo_);
+  if (screenColor_) glDeleteRenderbuffers(1, &screenColor_);
   if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
   if (outFbo_) glDeleteFramebuffers(1, &outFbo_);
   if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
@@ -341,11 +343,23 @@ void GlRenderer::DrawRuns(const Batch& b, unsigned vbo, const std::vector<Run>& 
   for (const Run& r : runs) DrawBatch(Gpu(DetailMesh(b.mesh, r.detail)), vbo, r.first, r.count, stats);
 }
 
+void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int width, int height,
+                           RenderSystem::FrameStats& stats) {
+  int sceneW = width, sceneH = height;
+  rs.Settings().SceneSize(width, height, sceneW, sceneH);
+  stats.sceneWidth = sceneW;
+  stats.sceneHeight = sceneH;
+  pixelScale_ = float(sceneH) / float(std::max(1, height));
+  upscaled_ = false;
+  DrawView(rs, camera, sceneW, sceneH, stats);
+  if (sceneW != width || sceneH != height) Upscale(sceneW, sceneH, width, height);
+}
+
 // A frame's passes in order: batches brought up to date and culled, the shadow map, the opaque
 // surfaces, decals, lines, see-through surfaces, outlines, the resolve (or edge smoothing), then
 // particles on the resolved picture (the overlay follows, drawn by RenderSystem).
-void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int width, int height,
-                           RenderSystem::FrameStats& stats) {
+void GlRenderer::DrawView(const RenderSystem& rs, const Camera* camera, int width, int height,
+                          RenderSystem::FrameStats& stats) {
   const RenderSettings& set = rs.Settings();
   instancing_ = set.instancing;
   if (details_ != set.detailLevels) culledViewProj_ = Matrix4(0.0f);  // cull again
@@ -433,7 +447,7 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
 Texture GlRenderer::ReadPixels(int width, int height) {
   std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  if (outFbo_) glBindFramebuffer(GL_READ_FRAMEBUFFER, outFbo_);
+  if (outFbo_) glBindFramebuffer(GL_READ_FRAMEBUFFER, ScreenTarget());
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   // GL reads bottom row first; pictures keep the top row first.
   std::vector<std::uint8_t> out(px.size());
@@ -449,7 +463,7 @@ void GlRenderer::Present() {
     // The resolved picture onto the window's surface.
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    if (outFbo_) {
+    if (outFbo_ && !upscaled_) {  // an upscaled scene and the overlay are on the surface already
       glBindFramebuffer(GL_READ_FRAMEBUFFER, outFbo_);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
       glBlitFramebuffer(0, 0, std::min(w, targetW_), std::min(h, targetH_), 0, 0, std::min(w, targetW_),

@@ -42,7 +42,9 @@ class GlRenderer {
   // Size the window's GL surface has now (window mode).
   void DrawableSize(int& width, int& height) const;
 
-  // Draws the scene of `camera` (may be null: only the sky) into a target of width × height.
+  // Draws the scene of `camera` (may be null: only the sky) for a screen of width × height, at
+  // the settings' render scale: a smaller scene is stretched onto the screen's own pixels, where
+  // the overlay is drawn next.
   void DrawScene(const RenderSystem& rs, const Camera* camera, int width, int height, RenderSystem::FrameStats& stats);
   QuadBatch& Quads() { return *quads_; }
   // Resolves the drawn frame (multisampled or not) into the picture screenshots read and the
@@ -147,6 +149,8 @@ class GlRenderer {
   void DrawBatch(GpuMesh& m, unsigned vbo, int first, int count, RenderSystem::FrameStats* stats);
   void DrawRuns(const Batch& b, unsigned vbo, const std::vector<Run>& runs, RenderSystem::FrameStats* stats);
 
+  // The scene's passes into a target of width × height (the scene's own size).
+  void DrawView(const RenderSystem& rs, const Camera* camera, int width, int height, RenderSystem::FrameStats& stats);
   GpuMesh& Gpu(const std::shared_ptr<const Mesh>& mesh);
   void EnsureTarget(int width, int height, int samples, bool smooth);
 
@@ -216,6 +220,15 @@ class GlRenderer {
   bool ParticlesOnScreen(const RenderSystem& rs, const Matrix4& viewProj, int width, int height, int& x0, int& y0,
                          int& x1, int& y1) const;
   int targetW_ = 0, targetH_ = 0, targetSamples_ = -1, maxSamples_ = 1;
+  // A scene drawn smaller than the screen is stretched onto the screen's own pixels: offscreen
+  // screenFbo_, in the window its own surface (no copy left to make when it presents). The
+  // overlay and the read-back use that picture then.
+  void Upscale(int sceneW, int sceneH, int width, int height);
+  unsigned ScreenTarget() const { return !upscaled_ ? outFbo_ : isWindow_ ? 0 : screenFbo_; }
+  unsigned screenFbo_ = 0, screenColor_ = 0;
+  int screenW_ = 0, screenH_ = 0;
+  bool upscaled_ = false;
+  float pixelScale_ = 1;  // scene pixels per screen pixel (sizes given in screen pixels follow it)
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
 

@@ -89,6 +89,23 @@ void GlRenderer::ResolveInto(int width, int height, const DepthBox* depth) {
   resolved_ = true;
 }
 
+void GlRenderer::Upscale(int sceneW, int sceneH, int width, int height) {
+  if (!isWindow_ && (!screenFbo_ || screenW_ != width || screenH_ != height)) {
+    detail::RenderbufferStorage(screenColor_, 1, GL_RGBA8, width, height);
+    detail::BuildFramebuffer(screenFbo_, {{GL_COLOR_ATTACHMENT0, screenColor_, false}},
+                             fmt::format("Screen framebuffer of {}x{}", width, height));
+    screenW_ = width;
+    screenH_ = height;
+  }
+  upscaled_ = true;
+  const unsigned screen = ScreenTarget();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, outFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen);
+  glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, screen);
+  glViewport(0, 0, width, height);
+}
+
 void GlRenderer::Resolve(int width, int height) {
   if (!outFbo_) return;
   if (resolved_) return;  // particles and the overlay were drawn on the resolved picture

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <thread>
 
@@ -58,6 +59,12 @@ Key MapKey(SDL_Keycode k) {
   }
 }
 }  // namespace
+
+void RenderSettings::SceneSize(int width, int height, int& sceneWidth, int& sceneHeight) const {
+  const double scale = renderScale > 0 && renderScale <= 1 ? renderScale : 1.0;  // NaN fails both
+  sceneWidth = std::clamp(static_cast<int>(std::lround(width * scale)), 1, std::max(1, width));
+  sceneHeight = std::clamp(static_cast<int>(std::lround(height * scale)), 1, std::max(1, height));
+}
 
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine) { engine_.GetModule<Screen>(); }
 

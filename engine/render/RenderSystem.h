@@ -82,6 +82,13 @@ struct RenderSettings {
   // Finish every pass before the next starts and keep its time in FrameStats::passes. The passes
   // then no longer overlap the processor's own work, so a frame takes longer: for measuring only.
   bool timePasses = false;
+  // The scene's share of the screen's pixels per side, 0 < renderScale <= 1: below 1 the scene
+  // is drawn smaller and stretched (filtered) onto the screen, and the interface is drawn on top
+  // at the screen's own size, so its text stays sharp while the scene costs fewer pixels.
+  float renderScale = 1.0f;
+  // The scene's pixels for a screen of width x height at renderScale (at least 1 x 1, never
+  // more than the screen; a scale that is not a number in (0, 1] is taken as 1).
+  void SceneSize(int width, int height, int& sceneWidth, int& sceneHeight) const;
   Color FogColor() const { return fog.matchSky ? skyColor : fog.color; }
   void SetQuality(bool on) { SetQualityLevel(on ? kFullQuality : 0); }
   // Levels of finish, from the plain picture (0) to the full one (kFullQuality), for machines
@@ -161,6 +168,7 @@ class RenderSystem : public Module {
     int batchBuilds = 0;  // times the batches were built since the renderer started
     int triangles = 0;  // triangles sent to the driver for meshes in all passes (shadow map, scene, outlines)
     double drawSeconds = 0;  // time spent in the last OnRender
+    int sceneWidth = 0, sceneHeight = 0;  // the pixels the scene was drawn at (RenderSettings::renderScale)
     // Seconds per pass, with Settings().timePasses (else all 0): its time on the clock, the
     // main thread's processor time in it (the driver's vertex work and set-up run there) and
     // the processor time of all threads (the rasteriser's too). `prepare` is the work before

@@ -379,6 +379,40 @@ TEST_F(RenderPicture, OutlineDrawsARimWhileEnabled) {
   EXPECT_GT(rimAt(pic, edge, -2, 0).g, 0.9f);
 }
 
+// Below a render scale of 1 the scene is drawn at that share of the screen's pixels per side and
+// stretched onto the screen: the picture keeps the screen's size, stepped edges come out soft,
+// and an outline's rim keeps its width in screen pixels.
+TEST_F(RenderPicture, ASceneAtALowerRenderScaleIsStretchedOntoTheScreen) {
+  rs().Settings().SetQualityLevel(0);  // stepped edges: an in-between value can only come from the stretch
+  rs().Settings().skyColor = Color(0, 0, 0);
+  SceneObject& target = Make("Target");
+  target.GetTransform().SetPosition({0, 0, 10});
+  target.GetTransform().SetLocalScale({3, 3, 3});
+  target.AddComponent<MeshRenderer>(Mesh::Box(), Color(0.2f, 0.2f, 0.8f)).SetUnlit(true);
+  target.AddComponent<Outline>(Color(1, 1, 0), 4);
+  const Vector3 edge = camera->WorldToScreenPoint({-1.5f, 0, 8.5f});  // the front face's left edge
+  struct Case {
+    float scale;
+    int sceneWidth;
+    int rim = 0, soft = 0;
+  } cases[] = {{1.0f, 200}, {0.5f, 100}};
+  for (Case& c : cases) {
+    rs().Settings().renderScale = c.scale;
+    const Texture pic = rs().Capture();
+    ASSERT_EQ(pic.Width(), 200);
+    ASSERT_EQ(pic.Height(), 200);
+    EXPECT_EQ(rs().LastFrameStats().sceneWidth, c.sceneWidth);
+    EXPECT_EQ(rs().LastFrameStats().sceneHeight, c.sceneWidth);
+    for (int x = static_cast<int>(edge.x) - 1; x > 0 && At(pic, {float(x), edge.y, 0}).g > 0.5f; --x) ++c.rim;
+    const int row = pic.Height() - 1 - static_cast<int>(edge.y);
+    c.soft = Between(pic, row, 0, 200, 0, Brightness(Color(0.2f, 0.2f, 0.8f)));
+  }
+  EXPECT_EQ(cases[0].soft, 0) << "quality 0 at full size: stepped edges";
+  EXPECT_GE(cases[1].soft, 2) << "stretched: in-between values at the box's edges";
+  EXPECT_GE(cases[0].rim, 3);
+  EXPECT_NEAR(cases[1].rim, cases[0].rim, 1) << "the rim is as wide on screen at half the scene's pixels";
+}
+
 // Vertex colours tint the renderer's colour; lines turn corners with round joins.
 TEST_F(RenderPicture, VertexColoursAndRoundJoins) {
   std::vector<MeshVertex> v(4);
