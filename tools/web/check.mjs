@@ -658,10 +658,10 @@ async function renderScaleCheck(browser, url) {
   const last = logged[logged.length - 1] || '';
   const periods = logged.map((l) => Number((/frames (?:took )?([\d.]+) ms/.exec(l) || [])[1])).filter((x) => x > 0);
   check('the render scale is chosen from the frame time and reported (--fps-log)',
-    logged.length > 0 && s.canvas === s.width && s.width <= Math.round(s.css * s.dpr) &&
+    logged.length > 0 && s.canvas === Math.round(s.css * s.dpr) && Math.abs(s.width - s.canvas * s.scale) <= 1 &&
     (s.scale < 1 || periods.every((p) => p <= 1000 / 60 * 1.05)),
-    `${last.replace(/^\[info\] /, '')}; ${rate.fps.toFixed(1)} frames per second at ${s.width}×${s.height} ` +
-    `of ${Math.round(s.css * s.dpr)} wide`);
+    `${last.replace(/^\[info\] /, '')}; ${rate.fps.toFixed(1)} frames per second, the scene at ${s.width}×${s.height} ` +
+    `on a canvas ${s.canvas} wide`);
   await shot(page, 'render-scale.png');
   await context.close();
 }
@@ -723,12 +723,15 @@ async function main() {
       return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height, dpr: devicePixelRatio,
                scale: window.salvo.renderScale };
     });
-    const scaled = (css) => Math.round(css * canvas.dpr * canvas.scale.scale);
-    check('the canvas fills the portrait screen at the device pixel ratio times the render scale',
+    // The canvas (and the interface on it) keeps the device's pixels; the scene is drawn at the
+    // render scale of them and stretched.
+    check('the canvas fills the portrait screen at the device pixel ratio, the scene drawn at the render scale of it',
       canvas.cssWidth === phone.viewport.width && canvas.cssHeight === phone.viewport.height &&
-      canvas.scale.scale <= 1 && canvas.width === scaled(canvas.cssWidth) && canvas.height === scaled(canvas.cssHeight),
-      `${canvas.width}×${canvas.height} pixels for ${canvas.cssWidth}×${canvas.cssHeight} CSS at ${canvas.dpr} ` +
-      `× render scale ${canvas.scale.scale.toFixed(2)}`);
+      canvas.width === Math.round(canvas.cssWidth * canvas.dpr) && canvas.height === Math.round(canvas.cssHeight * canvas.dpr) &&
+      canvas.scale.scale <= 1 && Math.abs(canvas.scale.width - canvas.width * canvas.scale.scale) <= 1 &&
+      Math.abs(canvas.scale.height - canvas.height * canvas.scale.scale) <= 1,
+      `${canvas.width}×${canvas.height} pixels for ${canvas.cssWidth}×${canvas.cssHeight} CSS at ${canvas.dpr}; ` +
+      `the scene ${canvas.scale.width}×${canvas.scale.height} (render scale ${canvas.scale.scale.toFixed(2)})`);
 
     await page.waitForTimeout(1500);  // let the scene settle
     const before = await page.locator('#canvas').screenshot();
@@ -740,19 +743,15 @@ async function main() {
     // Two thumbs at once: each finger reaches the event system as its own pointer, at its place
     // in screen pixels (y up), through the browser's touch events.
     const cdp = await context.newCDPSession(page);
-    // The screen's pixels per CSS pixel follow the render scale, which may step while a finger
-    // is down: a pointer is where it should be at the scale of its press or the current one.
+    // The screen keeps the device's pixels whatever the render scale: k of them per CSS pixel.
     const cssH = canvas.cssHeight;
     const thumbs = [{ x: 90, y: cssH - 80, id: 1 }, { x: 270, y: cssH - 80, id: 2 }];
     const soundBefore = firstAudio;
-    const ratios = new Set();
-    const ratioNow = async () => ratios.add(await page.evaluate(() => window.salvo.renderScale.width) / canvas.cssWidth);
-    await ratioNow();
+    const k = canvas.width / canvas.cssWidth;
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: thumbs });
     await page.waitForTimeout(300);
     const held = await page.evaluate(() => window.salvo.pointers);
-    await ratioNow();
-    const near = (p, t) => [...ratios].some((k) => Math.abs(p.x - t.x * k) <= 2 && Math.abs(p.y - (cssH - t.y) * k) <= 2);
+    const near = (p, t) => Math.abs(p.x - t.x * k) <= 2 && Math.abs(p.y - (cssH - t.y) * k) <= 2;
     check('two fingers at once arrive as two pointers of their own',
       held.length === 2 && held[0].id !== held[1].id && held.every((p) => p.id !== 0) &&
       thumbs.every((t) => held.some((p) => near(p, t))),
@@ -763,7 +762,6 @@ async function main() {
         touchPoints: thumbs.map((t, k) => ({ ...t, y: t.y + (slid[k].y - t.y) * i / 4 })) });
     await page.waitForTimeout(300);
     const moved2 = await page.evaluate(() => window.salvo.pointers);
-    await ratioNow();
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await page.waitForTimeout(300);
     const released = await page.evaluate(() => window.salvo.pointers);
@@ -831,7 +829,7 @@ async function main() {
     });
     check('a landscape page shows the game letterboxed in portrait shape',
       Math.abs(wide.cssWidth / wide.cssHeight - 9 / 16) < 0.02 && wide.cssHeight === pw &&
-      Math.abs(wide.left - (ph - wide.cssWidth) / 2) < 1 && wide.height === Math.round(pw * canvas.dpr * wide.scale),
+      Math.abs(wide.left - (ph - wide.cssWidth) / 2) < 1 && wide.height === Math.round(pw * canvas.dpr),
       `${wide.cssWidth.toFixed(0)}×${wide.cssHeight} CSS in the middle, ${wide.width}×${wide.height} pixels ` +
       `(render scale ${wide.scale.toFixed(2)})`);
     fs.writeFileSync(path.join(out, 'landscape.png'), await page.screenshot());
