@@ -87,8 +87,9 @@ const char* SceneName(int scene) {
 
 constexpr int kFreed = 300;
 
-// A scene ready to draw; Level12 is opened as the game opens it.
-std::unique_ptr<Engine> Open(int sceneKind, int width, int height, int quality) {
+// A scene ready to draw; Level12 is opened as the game opens it. `scale`: the render scale (the
+// scene's share of the screen's pixels per side; the interface keeps the full size).
+std::unique_ptr<Engine> Open(int sceneKind, int width, int height, int quality, float scale = 1) {
   auto eng = std::make_unique<Engine>();
   eng->UseFixedFrameTime(1.0f / 60.0f);
   eng->GetModule<Screen>().SetSize(width, height);
@@ -124,6 +125,7 @@ std::unique_ptr<Engine> Open(int sceneKind, int width, int height, int quality) 
     eng->RunFrames(1);
   }
   rs.Settings().SetQualityLevel(quality);  // after the scene's own settings
+  rs.Settings().renderScale = scale;
   eng->RunFrames(2);
   g_gpu = rs.GpuName();
   return eng;
@@ -137,8 +139,9 @@ void RenderFrames(benchmark::State& state) {
   const int sceneKind = static_cast<int>(state.range(0));
   const int width = static_cast<int>(state.range(1)), height = static_cast<int>(state.range(2));
   const int quality = static_cast<int>(state.range(3));
+  const float scale = state.range(4) > 0 ? float(state.range(4)) / 100.0f : 1.0f;
   const bool fresh = sceneKind == 3 || sceneKind == 4;
-  std::unique_ptr<Engine> eng = fresh ? nullptr : Open(sceneKind, width, height, quality);
+  std::unique_ptr<Engine> eng = fresh ? nullptr : Open(sceneKind, width, height, quality, scale);
 
   double total = 0, draw = 0, cpu = 0, mainCpu = 0;
   std::int64_t frames = 0;
@@ -147,7 +150,7 @@ void RenderFrames(benchmark::State& state) {
     if (fresh) {
       state.PauseTiming();
       eng.reset();
-      eng = Open(sceneKind, width, height, quality);
+      eng = Open(sceneKind, width, height, quality, scale);
       state.ResumeTiming();
     }
     RenderSystem& rs = eng->GetModule<RenderSystem>();
@@ -185,19 +188,19 @@ void RenderFrames(benchmark::State& state) {
   state.counters["meshes_drawn"] = instances;
   state.counters["shadow_casters"] = casters;
   state.counters["triangles"] = triangles;
-  g_results[{sceneKind, width, height, quality}] = r;
+  if (scale == 1) g_results[{sceneKind, width, height, quality}] = r;
 }
 
 // Where the drawing goes: every pass finished and timed on its own.
-void PrintPasses(int sceneKind, int quality) {
-  std::unique_ptr<Engine> eng = Open(sceneKind, 540, 960, quality);
+void PrintPasses(int sceneKind, int quality, int width = 540, int height = 960, float scale = 1) {
+  std::unique_ptr<Engine> eng = Open(sceneKind, width, height, quality, scale);
   RenderSystem& rs = eng->GetModule<RenderSystem>();
   rs.Settings().timePasses = true;
   using PassTime = RenderSystem::FrameStats::PassTime;
   RenderSystem::FrameStats::Passes sum;
   constexpr std::size_t kPasses = sizeof(sum) / sizeof(PassTime);
   const char* names[kPasses] = {"prepare", "shadow map", "opaque", "decals", "lines", "see-through",
-                                "outlines", "resolve", "particles", "overlay", "read-back", "present"};
+                                "outlines", "resolve", "particles", "upscale", "overlay", "read-back", "present"};
   double drawn = 0;
   const int n = 30;
   for (int i = 0; i < n; ++i) {
@@ -218,9 +221,12 @@ void PrintPasses(int sceneKind, int quality) {
       line += std::string(line.empty() ? "" : ", ") + names[k] + " " + std::to_string(p[k].wall * 1000 / n).substr(0, 5) + " (" +
               std::to_string(p[k].main * 1000 / n).substr(0, 5) + ", " +
               std::to_string(p[k].work * 1000 / n).substr(0, 5) + ")";
-  std::printf("%s, 540x960, quality %d, passes timed one by one, ms per frame on the clock (processor time of "
+  char scaled[40] = "";
+  if (scale < 1) std::snprintf(scaled, sizeof scaled, " at render scale %.2f", scale);
+  std::printf("%s, %dx%d%s, quality %d, passes timed one by one, ms per frame on the clock (processor time of "
               "the main thread, of all threads): %s; all %.2f\n",
-              SceneName(sceneKind), quality, line.c_str(), drawn * 1000 / n);
+              SceneName(sceneKind), width, height, scaled, quality, line.c_str(),
+              drawn * 1000 / n);
 }
 
 // SALVO_BENCH_SHOTS=DIR: the pictures the benchmark draws, to compare one build with another.
@@ -322,14 +328,15 @@ void PrintPeakMemory(const char* self) {
 }  // namespace
 
 BENCHMARK(RenderFrames)
-    ->ArgNames({"scene", "w", "h", "quality"})
+    ->ArgNames({"scene", "w", "h", "quality", "scale"})
     ->Apply([](benchmark::internal::Benchmark* b) {
       for (int scene : {3, 4})
-        for (int quality = RenderSettings::kFullQuality; quality >= 0; --quality) b->Args({scene, 540, 960, quality});
+        for (int quality = RenderSettings::kFullQuality; quality >= 0; --quality)
+          b->Args({scene, 540, 960, quality, 100});
       for (int scene : {0, 1})
         for (auto [w, h] : {std::pair{540, 960}, std::pair{1280, 720}})
-          for (int quality : {RenderSettings::kFullQuality, 0}) b->Args({scene, w, h, quality});
-      for (int quality : {RenderSettings::kFullQuality, 0}) b->Args({2, 540, 960, quality});
+          for (int quality : {RenderSettings::kFullQuality, 0}) b->Args({scene, w, h, quality, 100});
+      for (int quality : {RenderSettings::kFullQuality, 0}) b->Args({2, 540, 960, quality, 100});
     })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()  // the rasteriser's threads do the work: the main thread's time says little
@@ -343,6 +350,27 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench_support::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  // What a sharp interface costs at a low render scale: Level12 intact, its scene at 540 x 960
+  // either way, the interface drawn at 1080 x 1920 on the stretched scene or at 540 x 960 with
+  // it (what stretching the whole picture would give), in turns.
+  const bool scaled = !std::getenv("SALVO_BENCH_NO_SCALE");
+  if (scaled) {
+    for (int q : {RenderSettings::kFullQuality, 0}) {
+      const std::string tag = q ? "q3" : "q0";
+      benchmark::RegisterBenchmark(("interface/full-size/" + tag).c_str(), RenderFrames)
+          ->Args({3, 1080, 1920, q, 50})
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->MinTime(0.5);
+      benchmark::RegisterBenchmark(("interface/half-size/" + tag).c_str(), RenderFrames)
+          ->Args({3, 540, 960, q, 100})
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->MinTime(0.5);
+    }
+    bench_support::RunInterleaved(reporter, {"interface/full-size/q3", "interface/half-size/q3",
+                                             "interface/full-size/q0", "interface/half-size/q0"}, 5);
+  }
   // The anchor's scene, ours and raw in turns.
   const char* raw = std::getenv("SALVO_RAW_ANCHOR");
   if (raw && !std::getenv("SALVO_BENCH_NO_ANCHOR")) {
@@ -386,6 +414,13 @@ int main(int argc, char** argv) {
       std::printf("Level12 intact draw calls %d\n", r.drawCalls);
       break;
     }
+  if (scaled)
+    for (const std::string q : {"q3", "q0"}) {
+      const std::string label =
+          "Level12 intact, scene at 540x960: frame time with the interface at 1080x1920 (render scale 0.5) / at "
+          "540x960, " + q;
+      reporter.PrintRatio(label.c_str(), "interface/full-size/" + q, "interface/half-size/" + q);
+    }
   if (raw && !std::getenv("SALVO_BENCH_NO_ANCHOR")) {
     // Frames per second, ours over raw: the raw program's frame time over ours.
     reporter.PrintRatio("anchor scene, full finish, ours / raw", "anchor/raw/full", "anchor/ours/full");
@@ -397,6 +432,9 @@ int main(int argc, char** argv) {
   if (const char* dir = std::getenv("SALVO_BENCH_SHOTS")) SavePictures(dir);
   if (!std::getenv("SALVO_BENCH_NO_PASSES"))
     for (int scene : {3, 4, 0})
-      for (int quality : {RenderSettings::kFullQuality, 0}) PrintPasses(scene, quality);
+      for (int quality : {RenderSettings::kFullQuality, 0}) {
+        PrintPasses(scene, quality);
+        if (scene == 3 && scaled) PrintPasses(scene, quality, 1080, 1920, 0.5f);
+      }
   return 0;
 }

@@ -90,6 +90,9 @@ GlRenderer::GlRenderer(bool window, const WindowOptions& options, int width, int
   smoothProgram_ = detail::CompileProgram("edge smoothing", shaders::kSmoothVertex, shaders::kSmoothFragment);
   smoothTexU_ = U(smoothProgram_, "uTex");
   smoothTexelU_ = U(smoothProgram_, "uTexel");
+  stretchProgram_ = detail::CompileProgram("stretch", shaders::kSmoothVertex, shaders::kStretchFragment);
+  stretchTexU_ = U(stretchProgram_, "uTex");
+  stretchScaleU_ = U(stretchProgram_, "uScale");
   glGenVertexArrays(1, &smoothVao_);
   glGenVertexArrays(1, &rimVao_);
   glGenBuffers(1, &rimVbo_);
@@ -145,6 +148,7 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(rimProgram_);
   glDeleteVertexArrays(1, &rimVao_);
   glDeleteProgram(smoothProgram_);
+  glDeleteProgram(stretchProgram_);
   glDeleteVertexArrays(1, &smoothVao_);
   if (edgeFbo_) glDeleteFramebuffers(1, &edgeFbo_);
   if (edgeTex_) glDeleteTextures(1, &edgeTex_);
@@ -175,7 +179,7 @@ GlRenderer::~GlRenderer() {
   if (outFbo_) glDeleteFramebuffers(1, &outFbo_);
   if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
   if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
-  if (outColor_) glDeleteRenderbuffers(1, &outColor_);
+  if (outColor_) glDeleteTextures(1, &outColor_);
   if (outDepth_) glDeleteRenderbuffers(1, &outDepth_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
@@ -353,6 +357,7 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   upscaled_ = false;
   DrawView(rs, camera, sceneW, sceneH, stats);
   if (sceneW != width || sceneH != height) Upscale(sceneW, sceneH, width, height);
+  EndPass(stats.passes.upscale);
 }
 
 // A frame's passes in order: batches brought up to date and culled, the shadow map, the opaque

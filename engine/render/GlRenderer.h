@@ -225,7 +225,8 @@ class GlRenderer {
   // overlay and the read-back use that picture then.
   void Upscale(int sceneW, int sceneH, int width, int height);
   unsigned ScreenTarget() const { return !upscaled_ ? outFbo_ : isWindow_ ? 0 : screenFbo_; }
-  unsigned screenFbo_ = 0, screenColor_ = 0;
+  unsigned screenFbo_ = 0, screenColor_ = 0, stretchProgram_ = 0;
+  int stretchTexU_ = -1, stretchScaleU_ = -1;
   int screenW_ = 0, screenH_ = 0;
   bool upscaled_ = false;
   float pixelScale_ = 1;  // scene pixels per screen pixel (sizes given in screen pixels follow it)

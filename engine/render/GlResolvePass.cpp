@@ -31,10 +31,11 @@ void GlRenderer::EnsureTarget(int width, int height, int samples, bool smooth) {
                                {{GL_COLOR_ATTACHMENT0, sceneColor_, false}, {GL_DEPTH_STENCIL_ATTACHMENT, sceneDepth_, false}},
                                fmt::format("Scene framebuffer of {}x{} with {} samples", width, height, samples));
     }
-    detail::RenderbufferStorage(outColor_, 1, GL_RGBA8, width, height);
+    // A texture, so that a scene smaller than the screen can be stretched onto it by a filtered read.
+    detail::TextureStorage(outColor_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height, GL_LINEAR, true);
     detail::RenderbufferStorage(outDepth_, 1, GL_DEPTH24_STENCIL8, width, height);
     detail::BuildFramebuffer(outFbo_,
-                             {{GL_COLOR_ATTACHMENT0, outColor_, false}, {GL_DEPTH_STENCIL_ATTACHMENT, outDepth_, false}},
+                             {{GL_COLOR_ATTACHMENT0, outColor_, true}, {GL_DEPTH_STENCIL_ATTACHMENT, outDepth_, false}},
                              fmt::format("Picture framebuffer of {}x{}", width, height));
     targetW_ = width;
     targetH_ = height;
@@ -98,12 +99,29 @@ void GlRenderer::Upscale(int sceneW, int sceneH, int width, int height) {
     screenH_ = height;
   }
   upscaled_ = true;
-  const unsigned screen = ScreenTarget();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, outFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen);
-  glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, screen);
+  // One filtered read per screen pixel, drawn (the rasteriser's threads share it) rather than
+  // blitted.
+  glBindFramebuffer(GL_FRAMEBUFFER, ScreenTarget());
   glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glUseProgram(stretchProgram_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, outColor_);
+  glUniform1i(stretchTexU_, 0);
+  glUniform2f(stretchScaleU_, 1.0f / float(width), 1.0f / float(height));
+  glBindVertexArray(smoothVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  (void)sceneW;
+  (void)sceneH;
 }
 
 void GlRenderer::Resolve(int width, int height) {

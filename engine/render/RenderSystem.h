@@ -177,8 +177,8 @@ class RenderSystem : public Module {
       double wall = 0, main = 0, work = 0;
     };
     struct Passes {
-      PassTime prepare, shadow, opaque, decals, lines, seeThrough, outlines, resolve, particles, overlay, readBack,
-          present;
+      PassTime prepare, shadow, opaque, decals, lines, seeThrough, outlines, resolve, particles, upscale, overlay,
+          readBack, present;
     } passes;
   };
   const FrameStats& LastFrameStats() const { return stats_; }

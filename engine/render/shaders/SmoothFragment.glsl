@@ -1,4 +1,7 @@
 #version 300 es
+// Edge smoothing without multisampling: where the picture's brightness changes sharply, a
+// blend of a few samples along the edge's direction (the well-known fast approximate filter,
+// its lightest form: five plain reads find the edge, four filtered reads along it).
 precision highp float;
 uniform sampler2D uTex;
 uniform vec2 uTexel;
