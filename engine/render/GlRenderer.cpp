@@ -356,7 +356,7 @@ void GlRenderer::DrawScene(const RenderSystem& rs, const Camera* camera, int wid
   pixelScale_ = float(sceneH) / float(std::max(1, height));
   upscaled_ = false;
   DrawView(rs, camera, sceneW, sceneH, stats);
-  if (sceneW != width || sceneH != height) Upscale(sceneW, sceneH, width, height);
+  if (sceneW != width || sceneH != height) Upscale(width, height);
   EndPass(stats.passes.upscale);
 }
 

@@ -223,7 +223,11 @@ class GlRenderer {
   // A scene drawn smaller than the screen is stretched onto the screen's own pixels: offscreen
   // screenFbo_, in the window its own surface (no copy left to make when it presents). The
   // overlay and the read-back use that picture then.
-  void Upscale(int sceneW, int sceneH, int width, int height);
+  void Upscale(int width, int height);
+  // Writes every pixel of `fbo`'s width × height from `texture` with `program` (a triangle over
+  // the target, SmoothVertex): the texture at unit 0 in `texU`, one pixel's share of the target
+  // (1 / its size) in `perPixelU`.
+  void FillFrom(unsigned fbo, unsigned texture, unsigned program, int texU, int perPixelU, int width, int height);
   unsigned ScreenTarget() const { return !upscaled_ ? outFbo_ : isWindow_ ? 0 : screenFbo_; }
   unsigned screenFbo_ = 0, screenColor_ = 0, stretchProgram_ = 0;
   int stretchTexU_ = -1, stretchScaleU_ = -1;

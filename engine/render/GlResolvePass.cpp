@@ -58,25 +58,7 @@ void GlRenderer::EnsureTarget(int width, int height, int samples, bool smooth) {
 void GlRenderer::ResolveInto(int width, int height, const DepthBox* depth) {
   if (drawFbo_ == edgeFbo_ && edgeFbo_) {
     // The smoothing pass writes the picture; the depth is already the picture's own.
-    glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glUseProgram(smoothProgram_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, edgeTex_);
-    glUniform1i(smoothTexU_, 0);
-    glUniform2f(smoothTexelU_, 1.0f / float(width), 1.0f / float(height));
-    glBindVertexArray(smoothVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
+    FillFrom(outFbo_, edgeTex_, smoothProgram_, smoothTexU_, smoothTexelU_, width, height);
   } else if (drawFbo_ != outFbo_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo_);
@@ -90,7 +72,7 @@ void GlRenderer::ResolveInto(int width, int height, const DepthBox* depth) {
   resolved_ = true;
 }
 
-void GlRenderer::Upscale(int sceneW, int sceneH, int width, int height) {
+void GlRenderer::Upscale(int width, int height) {
   if (!isWindow_ && (!screenFbo_ || screenW_ != width || screenH_ != height)) {
     detail::RenderbufferStorage(screenColor_, 1, GL_RGBA8, width, height);
     detail::BuildFramebuffer(screenFbo_, {{GL_COLOR_ATTACHMENT0, screenColor_, false}},
@@ -101,7 +83,12 @@ void GlRenderer::Upscale(int sceneW, int sceneH, int width, int height) {
   upscaled_ = true;
   // One filtered read per screen pixel, drawn (the rasteriser's threads share it) rather than
   // blitted.
-  glBindFramebuffer(GL_FRAMEBUFFER, ScreenTarget());
+  FillFrom(ScreenTarget(), outColor_, stretchProgram_, stretchTexU_, stretchScaleU_, width, height);
+}
+
+void GlRenderer::FillFrom(unsigned fbo, unsigned texture, unsigned program, int texU, int perPixelU, int width,
+                          int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -109,19 +96,17 @@ void GlRenderer::Upscale(int sceneW, int sceneH, int width, int height) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_STENCIL_TEST);
-  glUseProgram(stretchProgram_);
+  glUseProgram(program);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, outColor_);
-  glUniform1i(stretchTexU_, 0);
-  glUniform2f(stretchScaleU_, 1.0f / float(width), 1.0f / float(height));
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform1i(texU, 0);
+  glUniform2f(perPixelU, 1.0f / float(width), 1.0f / float(height));
   glBindVertexArray(smoothVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
-  (void)sceneW;
-  (void)sceneH;
 }
 
 void GlRenderer::Resolve(int width, int height) {
