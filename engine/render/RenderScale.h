@@ -4,8 +4,9 @@
 // full screen at full quality down to a floor, each a share of the screen's pixels per side and
 // a quality level. The picture's sharpness goes first where it shows least: multisampling off at
 // the full size, then the size down to two pixels per point, then the remaining quality levels,
-// then the size down to the floor of 1.5 pixels per point (the interface text stays crisp there)
-// but never below one. Never above the screen.
+// then the size down to the floor of 1.5 pixels per point but never below one. Never above the
+// screen. The step sizes the scene only: the interface is drawn at the screen's full size
+// (RenderSettings::renderScale).
 //
 // Frames are judged a second at a time by their median period (in a browser the drawing runs in
 // another process: the period is what can be measured): over the budget by more than 5 % the
