@@ -1,6 +1,7 @@
 // The window's event pump, run on SDL's offscreen video driver (no display needed).
 #include "engine/core/Input.h"
 #include "engine/render/Display.h"
+#include "engine/render/QuadBatch.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
@@ -82,4 +83,32 @@ TEST_F(WindowMode, ResizeReachesTheScreenAndClosingEndsTheLoop) {
   const int ran = RunDisplayFrames(*engine, -1, o);  // until the window closes
   EXPECT_EQ(ran, 1);
   EXPECT_TRUE(engine->QuitRequested());
+}
+
+// Below render scale 1 the window's own surface takes the stretched scene and then the overlay at
+// its full size, and a picture of the window is read from there: an overlay quad's edges stay
+// where they are, as sharp as at full scale.
+TEST_F(WindowMode, AtALowerRenderScaleTheOverlayIsDrawnOnTheWindowsOwnPixels) {
+  auto& rs = engine->GetModule<RenderSystem>();
+  rs.Settings().SetQualityLevel(0);
+  rs.onOverlay.Add([](QuadBatch& q) { q.Draw(Rect(11, 11, 41, 23), Color(1, 0, 0, 1)); });
+  rs.Settings().renderScale = 1;
+  const Texture full = rs.Capture();
+  rs.Settings().renderScale = 0.5f;
+  const Texture half = rs.Capture();
+  EXPECT_EQ(rs.LastFrameStats().sceneWidth, 270);
+  ASSERT_EQ(half.Width(), full.Width());
+  ASSERT_EQ(half.Height(), full.Height());
+  auto red = [](const Texture& t, int x, int yUp) {
+    const Color c = t.GetPixel(x, t.Height() - 1 - yUp);
+    return c.r > 0.95f && c.g < 0.05f && c.b < 0.05f;
+  };
+  int inside = 0, differ = 0;
+  for (int y = 6; y < 40; ++y)
+    for (int x = 6; x < 58; ++x) {
+      inside += red(full, x, y);
+      differ += red(full, x, y) != red(half, x, y);
+    }
+  EXPECT_EQ(inside, 41 * 23);
+  EXPECT_EQ(differ, 0);
 }
