@@ -544,16 +544,25 @@ void PhysicsWorld::EndEntering() {
   // Ties keep the order of entering, so the same bodies always make the same tree.
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  btDbvtNode* built = BuildTree(ordered, 0, ordered.size());
+  // Held bodies never pair with each other: they make a subtree of their own that is never
+  // searched against itself.
+  const auto firstFree = std::stable_partition(ordered.begin(), ordered.end(), [](const auto& leaf) {
+    return (static_cast<const btDbvtProxy*>(leaf.second->data)->m_collisionFilterGroup & detail::kHeldGroups) != 0;
+  });
+  const std::size_t held = static_cast<std::size_t>(firstFree - ordered.begin());
+  btDbvtNode* heldTree = held ? BuildTree(ordered, 0, held) : nullptr;
+  btDbvtNode* freeTree = held < ordered.size() ? BuildTree(ordered, held, ordered.size()) : nullptr;
+  btDbvtNode* built = heldTree && freeTree ? JoinNodes(heldTree, freeTree) : (heldTree ? heldTree : freeTree);
   btDbvtNode* aside = tree.m_root;
   tree.m_root = aside ? JoinNodes(aside, built) : built;
   tree.m_leaves += static_cast<int>(leaves.size());
   leaves.clear();
 
   PairFinder finder;
-  tree.collideTTpersistentStack(built, built, finder);
-  if (aside) tree.collideTTpersistentStack(aside, built, finder);
   btDbvt& fixed = broadphase.m_sets[1];
+  if (freeTree) tree.collideTTpersistentStack(freeTree, freeTree, finder);
+  if (freeTree && heldTree) tree.collideTTpersistentStack(freeTree, heldTree, finder);
+  if (aside) tree.collideTTpersistentStack(aside, built, finder);
   if (fixed.m_root) fixed.collideTTpersistentStack(fixed.m_root, built, finder);
   std::sort(finder.found.begin(), finder.found.end(), [](const auto& a, const auto& b) {
     return a.second->m_uniqueId != b.second->m_uniqueId ? a.second->m_uniqueId < b.second->m_uniqueId

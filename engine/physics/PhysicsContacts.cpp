@@ -60,8 +60,7 @@ const Collider* SingleCollider(const btCollisionObject* o) {
   }
 }
 
-constexpr int kHeldGroups = detail::kGroupKinematic | detail::kGroupStatic | detail::kGroupKinematicTrigger |
-                            detail::kGroupStaticTrigger;
+using detail::kHeldGroups;
 
 bool GroupsMeet(const btBroadphaseProxy* p0, const btBroadphaseProxy* p1) {
   return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&

@@ -43,6 +43,8 @@ enum FilterGroup : int {
   kGroupKinematicTrigger = 1 << 9,
   kGroupStaticTrigger = 1 << 10,
 };
+// Held objects (kinematic bodies and static colliders): two of them never pair in Bullet.
+constexpr int kHeldGroups = kGroupKinematic | kGroupStatic | kGroupKinematicTrigger | kGroupStaticTrigger;
 inline int MaskFor(int group) {
   switch (group) {
     case kGroupKinematic: return kGroupDynamic | kGroupKinematicTrigger | kGroupStaticTrigger;
