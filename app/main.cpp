@@ -235,11 +235,9 @@ int Run(const Options& opt) {
   engine::SceneFiles::LoadBuildList(eng);  // content/build.json, the boot scene first
   eng.SetAllowScenesOutsideBuildList(engine::Application::IsEditor() || replayRun.has_value());
 #ifdef SALVO_LEVEL_EDITOR
-  if (!opt.edit.empty()) {
-    editor::LevelEditor& levelEditor = editor::LevelEditor::Of(eng);
-    levelEditor.Install();
-    levelEditor.Open(opt.edit);  // a source with a mistake stops here, naming its line
-  }
+  // The player's own levels: the editor's scenes, and the level map's section of them.
+  editor::LevelEditor::Of(eng).Install();
+  if (!opt.edit.empty()) editor::LevelEditor::Of(eng).Open(opt.edit);  // a source with a mistake stops here, naming its line
   const std::string editScene = editor::LevelEditor::kEditScene;
 #else
   if (!opt.edit.empty()) throw engine::Error("--edit: this build has no level editor");

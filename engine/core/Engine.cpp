@@ -244,7 +244,7 @@ int Engine::BuildIndexOf(const std::string& name) const {
 }
 
 bool Engine::LoadScene(const std::string& name) {
-  if (BuildIndexOf(name) < 0 && !allowOutside_) {
+  if (BuildIndexOf(name) < 0 && !allowOutside_ && !(extraScenes_ && extraScenes_(name))) {
     Log::Error(fmt::format("Scene '{}' cannot be loaded: it is not in the build list", name));
     return false;
   }
@@ -264,7 +264,7 @@ bool Engine::LoadScene(int buildIndex) {
 
 std::unique_ptr<Scene> Engine::Build(const std::string& name) {
   const int index = BuildIndexOf(name);
-  if (index < 0 && !allowOutside_) throw Error(fmt::format("Scene '{}' is not in the build list", name));
+  if (index < 0 && !allowOutside_ && !(extraScenes_ && extraScenes_(name))) throw Error(fmt::format("Scene '{}' is not in the build list", name));
   if (builder_) {
     auto s = builder_(*this, name, index);
     if (!s) throw Error(fmt::format("Scene '{}' could not be built", name));

@@ -80,6 +80,9 @@ class Engine {
   int BuildIndexOf(const std::string& name) const;
   // When set, scenes outside the build list may be loaded by name (editor mode).
   void SetAllowScenesOutsideBuildList(bool allow) { allowOutside_ = allow; }
+  // Scenes outside the build list that a module builds (the level editor's) may be loaded by a
+  // name this accepts.
+  void SetExtraScenes(std::function<bool(const std::string&)> accepts) { extraScenes_ = std::move(accepts); }
 
   // Requests a load in place of every open scene at the end of this frame. An unknown name
   // or index logs an error and returns false; nothing changes.
@@ -174,6 +177,7 @@ class Engine {
   SceneBuilder builder_;
   std::vector<std::string> buildList_;
   bool allowOutside_ = false;
+  std::function<bool(const std::string&)> extraScenes_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* active_ = nullptr;
   std::unique_ptr<Scene> kept_;

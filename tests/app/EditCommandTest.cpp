@@ -40,6 +40,24 @@ TEST(EditCommand, TapsOfAScriptMakeAndSaveALevel) {
   EXPECT_EQ(again.code, 0) << again.out;
 }
 
+TEST(EditCommand, ProveTellsALevelTheAutoplayCannotWin) {
+  testing_support::TempDir temp;
+  std::filesystem::create_directories(temp.Path() / "edited/levels");
+  // One person 250 m away: far past the cannon's reach.
+  const std::string far = "{\n  \"shots\": 2,\n  \"cannon\": {\"position\": [0, 0, 0]},\n  \"targets\": [\n"
+                          "    {\"kind\": \"person\", \"position\": [0, 0, 250]}\n  ]\n}\n";
+  std::ofstream(temp.Path() / "edited/levels/Far.json") << far;
+  const auto script = temp.Path() / "prove.input";
+  std::ofstream(script) << "# salvo input 1\nscreen 540 960\n3 press 0 378 931\n4 release 0 378 931\n";  // "Prove"
+  const auto r = Salvo("--headless --data-dir " + Quoted(temp.Path()) + " --edit Far --input " + Quoted(script) +
+                       " --frames 10");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("LevelEditorTry   shots 2/2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("LOST"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("scene 'LevelEditor'"), std::string::npos) << r.out;  // back in the editor after it
+  EXPECT_EQ(ReadFile(temp.Path() / "edited/levels/Far.json"), far);
+}
+
 TEST(EditCommand, ADamagedLevelOrAWrongNameGetsOneClearLine) {
   testing_support::TempDir temp;
   std::filesystem::create_directories(temp.Path() / "edited/levels");

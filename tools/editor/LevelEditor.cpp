@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/levels/EditedLevelsSection.h"
 #include "game/levels/ShotBudget.h"
 #include "persistence/GameSaver.h"
 #include "tools/editor/LevelEditorView.h"
@@ -67,7 +68,13 @@ std::string Adapted(const std::string& sceneText, bool view, bool placeholderTar
 void LevelEditor::Install() {
   if (previous_) return;
   previous_ = engine_.GetSceneBuilder();
-  engine_.SetAllowScenesOutsideBuildList(true);
+  engine_.SetExtraScenes([](const std::string& name) {
+    return name == kEditScene || name == kTryScene || name.rfind(kPlayPrefix, 0) == 0;
+  });
+  EditedLevelsSection::Levels().names = [this] { return folder_.Names(); };
+  EditedLevelsSection::Levels().play = [this](const std::string& name) {
+    engine_.LoadScene(std::string(kPlayPrefix) + name);
+  };
   engine_.SetSceneBuilder([this](engine::Engine& e, const std::string& name, int index) { return Build(e, name, index); });
 }
 
@@ -142,6 +149,17 @@ std::string LevelEditor::TrySceneText() {
 
 std::unique_ptr<engine::Scene> LevelEditor::Build(engine::Engine& e, const std::string& name, int index) {
   const bool edit = name == kEditScene, trying = name == kTryScene;
+  if (name.rfind(kPlayPrefix, 0) == 0) {
+    // One of the player's levels, from its saved scene, played as a try is.
+    const std::string level = name.substr(std::string(kPlayPrefix).size());
+    if (!folder_.Holds(level)) throw engine::Error(fmt::format("'{}' is not one of your levels", level));
+    const std::string text = engine::ReadFileBounded(folder_.ScenePath(level), 64u << 20);
+    auto scene = engine::SceneFiles::ReadScene(e, Adapted(text, false, false), name, -1, folder_.ScenePath(level).string());
+    engine::SceneObject& ui = scene->CreateObject("Editor Try");
+    ui.AddComponent<engine::RectTransform>();
+    ui.AddComponent<EditorTryControls>().SetPlaying(level);
+    return scene;
+  }
   if (!edit && !trying) return previous_(e, name, index);
   auto scene = engine::SceneFiles::ReadScene(e, edit ? EditSceneText() : TrySceneText(), name, -1, name_ + ".json");
   engine::SceneObject& ui = scene->CreateObject(edit ? "Level Editor" : "Editor Try");

@@ -29,11 +29,14 @@ class LevelEditor : public engine::Module {
  public:
   static constexpr const char* kEditScene = "LevelEditor";
   static constexpr const char* kTryScene = "LevelEditorTry";
+  // "Yours/NAME" plays the player's level NAME (from the level map), as a try plays.
+  static constexpr const char* kPlayPrefix = "Yours/";
 
   explicit LevelEditor(engine::Engine& engine) : engine_(engine) {}
   static LevelEditor& Of(engine::Engine& engine) { return engine.GetModule<LevelEditor>(); }
 
-  // Takes the editor's scenes into the engine's scene builder (other names go on as before).
+  // Takes the editor's scenes into the engine's scene builder (other names go on as before) and
+  // hands the level map the player's levels.
   void Install();
   // Opens `name` for editing: "new" (an empty level), a level of the player's folder, or a
   // shipped level's source (content/levels/NAME.json; saved, it becomes a level of the player's

@@ -516,12 +516,21 @@ void EditorTryControls::OnCreate() {
   engine::Transform& root = self.GetTransform();
   engine::Engine& eng = GetEngine();
   // Below the level's own counts and gear.
-  back_ = &MakeButton(root, "Back", {1, 1}, {1, 1}, [&eng] { LevelEditor::Of(eng).Back(); }, {-150, -250}, {-14, -202})
+  const bool playing = !playing_.empty();
+  back_ = &MakeButton(
+               root, "Back", {1, 1}, {1, 1},
+               [&eng, playing] {
+                 if (playing)
+                   eng.LoadScene(eng.BuildList().front());
+                 else
+                   LevelEditor::Of(eng).Back();
+               },
+               {-150, -250}, {-14, -202})
                .GetSceneObject();
-  engine::Image& line = Panel(root, "Try Line", {0.5f, 1}, {0.5f, 1}, {0, 0, 0, 0.45f}, {-150, -292}, {150, -260});
+  engine::Image& line = Panel(root, "Try Line", {0.5f, 1}, {0.5f, 1}, {0, 0, 0, 0.45f}, {-150, -318}, {150, -286});
   line.SetRaycastTarget(false);
   label_ = &Label(line.GetSceneObject().GetTransform(), "", 17, {1, 1, 1, 1});
-  engine::Image& bar = Panel(root, "Proof Bar", {0.5f, 1}, {0.5f, 1}, {0, 0, 0, 0.5f}, {-150, -314}, {150, -298});
+  engine::Image& bar = Panel(root, "Proof Bar", {0.5f, 1}, {0.5f, 1}, {0, 0, 0, 0.5f}, {-150, -340}, {150, -324});
   bar.SetRaycastTarget(false);
   engine::Image& fill = Panel(bar.GetSceneObject().GetTransform(), "Fill", {0, 0}, {0, 1}, kPicked, {2, 2}, {-2, -2});
   fill.SetRaycastTarget(false);
@@ -539,7 +548,8 @@ void EditorTryControls::OnFrame() {
   const bool proving = e.Proving();
   label_->SetText(proving ? fmt::format("Proving: shot {} of {}", std::min(shots_ + 1, budget), budget)
                   : won_  ? fmt::format("Won in {} shots of {}", shots_, budget)
-                          : fmt::format("Trying: {} of {} shots", shots_, budget));
+                  : playing_.empty() ? fmt::format("Trying: {} of {} shots", shots_, budget)
+                                     : fmt::format("{}: {} of {} shots", playing_, shots_, budget));
   bar_->SetActive(proving);
   fill_->SetAnchorMax({budget > 0 ? std::min(1.0f, static_cast<float>(shots_) / static_cast<float>(budget)) : 0.0f, 1});
   back_->SetActive(!proving);

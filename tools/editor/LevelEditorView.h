@@ -80,12 +80,14 @@ class LevelEditorView : public engine::Component,
 };
 
 // The try scene's own controls: "Back" to the editor, the shots fired and, once every target is
-// down, the win and its shots; while a proof runs, its progress bar.
+// down, the win and its shots; while a proof runs, its progress bar. Playing one of the player's
+// levels from the level map, "Back" goes to the game's start (the player's place in the game).
 class EditorTryControls : public engine::Component {
  public:
   void OnCreate() override;
   void OnFrame() override;
   int Shots() const { return shots_; }
+  void SetPlaying(std::string level) { playing_ = std::move(level); }
 
  private:
   engine::Text* label_ = nullptr;
@@ -94,6 +96,7 @@ class EditorTryControls : public engine::Component {
   engine::RectTransform* fill_ = nullptr;
   int shots_ = 0;
   bool won_ = false;
+  std::string playing_;
 };
 
 }  // namespace editor

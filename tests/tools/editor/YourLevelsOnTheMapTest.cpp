@@ -1,0 +1,80 @@
+// The level map's section of the player's own levels: a tile for each level saved with the
+// editor, which plays it; winning it leaves the player's place in the game's levels as it was,
+// and "Back" returns to the game. Without levels of the player's, the section shows nothing.
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "game/combat/BaseDamagable.h"
+#include "game/levels/EditedLevelsSection.h"
+#include "persistence/GameSaver.h"
+#include "tests/game/levels/LevelFixture.h"
+#include "toolkit/ui/Window.h"
+#include "toolkit/ui/WindowData.h"
+#include "toolkit/ui/WindowsController.h"
+#include "tools/editor/LevelEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class YourLevelsOnTheMap : public level_test::LevelFixture {
+ protected:
+  void OpenLevel1() {
+    engine.reset();
+    engine = std::make_unique<engine::Engine>();
+    engine->UseFixedFrameTime(1.0f / 60.0f);
+    engine::Screen::Get().SetSize(540, 960);
+    engine::SceneFiles::InstallSceneBuilder(*engine);
+    engine::SceneFiles::LoadBuildList(*engine);
+    editor::LevelEditor::Of(*engine).Install();
+    engine->LoadSceneNow("Level1");
+    Frames(3);
+  }
+  engine::Transform* Section() {
+    auto* windows = engine->FindObjectOfType<Brassworks::UserInterfaceManager::WindowsController>();
+    windows->OpenWindow(engine::Resources::Load<Brassworks::UserInterfaceManager::WindowData>("LevelMapWindow"), true);
+    Frames(40);
+    return windows->FindWindow("LevelMap")->GetTransform().Find("Panel/Your Levels");
+  }
+};
+
+TEST_F(YourLevelsOnTheMap, ATileForEachOfYourLevelsPlaysItAndKeepsYourPlaceInTheGame) {
+  editor::EditedLevel mine;
+  mine.Place({"person"}, {0, 0, 30});
+  OpenLevel1();
+  editor::LevelEditor::Of(*engine).Folder().Save(*engine, "Mine", mine);
+  const int index = GameSaver::Save().LevelProgress.LevelIndex, shown = GameSaver::Save().LevelProgress.LevelNumberView;
+
+  engine::Transform* section = Section();
+  ASSERT_NE(section, nullptr);
+  EXPECT_TRUE(section->Find("Heading")->GetSceneObject().ActiveSelf());
+  engine::Transform* tile = section->Find("Mine");
+  ASSERT_NE(tile, nullptr);
+  tile->GetSceneObject().GetComponent<engine::Button>()->onClick.Invoke();
+  Frames(3);
+  ASSERT_EQ(engine->ActiveScene()->Name(), "Yours/Mine");
+  for (auto* target : engine->ActiveScene()->FindAll<BaseDamagable>(false)) target->Hit(99999);
+  Frames(120);
+  EXPECT_EQ(GameSaver::Save().LevelProgress.LevelIndex, index);
+  EXPECT_EQ(GameSaver::Save().LevelProgress.LevelNumberView, shown);
+
+  engine::SceneObject* back = nullptr;
+  for (auto* b : engine->ActiveScene()->FindAll<engine::Button>(false))
+    if (b->GetSceneObject().Name() == "Back Button") back = &b->GetSceneObject();
+  ASSERT_NE(back, nullptr);
+  back->GetComponent<engine::Button>()->onClick.Invoke();
+  Frames(30);
+  EXPECT_EQ(engine->ActiveScene()->Name(), "Level1") << "the game's start, which goes on to the saved level";
+}
+
+TEST_F(YourLevelsOnTheMap, WithoutLevelsOfYoursTheSectionShowsNothing) {
+  OpenLevel1();
+  engine::Transform* section = Section();
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(section->ChildCount(), 1);  // the heading alone
+  EXPECT_FALSE(section->Find("Heading")->GetSceneObject().ActiveSelf());
+}
+
+}  // namespace
