@@ -396,7 +396,7 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
   const Vector3 cannonAt = cannon.Vec("position", Vector3(0.0f));
   const float cannonYaw = static_cast<float>(cannon.Number("yaw", 0, -360, 360));
   const Reader ground(level.Sub("ground"), file, "ground: ");
-  ground.Only({"size", "color", "hills"});
+  ground.Only({"size", "color", "hills", "roads", "rivers"});
   const Vector3 groundSize = ground.Vec("size", {600, 1, 600});
   if (groundSize.x < 50 || groundSize.z < 50) ground.Fail("size", "the ground must be at least 50 m across");
   const Vector3 groundColor = ground.Vec("color", look.ground, 1);
@@ -413,10 +413,49 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     one.yaw = static_cast<float>(r.Number("yaw", 0, -360, 360));
     relief.push_back(one);
   }
+  // Roads and rivers: each a line of points, its width and what it is made of.
+  auto strips = [&](const char* key, const std::vector<Surface>& surfaces, const char* kind, double maxWidth) {
+    std::vector<Strip> out;
+    int index = 0;
+    for (const Json& entry : ground.List(key)) {
+      const std::string where = fmt::format("{}:{}", file, LineOfEntry(text, key, index));
+      const Reader r(entry, where, fmt::format("ground: {}[{}]: ", key, index));
+      const bool river = std::string(key) == "rivers";
+      if (river)
+        r.Only({"points", "width", "depth", "material", "color"});
+      else
+        r.Only({"points", "width", "material", "color"});
+      Strip s;
+      s.where = fmt::format("{}: ground: {}[{}]", where, key, index++);
+      if (!r.Has("points")) r.Fail("points", "a line of [x, y, z] points is needed");
+      for (const Json& p : r.List("points")) {
+        const Json one{{"points", p}};
+        const Reader point(one, where, fmt::format("ground: {}[{}]: ", key, index - 1));
+        s.points.push_back(point.Vec("points", Vector3(0.0f)));
+      }
+      s.width = static_cast<float>(r.Number("width", river ? 10 : 6, 2, maxWidth));
+      s.depth = static_cast<float>(r.Number("depth", 1.5, 0.3, 10));
+      const std::string material = r.String("material", surfaces.front().name);
+      const auto found = std::find_if(surfaces.begin(), surfaces.end(), [&](const Surface& f) { return material == f.name; });
+      if (found == surfaces.end()) {
+        std::string names;
+        for (const Surface& f : surfaces) names += (names.empty() ? "" : ", ") + std::string(f.name);
+        r.Fail("material", fmt::format("'{}' is not a {} surface ({})", material, kind, names));
+      }
+      const Vector3 c = r.Vec("color", Vector3(found->color.r, found->color.g, found->color.b), 1);
+      s.color = engine::Color(c.x, c.y, c.z, 1);
+      out.push_back(std::move(s));
+    }
+    return out;
+  };
+  const std::vector<Strip> roads = strips("roads", RoadSurfaces(), "road", 30);
+  const std::vector<Strip> rivers = strips("rivers", RiverSurfaces(), "river", 60);
   Terrain terrain;
-  if (!relief.empty())
+  const bool shaped = !relief.empty() || !roads.empty() || !rivers.empty();
+  if (shaped)
     terrain = MakeTerrain(relief, std::max(groundSize.x, groundSize.z), cannonAt,
                           fmt::format("{}:{}: ground: 'hills'", file, LineOfMember(text, "hills")));
+  LayStrips(terrain, roads, rivers);
   // A position from the source set on the ground: its y is above the ground there.
   auto onGround = [&](Vector3 p) {
     p.y += terrain.At(p.x, p.z);
@@ -504,7 +543,7 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
   }
   if (made == Made::Tutorial)
     for (const Json& o : InterfaceObjects(level)) objects.push_back(o);
-  if (!relief.empty()) {
+  if (shaped) {
     objects.push_back(TerrainObject(terrain, groundColor, nextId++));
   } else {
     // One wide slab under everything a shell can reach; its top is y = 0.
@@ -527,7 +566,7 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
   int index = 0;
   for (const Json& b : level.List("buildings")) {
     Json placed = b;
-    if (!relief.empty() && b.is_object()) {
+    if (shaped && b.is_object()) {
       const Vector3 at = onGround(Reader(b, file, fmt::format("buildings[{}]: ", index)).Vec("position", Vector3(0.0f)));
       placed["position"] = Vec(at);
     }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <regex>
 
 namespace author {
@@ -136,6 +137,36 @@ int LineOfMember(const std::string& text, const std::string& key) {
   if (!std::regex_search(text, m, member)) return 0;
   const auto at = m.position(0);
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+}
+
+int LineOfEntry(const std::string& text, const std::string& key, int index) {
+  const std::regex member("\"" + key + "\"\\s*:\\s*\\[");
+  std::smatch m;
+  if (!std::regex_search(text, m, member)) return LineOfMember(text, key);
+  const std::size_t open = static_cast<std::size_t>(m.position(0) + m.length(0));
+  auto lineAt = [&](std::size_t at) { return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')); };
+  // Walk the list: an entry begins at depth 1 at its first character that is not a space or a comma.
+  int depth = 1, seen = -1;
+  bool quoted = false, escaped = false, inEntry = false;
+  for (std::size_t i = open; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') quoted = false;
+      continue;
+    }
+    if (depth == 1 && !inEntry && c != ',' && c != ']' && !std::isspace(static_cast<unsigned char>(c))) {
+      inEntry = true;
+      if (++seen == index) return lineAt(i);
+    }
+    if (c == '"') quoted = true;
+    else if (c == '[' || c == '{') ++depth;
+    else if (c == ']' || c == '}') {
+      if (--depth == 0) break;
+    } else if (c == ',' && depth == 1) inEntry = false;
+  }
+  return lineAt(static_cast<std::size_t>(m.position(0)));
 }
 
 }  // namespace author

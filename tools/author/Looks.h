@@ -49,5 +49,8 @@ const Look& LevelLook(const engine::Json& doc, const std::string& text, const st
 
 // The 1-based line of the first member named `key` in the JSON text (0 when there is none).
 int LineOfMember(const std::string& text, const std::string& key);
+// The line (from 1) where the `index`th entry of the list that the first member `key` holds
+// begins; the member's own line when the list has no such entry; 0 without the member.
+int LineOfEntry(const std::string& text, const std::string& key, int index);
 
 }  // namespace author
