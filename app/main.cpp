@@ -18,6 +18,10 @@
 #include "toolkit/services/ComfortSettings.h"
 #include "game/autoplay/RunRecord.h"
 #include "game/replays/LastLevelRun.h"
+#include "game/replays/ReplayPlayer.h"
+#ifndef __EMSCRIPTEN__
+#include "ReplayWindow.h"
+#endif
 #include "game/levels/LevelsContainer.h"
 #include "engine/physics/StateHash.h"
 #include "persistence/GameSaver.h"
@@ -308,6 +312,11 @@ int Run(const Options& opt) {
       throw recordingFailed(e);
     }
   }
+  // A replay watched in the window has the player's controls (app/ReplayWindow.h).
+  const bool watched = !opt.replay.empty() && !display.headless && opt.frames < 0 && opt.record.empty() &&
+                       opt.display.screenshot.empty();
+  std::optional<engine::InputScript> watchedScript;
+  if (watched) watchedScript = *script;
   if (script) engine::InputPlayback::Of(eng).Play(std::move(*script));
   if (opt.save) {
     const auto file = Brassworks::EditorSave::SaveActiveScene(eng);
@@ -352,6 +361,17 @@ int Run(const Options& opt) {
       frames += engine::RunDisplayFrames(eng, 1, limit >= 0 && frames + 1 == limit ? display : noPicture);
       levelEditor.RunPendingProof(std::cout);
     }
+#endif
+#ifndef __EMSCRIPTEN__
+  } else if (watched) {
+    const unsigned seed = replayRun ? replayRun->seed : opt.seed;
+    ReplayPlayer player(eng, std::move(*watchedScript), [&eng, &replayRun, seed, scene] {
+      engine::Random::SetSeed(seed);
+      if (replayRun) replayRun->Install();
+      eng.LoadSceneNow(scene);
+    });
+    RunReplayWindow(eng, player, scene);
+    frames = static_cast<int>(player.FramesRun());
 #endif
   } else {
     frames = engine::RunDisplayFrames(eng, frameCount, display);

@@ -390,6 +390,11 @@ void InputPlayback::Play(InputScript script) {
   if (auto dt = RecordedFrameTime(Frame() + 1)) engine_.UseFixedFrameTime(*dt);
 }
 
+void InputPlayback::PlayAnew(InputScript script) {
+  counting_ = false;
+  Play(std::move(script));
+}
+
 void InputPlayback::Record(bool withFrameTimes) {
   UiModule& ui = UiModule::Of(engine_);
   recording_ = true;

@@ -96,6 +96,9 @@ class InputPlayback : public Module {
   static InputPlayback& Of(Engine& engine);
 
   void Play(InputScript script);
+  // Plays `script` from its first frame, frames counted again from the next frame (a replay
+  // started again). Not while recording.
+  void PlayAnew(InputScript script);
   bool Finished() const { return next_ >= script_.events.size(); }
   // Frames run since Play or Record began (the frame being run, from 1).
   std::uint64_t Frame() const;
