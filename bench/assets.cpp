@@ -7,7 +7,7 @@
 #include "engine/assets/SceneFiles.h"
 #include "engine/inject/Injector.h"
 
-#include "bench/RatioReporter.h"
+#include "bench/BenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -140,16 +140,11 @@ BENCHMARK(BM_InjectorCopy);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench_support::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto ratio = [&](const std::string& ours, const std::string& raw) {
-    reporter.PrintRatio((ours + " / " + raw).c_str(), ours, raw);
-  };
-  ratio("BM_SceneFilesRead/100", "BM_RawRead/100");
-  ratio("BM_SceneFilesRead/1000", "BM_RawRead/1000");
-  ratio("BM_SceneFilesReadByPath/16000", "BM_SceneFilesRead/16000");
-  ratio("BM_InjectorCopy", "BM_PlainCopy");
-  return 0;
+  return bench_support::RunBenchmarks(argc, argv, [](const bench_support::RatioReporter& reporter) {
+    for (const auto& [ours, raw] : {std::pair<std::string, std::string>{"BM_SceneFilesRead/100", "BM_RawRead/100"},
+                                    {"BM_SceneFilesRead/1000", "BM_RawRead/1000"},
+                                    {"BM_SceneFilesReadByPath/16000", "BM_SceneFilesRead/16000"},
+                                    {"BM_InjectorCopy", "BM_PlainCopy"}})
+      reporter.PrintRatio((ours + " / " + raw).c_str(), ours, raw);
+  });
 }

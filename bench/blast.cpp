@@ -5,6 +5,7 @@
 
 #include "bench/HeldPiece.h"
 #include "bench/RatioReporter.h"
+#include "bench/RawWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/inject/Injector.h"
@@ -87,11 +88,8 @@ void Ours(benchmark::State& state) {
 // sphere's box, keeps objects on the mask and tests the sphere against each box exactly
 // (closest point of the box to the centre).
 struct RawLevel {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  bench_support::RawWorld raw;
+  btDiscreteDynamicsWorld& world = raw.world;
   btBoxShape shape{btVector3(kHalf, kHalf, kHalf)};
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   RawLevel() {

@@ -6,7 +6,7 @@
 
 #include "bench/PrivateDataDir.h"
 #include "tests/support/HeapAllocations.h"  // every heap allocation is counted
-#include "bench/RatioReporter.h"
+#include "bench/BenchMain.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSource.h"
@@ -143,17 +143,14 @@ int main(int argc, char** argv) {
   engine::Resources::SetContentDir(std::filesystem::path(SALVO_SOURCE_DIR) / "content");
   // The sound player reads the save record's switch: a fresh record in a folder of this run's own.
   const bench_support::PrivateDataDir data("salvo-bench-debris");
-  benchmark::Initialize(&argc, argv);
-  bench_support::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const char* what[] = {"too slow", "within the piece's gap", "at the caps"};
-  for (int k = 0; k < 3; ++k)
-    if (g_allocationsPerContact[k] >= 0)
-      std::printf("heap allocations per contact (%s): %.3f\n", what[k], g_allocationsPerContact[k]);
-  std::printf("collapse of 300 pieces, 100 steps: %d pooled puffs made, %d debris sounds started\n", g_puffs, g_sounds);
-  std::printf("collapse, per step: %.3f ms with the effects, %.3f ms without\n",
-              reporter.Time("Collapse/1/iterations:8") * 10, reporter.Time("Collapse/0/iterations:8") * 10);
-  reporter.PrintRatio("collapse with dust and sound / without", "Collapse/1/iterations:8", "Collapse/0/iterations:8");
-  benchmark::Shutdown();
-  return 0;
+  return bench_support::RunBenchmarks(argc, argv, [](const bench_support::RatioReporter& reporter) {
+    const char* what[] = {"too slow", "within the piece's gap", "at the caps"};
+    for (int k = 0; k < 3; ++k)
+      if (g_allocationsPerContact[k] >= 0)
+        std::printf("heap allocations per contact (%s): %.3f\n", what[k], g_allocationsPerContact[k]);
+    std::printf("collapse of 300 pieces, 100 steps: %d pooled puffs made, %d debris sounds started\n", g_puffs, g_sounds);
+    std::printf("collapse, per step: %.3f ms with the effects, %.3f ms without\n",
+                reporter.Time("Collapse/1/iterations:8") * 10, reporter.Time("Collapse/0/iterations:8") * 10);
+    reporter.PrintRatio("collapse with dust and sound / without", "Collapse/1/iterations:8", "Collapse/0/iterations:8");
+  });
 }

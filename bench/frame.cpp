@@ -14,6 +14,7 @@
 #include "HeaviestLevel.h"
 #include "PrivateDataDir.h"
 #include "RatioReporter.h"
+#include "RawWorld.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
@@ -161,12 +162,8 @@ void Raw(benchmark::State& state, bool collapse, bool ccd, bool tower = false) {
     Level l = Open(collapse, false, tower);
     PhysicsWorld& ours = l.eng->GetModule<PhysicsWorld>();
     ours.Flush();
-    auto config = std::make_unique<btDefaultCollisionConfiguration>();
-    auto dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-    auto broadphase = std::make_unique<btDbvtBroadphase>();
-    auto solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    auto w = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
-    w->setGravity(ours.BulletWorld().getGravity());
+    auto raw = std::make_unique<bench_support::RawWorld>(ours.BulletWorld().getGravity());
+    btDiscreteDynamicsWorld* w = &raw->world;
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::vector<std::unique_ptr<btDefaultMotionState>> motions;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
@@ -240,11 +237,7 @@ void Raw(benchmark::State& state, bool collapse, bool ccd, bool tower = false) {
     bodies.clear();
     statics.clear();
     motions.clear();
-    w.reset();
-    solver.reset();
-    broadphase.reset();
-    dispatcher.reset();
-    config.reset();
+    raw.reset();
     l.eng.reset();
     state.ResumeTiming();
   }

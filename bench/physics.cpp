@@ -3,6 +3,7 @@
 // bodies and joints: the first flush of a building of 3000 pieces with 100 ragdoll bodies, and
 // freeing 100 pieces, at half and a quarter of that size too (--benchmark_filter=Flush|Free).
 
+#include "bench/RawWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
@@ -96,12 +97,8 @@ void Raw(benchmark::State& state) {
   const float angularDamping = 1.0f - std::pow(1.0f / (1.0f + 0.05f * kDt), 1.0f / kDt);
   for (auto _ : state) {
     state.PauseTiming();
-    auto config = std::make_unique<btDefaultCollisionConfiguration>();
-    auto dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-    auto broadphase = std::make_unique<btDbvtBroadphase>();
-    auto solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    auto world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
-    world->setGravity(btVector3(0, -9.81f, 0));
+    auto raw = std::make_unique<bench_support::RawWorld>(btVector3(0, -9.81f, 0));
+    btDiscreteDynamicsWorld* world = &raw->world;
     btBoxShape groundShape(btVector3(200, 0.5f, 200));
     btCollisionObject groundObject;
     groundObject.setCollisionShape(&groundShape);

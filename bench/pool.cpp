@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/RatioReporter.h"
+#include "bench/BenchMain.h"
 
 #include <cstdio>
 #include <map>
@@ -88,10 +88,7 @@ BENCHMARK(BM_CopyDestroy);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench_support::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  reporter.PrintRatio("BM_CopyDestroy / BM_PoolGetReturn", "BM_CopyDestroy", "BM_PoolGetReturn");
-  return 0;
+  return bench_support::RunBenchmarks(argc, argv, [](const bench_support::RatioReporter& reporter) {
+    reporter.PrintRatio("BM_CopyDestroy / BM_PoolGetReturn", "BM_CopyDestroy", "BM_PoolGetReturn");
+  });
 }

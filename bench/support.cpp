@@ -7,7 +7,7 @@
 // cost of any freeing, the blast's own included.
 
 #include "bench/HeldPiece.h"
-#include "bench/RatioReporter.h"
+#include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
@@ -93,15 +93,12 @@ BENCHMARK(GroundFloor)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(GroundFloorInBullet)->Unit(benchmark::kMicrosecond)->Iterations(100);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench_support::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("support freeing, 1000 held pieces: corner blast %.3f ms (%d more freed), ground floor blast %.3f ms "
-              "(%d more freed); limit 1 ms per blast\n",
-              reporter.Time("Corner/iterations:500") * 1e3, g_released[0],
-              reporter.Time("GroundFloor/iterations:200") * 1e3, g_released[1]);
-  std::printf("  with Bullet taking the %d freed bodies (what the blast's own freeing pays per body too): %.3f ms\n",
-              g_released[1], reporter.Time("GroundFloorInBullet/iterations:100") * 1e3);
-  benchmark::Shutdown();
-  return 0;
+  return bench_support::RunBenchmarks(argc, argv, [](const bench_support::RatioReporter& reporter) {
+    std::printf("support freeing, 1000 held pieces: corner blast %.3f ms (%d more freed), ground floor blast %.3f ms "
+                "(%d more freed); limit 1 ms per blast\n",
+                reporter.Time("Corner/iterations:500") * 1e3, g_released[0],
+                reporter.Time("GroundFloor/iterations:200") * 1e3, g_released[1]);
+    std::printf("  with Bullet taking the %d freed bodies (what the blast's own freeing pays per body too): %.3f ms\n",
+                g_released[1], reporter.Time("GroundFloorInBullet/iterations:100") * 1e3);
+  });
 }

@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/RatioReporter.h"
+#include "bench/BenchMain.h"
 
 #include <cstdio>
 #include <map>
@@ -68,16 +68,13 @@ BENCHMARK(BM_PlainLoop)->Arg(100)->Arg(1000)->Arg(10000);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench_support::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  for (const char* n : {"100", "1000", "10000"}) {
-    const double a = reporter.Time(std::string("BM_PackageFrame/") + n);
-    const double b = reporter.Time(std::string("BM_PlainLoop/") + n);
-    if (a > 0 && b > 0)
-      std::printf("%s tweens: package / plain loop = %.2fx (%.1f ns per tween per frame)\n", n, a / b,
-                  a * 1e9 / std::stod(n));
-  }
-  return 0;
+  return bench_support::RunBenchmarks(argc, argv, [](const bench_support::RatioReporter& reporter) {
+    for (const char* n : {"100", "1000", "10000"}) {
+      const double a = reporter.Time(std::string("BM_PackageFrame/") + n);
+      const double b = reporter.Time(std::string("BM_PlainLoop/") + n);
+      if (a > 0 && b > 0)
+        std::printf("%s tweens: package / plain loop = %.2fx (%.1f ns per tween per frame)\n", n, a / b,
+                    a * 1e9 / std::stod(n));
+    }
+  });
 }
