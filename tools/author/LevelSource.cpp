@@ -348,6 +348,42 @@ std::string GenerateBuilding(engine::Engine& eng, const Json& building, const st
 
 namespace {
 
+// The kinds of target a source names: the prefab each places and whether it is a person (under
+// the scene's "Humans") or a machine ("Mechanisms"). A new kind of target is one row.
+struct TargetKind {
+  const char* kind;
+  const char* prefab;
+  bool person;
+};
+constexpr TargetKind kTargetKinds[] = {{"person", "Person", true}, {"tank", "Tank", false}, {"truck", "Truck", false}};
+
+// The kinds of scenery and their summer prefabs (each look has its own, SceneryPrefab).
+struct SceneryKind {
+  const char* kind;
+  const char* prefab;
+};
+constexpr SceneryKind kSceneryKinds[] = {{"tree", "Tree"}, {"pine", "Pine"}, {"rock", "Rock"}, {"bush", "Bush"}};
+
+// "a, b, c": the kinds of a table, for a message.
+template <class Kind, std::size_t N>
+std::string KindNames(const Kind (&kinds)[N]) {
+  std::string out;
+  for (const Kind& k : kinds) out += (out.empty() ? "" : ", ") + std::string(k.kind);
+  return out;
+}
+
+// The services a scene's components find by class name (FinderInstaller): its sound player and
+// the dust and noise of its falling pieces.
+Json FinderInstaller() {
+  return Json{{"type", "FinderInstaller"}, {"fields", Json{{"classNames", Json::array({"AudioManager", "DebrisEffects"})}}}};
+}
+
+// Dust and noise of the pieces that fall (every piece carries a FallingPiece).
+Json DebrisEffects() {
+  return Json{{"type", "DebrisEffects"},
+              {"fields", Json{{"_dustPuff", "DustPuffs"}, {"_sound", Json{{"Clip", "DebrisSound"}, {"Volume", 0.9}}}}}};
+}
+
 // What a source makes: a level; the tutorial (a level's sky, services, cannon and world, with an
 // interface of its own in place of the level's canvas, and no shot budget or stars); or the world
 // alone (ground, buildings, targets, increasers and scenery) for a scene that brings the rest.
@@ -471,76 +507,68 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     return o;
   };
 
-  // What every level shares: sky and light, the services, the cannon's rig and its interface.
-  // Ids 1–9 are kept for these; the level's own objects follow.
+  // What every level shares, in the scene's order: sky and light, the services, the level's flow,
+  // its sound, the debris effects, the cannon's rig and its interface. Ids 1–9 are kept for these;
+  // the level's own objects follow. The tutorial has all but the level's canvas (it brings its own
+  // interface), and its level has no shot budget or stars.
   nextId = 10;
-  auto fixed = [&](long long id, const std::string& name) {
-    Json o = Json::object();
-    o["id"] = id;
-    o["name"] = name;
-    return o;
+  struct Shared {
+    long long id;
+    const char* name;
+    bool inTutorial;
+    std::function<void(Json&)> fill;
   };
-  if (!worldOnly) {
-    Json o = fixed(1, "Environment");
-    o["prefab"] = EnvironmentPrefab(look);
-    objects.push_back(o);
-  }
-  if (!worldOnly) {
-    Json o = fixed(2, "Setup");
-    o["components"] = Json::array(
-        {Json{{"type", "LevelLocationInstaller"}, {"fields", Json{{"_levelLocation", 3}}}},
-         Json{{"type", "WindowsControllerInstaller"}, {"fields", Json{{"needInstantiate", true}, {"controller", "GameWindows"}}}},
-         Json{{"type", "ObjectPoolInstaller"}},
-         Json{{"type", "FinderInstaller"}, {"fields", Json{{"classNames", Json::array({"AudioManager", "DebrisEffects"})}}}}});
-    objects.push_back(o);
-  }
-  if (!worldOnly) {
-    Json o = fixed(3, "Level");
-    o["components"] = Json::array(
-        {Json{{"type", "LevelLocation"}, {"fields", Json{{"_humansParent", 6}, {"_mechanismsParent", 7}}}},
-         Json{{"type", "EndGameController"}, {"fields", Json{{"_winWindow", "WinWindow"}, {"_delay", 1.5}}}}});
-    if (made == Made::Level) {
-      o["components"].push_back(Json{{"type", "ShotBudget"}, {"fields", Json{{"_shots", level.Int("shots", 5, 1, 100)}}}});
-      o["components"].push_back(level.Has("par")
-                                    ? Json{{"type", "LevelStars"}, {"fields", Json{{"_par", level.Int("par", 0, 1, 100)}}}}
-                                    : Json{{"type", "LevelStars"}});
+  const Shared shared[] = {
+      {1, "Environment", true, [&](Json& o) { o["prefab"] = EnvironmentPrefab(look); }},
+      {2, "Setup", true,
+       [&](Json& o) {
+         o["components"] = Json::array(
+             {Json{{"type", "LevelLocationInstaller"}, {"fields", Json{{"_levelLocation", 3}}}},
+              Json{{"type", "WindowsControllerInstaller"},
+                   {"fields", Json{{"needInstantiate", true}, {"controller", "GameWindows"}}}},
+              Json{{"type", "ObjectPoolInstaller"}}, FinderInstaller()});
+       }},
+      {3, "Level", true,
+       [&](Json& o) {
+         o["components"] = Json::array(
+             {Json{{"type", "LevelLocation"}, {"fields", Json{{"_humansParent", 6}, {"_mechanismsParent", 7}}}},
+              Json{{"type", "EndGameController"}, {"fields", Json{{"_winWindow", "WinWindow"}, {"_delay", 1.5}}}}});
+         if (made != Made::Level) return;
+         o["components"].push_back(Json{{"type", "ShotBudget"}, {"fields", Json{{"_shots", level.Int("shots", 5, 1, 100)}}}});
+         o["components"].push_back(level.Has("par")
+                                       ? Json{{"type", "LevelStars"}, {"fields", Json{{"_par", level.Int("par", 0, 1, 100)}}}}
+                                       : Json{{"type", "LevelStars"}});
+       }},
+      {4, "Audio", true,
+       [&](Json& o) {
+         o["components"] = Json::array(
+             {Json{{"type", "AudioSource"}},
+              Json{{"type", "AudioManager"},
+                   {"fields", Json{{"_source", 4}, {"_tapSound", Json{{"Clip", "TapSound"}, {"Volume", 0.8}}}}}}});
+       }},
+      {9, "Debris Effects", true, [&](Json& o) { o["components"] = Json::array({DebrisEffects()}); }},
+      {5, "Cannon Rig", true,
+       [&](Json& o) {
+         o["prefab"] = "CannonRig";
+         o["transform"] = Transform(onGround(cannonAt), cannonYaw);
+         if (!level.Has("zoom")) return;
+         const Reader zoom(level.Sub("zoom"), file, "zoom: ");
+         zoom.Only({"at", "height"});
+         const Vector3 at = zoom.Vec("at", cannonAt + Vector3(0, 0, 40));
+         const float height = static_cast<float>(zoom.Number("height", 34, 10, 120));
+         o["overrides"] = Json::array({ZoomStart(cannonAt, cannonYaw, at, height)});
+       }},
+      {8, "Level Canvas", false, [&](Json& o) { o["prefab"] = "LevelCanvas"; }},
+  };
+  if (!worldOnly)
+    for (const Shared& one : shared) {
+      if (made == Made::Tutorial && !one.inTutorial) continue;
+      Json o = Json::object();
+      o["id"] = one.id;
+      o["name"] = one.name;
+      one.fill(o);
+      objects.push_back(o);
     }
-    objects.push_back(o);
-  }
-  if (!worldOnly) {
-    Json o = fixed(4, "Audio");
-    o["components"] = Json::array(
-        {Json{{"type", "AudioSource"}},
-         Json{{"type", "AudioManager"},
-              {"fields", Json{{"_source", 4}, {"_tapSound", Json{{"Clip", "TapSound"}, {"Volume", 0.8}}}}}}});
-    objects.push_back(o);
-  }
-  if (!worldOnly) {
-    // Dust and noise of the pieces that fall (every piece carries a FallingPiece).
-    Json o = fixed(9, "Debris Effects");
-    o["components"] = Json::array(
-        {Json{{"type", "DebrisEffects"},
-              {"fields", Json{{"_dustPuff", "DustPuffs"}, {"_sound", Json{{"Clip", "DebrisSound"}, {"Volume", 0.9}}}}}}});
-    objects.push_back(o);
-  }
-  if (!worldOnly) {
-    Json o = fixed(5, "Cannon Rig");
-    o["prefab"] = "CannonRig";
-    o["transform"] = Transform(onGround(cannonAt), cannonYaw);
-    if (level.Has("zoom")) {
-      const Reader zoom(level.Sub("zoom"), file, "zoom: ");
-      zoom.Only({"at", "height"});
-      const Vector3 look = zoom.Vec("at", cannonAt + Vector3(0, 0, 40));
-      const float height = static_cast<float>(zoom.Number("height", 34, 10, 120));
-      o["overrides"] = Json::array({ZoomStart(cannonAt, cannonYaw, look, height)});
-    }
-    objects.push_back(o);
-  }
-  if (made == Made::Level) {
-    Json o = fixed(8, "Level Canvas");
-    o["prefab"] = "LevelCanvas";
-    objects.push_back(o);
-  }
   if (made == Made::Tutorial)
     for (const Json& o : InterfaceObjects(level)) objects.push_back(o);
   if (shaped) {
@@ -574,21 +602,25 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
   }
   objects.push_back(buildings);
 
-  Json humans = fixed(6, "Humans"), machines = fixed(7, "Mechanisms");
+  // The targets' parents keep ids 6 and 7, which the level's LevelLocation names.
+  Json humans = Json{{"id", 6}, {"name", "Humans"}}, machines = Json{{"id", 7}, {"name", "Mechanisms"}};
   humans["children"] = machines["children"] = Json::array();
   index = 0;
   for (const Json& t : level.List("targets")) {
     const Reader r(t, file, fmt::format("targets[{}]: ", index++));
     r.Only({"kind", "position", "yaw"});
     const std::string kind = r.String("kind", "person");
-    const char* prefab = kind == "person" ? "Person" : kind == "tank" ? "Tank" : kind == "truck" ? "Truck" : nullptr;
-    if (!prefab) r.Fail("kind", fmt::format("'{}' is not a target kind (person, tank, truck)", kind));
+    const auto* found = std::find_if(std::begin(kTargetKinds), std::end(kTargetKinds),
+                                     [&](const TargetKind& k) { return kind == k.kind; });
+    if (found == std::end(kTargetKinds))
+      r.Fail("kind", fmt::format("'{}' is not a target kind ({})", kind, KindNames(kTargetKinds)));
+    const char* prefab = found->prefab;
     CheckTargetPrefab(prefab);
     Json o = Json::object();
     o["prefab"] = prefab;
     o["name"] = fmt::format("{} {}", prefab, index);
     o["transform"] = Transform(onGround(r.Vec("position", Vector3(0.0f))), static_cast<float>(r.Number("yaw", 0, -360, 360)));
-    (kind == "person" ? humans : machines)["children"].push_back(o);
+    (found->person ? humans : machines)["children"].push_back(o);
   }
   if (index == 0) level.Fail("targets", "a level needs at least one target");
   objects.push_back(humans);
@@ -616,12 +648,12 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
     const Reader r(t, file, fmt::format("scenery[{}]: ", index++));
     r.Only({"kind", "position", "yaw", "scale"});
     const std::string kind = r.String("kind", "tree");
-    static const std::set<std::string> kinds = {"tree", "pine", "rock", "bush"};
-    if (!kinds.count(kind)) r.Fail("kind", fmt::format("'{}' is not a scenery kind (tree, pine, rock, bush)", kind));
-    std::string prefab = kind;
-    prefab[0] = static_cast<char>(std::toupper(prefab[0]));
+    const auto* found = std::find_if(std::begin(kSceneryKinds), std::end(kSceneryKinds),
+                                     [&](const SceneryKind& k) { return kind == k.kind; });
+    if (found == std::end(kSceneryKinds))
+      r.Fail("kind", fmt::format("'{}' is not a scenery kind ({})", kind, KindNames(kSceneryKinds)));
     Json o = Json::object();
-    prefab = SceneryPrefab(look, prefab);
+    const std::string prefab = SceneryPrefab(look, found->prefab);
     o["prefab"] = prefab;
     o["name"] = fmt::format("{} {}", prefab, index);
     o["transform"] = Transform(onGround(r.Vec("position", Vector3(0.0f))), static_cast<float>(r.Number("yaw", 0, -360, 360)),
@@ -670,19 +702,12 @@ std::string GenerateDemo(engine::Engine& eng, const std::string& text, const std
   doc.erase("demo");
   Json objects = Json::array();
   objects.push_back(Json{{"id", 1}, {"name", "Environment"}, {"prefab", "LevelEnvironment"}});
-  objects.push_back(Json{{"id", 2},
-                         {"name", "Setup"},
-                         {"components", Json::array({Json{{"type", "FinderInstaller"},
-                                                          {"fields", Json{{"classNames", Json::array({"AudioManager", "DebrisEffects"})}}}}})}});
+  objects.push_back(Json{{"id", 2}, {"name", "Setup"}, {"components", Json::array({FinderInstaller()})}});
   objects.push_back(Json{{"id", 4},
                          {"name", "Audio"},
                          {"components", Json::array({Json{{"type", "AudioSource"}},
                                                      Json{{"type", "AudioManager"}, {"fields", Json{{"_source", 4}}}}})}});
-  objects.push_back(Json{{"id", 9},
-                         {"name", "Debris Effects"},
-                         {"components", Json::array({Json{{"type", "DebrisEffects"},
-                                                          {"fields", Json{{"_dustPuff", "DustPuffs"},
-                                                                          {"_sound", Json{{"Clip", "DebrisSound"}, {"Volume", 0.9}}}}}}})}});
+  objects.push_back(Json{{"id", 9}, {"name", "Debris Effects"}, {"components", Json::array({DebrisEffects()})}});
   objects.push_back(Json{{"id", 3},
                          {"name", "Main Camera"},
                          {"transform", Json{{"position", Vec(eye)}, {"rotation", Json::array({pitch, yaw, 0})}}},
