@@ -161,13 +161,19 @@ TEST_F(PhysicsTest, TheUpwardModifierLowersTheApparentCentre) {
   EXPECT_NEAR(v.y, 100.0f / std::sqrt(2.0f), 1e-3f);
 }
 
-std::vector<Vector3> RunPile() {
-  Engine e;
+// A scene of its own engine, stepped 0.02 s a frame, on a 30 m square of ground.
+Scene& OnGround(Engine& e, const std::string& name) {
   e.UseFixedFrameTime(0.02f);
-  Scene& s = e.CreateScene("Pile");
+  Scene& s = e.CreateScene(name);
   auto& ground = s.CreateObject("Ground").AddComponent<BoxCollider>();
   ground.SetSize({30, 1, 30});
   ground.GetTransform().SetPosition({0, -0.5f, 0});
+  return s;
+}
+
+std::vector<Vector3> RunPile() {
+  Engine e;
+  Scene& s = OnGround(e, "Pile");
   std::vector<Transform*> boxes;
   for (int i = 0; i < 40; ++i) {
     SceneObject& o = s.CreateObject("Box");
@@ -206,11 +212,7 @@ struct Handover {
 
 Handover HandOver(bool oneByOne) {
   Engine e;
-  e.UseFixedFrameTime(0.02f);
-  Scene& s = e.CreateScene("Handover");
-  auto& ground = s.CreateObject("Ground").AddComponent<BoxCollider>();
-  ground.SetSize({30, 1, 30});
-  ground.GetTransform().SetPosition({0, -0.5f, 0});
+  Scene& s = OnGround(e, "Handover");
   std::vector<Rigidbody*> pieces, balls;
   std::vector<Transform*> all;
   for (int y = 0; y < 4; ++y)
