@@ -1,7 +1,8 @@
 // Piles of boxes stepped 250 times, through the engine's physics module and through raw Bullet
 // on the same bodies, in the same run. Prints ours / raw per pile size. Then the bookkeeping of
 // bodies and joints: the first flush of a building of 3000 pieces with 100 ragdoll bodies, and
-// freeing 100 pieces, at half and a quarter of that size too (--benchmark_filter=Flush|Free).
+// freeing 100 pieces, at half and a quarter of that size too, beside raw Bullet adding the same
+// boxes one by one (--benchmark_filter=Flush|Free).
 
 #include "bench/RawWorld.h"
 #include "engine/core/Engine.h"
@@ -206,6 +207,47 @@ void FirstFlush(benchmark::State& state) {
   }
 }
 
+// The anchor: raw Bullet taking the same boxes (kinematic, the pieces without contact response)
+// one addRigidBody at a time.
+std::map<int, double> g_rawFlush;  // pieces -> best milliseconds
+
+void RawFirstFlush(benchmark::State& state) {
+  const auto [pieces, ragdolls] = kSites[state.range(0)];
+  const int side = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(pieces))));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto config = std::make_unique<btDefaultCollisionConfiguration>();
+    auto dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    auto solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    auto world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    btBoxShape pieceShape(btVector3(0.45f, 0.45f, 0.45f)), limbShape(btVector3(0.15f, 0.25f, 0.15f));
+    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    const auto add = [&](btBoxShape& shape, const btVector3& at, int flags) {
+      motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), at)));
+      bodies.push_back(std::make_unique<btRigidBody>(
+          btRigidBody::btRigidBodyConstructionInfo(0, motions.back().get(), &shape)));
+      bodies.back()->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | flags);
+    };
+    for (int i = 0; i < pieces; ++i)
+      add(pieceShape,
+          btVector3(static_cast<float>(i % side), static_cast<float>((i / side) % side) + 0.5f,
+                    static_cast<float>(i / (side * side))),
+          btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    for (int k = 0; k < ragdolls; ++k)
+      add(limbShape, btVector3(-10.0f - 3.0f * static_cast<float>(k / 10), 1.0f + 0.6f * static_cast<float>(k % 10), 0), 0);
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto& b : bodies) world->addRigidBody(b.get());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    if (!g_rawFlush.count(pieces) || ms < g_rawFlush[pieces]) g_rawFlush[pieces] = ms;
+    for (auto& b : bodies) world->removeRigidBody(b.get());
+    state.ResumeTiming();
+  }
+}
+
 void FreeHundredPieces(benchmark::State& state) {
   const auto [pieces, ragdolls] = kSites[state.range(0)];
   for (auto _ : state) {
@@ -233,6 +275,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < 3; ++round)
     for (int i = 0; i < 3; ++i) {
       benchmark::RegisterBenchmark("FirstFlush", FirstFlush)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark("RawFirstFlush", RawFirstFlush)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark("FreeHundredPieces", FreeHundredPieces)
           ->Arg(i)
           ->Iterations(1)
@@ -256,13 +299,18 @@ int main(int argc, char** argv) {
                 ours->second / raw->second, g_meanY[{1, n}], g_meanY[{0, n}]);
   }
   if (!g_flush.empty()) {
-    std::printf("\n%7s %8s %15s %14s\n", "pieces", "ragdoll", "first flush ms", "free 100 ms");
+    std::printf("\n%7s %8s %15s %14s %14s\n", "pieces", "ragdoll", "first flush ms", "raw Bullet ms", "free 100 ms");
     for (const auto& [pieces, ragdolls] : kSites)
-      if (g_flush.count(pieces) && g_free.count(pieces))
-        std::printf("%7d %8d %15.2f %14.2f\n", pieces, ragdolls, g_flush[pieces], g_free[pieces]);
+      if (g_flush.count(pieces) && g_free.count(pieces) && g_rawFlush.count(pieces))
+        std::printf("%7d %8d %15.2f %14.2f %14.2f\n", pieces, ragdolls, g_flush[pieces], g_rawFlush[pieces],
+                    g_free[pieces]);
     // Twice the size: 2x when the bookkeeping is linear, 4x when it is quadratic.
     if (g_flush.count(1500) && g_flush.count(3000))
       std::printf("first flush 3000 / 1500 pieces = %.2fx\n", g_flush[3000] / g_flush[1500]);
+    if (g_rawFlush.count(1500) && g_rawFlush.count(3000))
+      std::printf("raw Bullet adding them one by one 3000 / 1500 pieces = %.2fx\n", g_rawFlush[3000] / g_rawFlush[1500]);
+    if (g_flush.count(3000) && g_rawFlush.count(3000))
+      std::printf("first flush / raw Bullet, 3000 pieces = %.2fx\n", g_flush[3000] / g_rawFlush[3000]);
     if (g_free.count(1500) && g_free.count(3000))
       std::printf("free 100 pieces 3000 / 1500 = %.2fx\n", g_free[3000] / g_free[1500]);
   }
