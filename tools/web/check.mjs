@@ -132,8 +132,10 @@ async function serverCheck(url) {
     wrong.length === 0 && still.status === 200,
     wrong.length ? wrong.join('; ') : `${cases.length} paths (…%00.wasm, ../, %2e%2e, the build folder's files), still serving`);
   const files = fs.readdirSync(site).filter((f) => !f.endsWith('.gz')).sort();
+  // The levels after the first are the page's files too, each under its content-hashed name.
+  const levels = files.filter((f) => /^Level\d+\.[0-9a-f]{12}\.json$/.test(f));
   check('the published folder holds the page\'s files only',
-    files.join(' ') === ['icon-192.png', 'icon-512.png', 'manifest.webmanifest', 'salvo.html', ...names, 'sw.js'].sort().join(' '),
+    files.join(' ') === ['icon-192.png', 'icon-512.png', 'manifest.webmanifest', 'salvo.html', ...names, ...levels, 'sw.js'].sort().join(' '),
     files.join(' '));
 
   const gz = { 'Accept-Encoding': 'gzip' };
