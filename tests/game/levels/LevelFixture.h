@@ -11,11 +11,18 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/PointerScript.h"
 #include "engine/ui/RectTransform.h"
+#include "game/levels/LevelsContainer.h"
 #include "tests/support/TestSupport.h"
 
 #include <string>
 
 namespace level_test {
+
+// The scene of the level at `index` of the shipped level list (the playing order).
+inline std::string ListedLevel(int index) {
+  auto list = std::dynamic_pointer_cast<LevelsContainer>(engine::Resources::LoadAssetOrThrow("LevelsContainer"));
+  return list ? list->Levels().at(static_cast<std::size_t>(index)).SceneName() : std::string();
+}
 
 class LevelFixture : public testing_support::EngineTest {
  protected:

@@ -4,6 +4,7 @@
 // start again.
 
 #include "tests/support/SaveStore.h"
+#include "LevelFixture.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
@@ -155,7 +156,7 @@ TEST_F(LevelFlow, TheTitleTheWinWindowAndAnalyticsGiveTheSameLevelNumber) {
 
   eng.FindObjectOfType<NextLevelButton>()->OnButtonClick();
   eng.RunFrames(2);
-  EXPECT_EQ(eng.ActiveScene()->Name(), "Level3");
+  EXPECT_EQ(eng.ActiveScene()->Name(), level_test::ListedLevel(2));
   EXPECT_EQ(Label("Game", "Level"), "Level 4");
   EXPECT_EQ(Reported("start"), (std::vector<std::string>{"2", "3", "4"}));
   EXPECT_EQ(Reported("complete"), (std::vector<std::string>{"2", "3"}));

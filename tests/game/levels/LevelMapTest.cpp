@@ -1,4 +1,4 @@
-// The level map on a save that has reached Level5: the levels reached show their best stars
+// The level map on a save that has reached the fifth level: the levels reached show their best stars
 // and can be played, the ones ahead cannot; a level played again from the map and won keeps
 // the saved level (and its shown number) where it was, records its stars, and its win window
 // leads on to the saved level.
@@ -31,11 +31,11 @@ class LevelMap : public level_test::LevelFixture {
  protected:
   LevelMap() {
     auto& save = GameSaver::Save();
-    save.LevelProgress.LevelIndex = 4;  // Level5 is next
+    save.LevelProgress.LevelIndex = 4;  // the fifth level is next
     save.LevelProgress.LevelNumberView = 6;
     GameSaver::SaveChanged();
-    BestStars::Record("Level2", 1);
-    Open("Level5", 540, 960);
+    BestStars::Record(level_test::ListedLevel(1), 1);
+    Open(level_test::ListedLevel(4), 540, 960);
   }
   Brassworks::UserInterfaceManager::WindowsController& Windows() {
     return *engine->FindObjectOfType<Brassworks::UserInterfaceManager::WindowsController>();
@@ -71,28 +71,28 @@ TEST_F(LevelMap, ShowsTheLevelsReachedWithTheirStarsAndShutsTheOnesAhead) {
   EXPECT_EQ(Shown(12), "shut ");
   Cell(6).GetComponent<engine::Button>()->onClick.Invoke();
   Frames(3);
-  EXPECT_EQ(engine->ActiveScene()->Name(), "Level5") << "a level ahead does not open";
+  EXPECT_EQ(engine->ActiveScene()->Name(), level_test::ListedLevel(4)) << "a level ahead does not open";
 }
 
 TEST_F(LevelMap, AReplayedLevelWonKeepsTheSavedLevelAndLeadsOnToIt) {
   OpenMap();
   Cell(2).GetComponent<engine::Button>()->onClick.Invoke();
   Frames(3);
-  ASSERT_EQ(engine->ActiveScene()->Name(), "Level2");
+  ASSERT_EQ(engine->ActiveScene()->Name(), level_test::ListedLevel(1));
   for (auto* target : engine->ActiveScene()->FindAll<BaseDamagable>(false)) target->Hit(99999);
   Frames(120);
   EXPECT_EQ(GameSaver::Save().LevelProgress.LevelIndex, 4);
   EXPECT_EQ(GameSaver::Save().LevelProgress.LevelNumberView, 6);
   GameSaver::ForgetAll();
   EXPECT_EQ(GameSaver::Save().LevelProgress.LevelIndex, 4) << "on disk too";
-  EXPECT_EQ(BestStars::Get("Level2"), 3) << "won with no shot: within par";
+  EXPECT_EQ(BestStars::Get(level_test::ListedLevel(1)), 3) << "won with no shot: within par";
 
   auto* win = Windows().FindWindow("Win");
   ASSERT_NE(win, nullptr);
   EXPECT_EQ(win->GetTransform().Find("Level")->GetSceneObject().GetComponent<engine::Text>()->GetText(), "Next: level 6");
   win->GetTransform().Find("Next")->GetSceneObject().GetComponent<engine::Button>()->onClick.Invoke();
   Frames(3);
-  EXPECT_EQ(engine->ActiveScene()->Name(), "Level5") << "on to the saved level";
+  EXPECT_EQ(engine->ActiveScene()->Name(), level_test::ListedLevel(4)) << "on to the saved level";
 }
 
 TEST_F(LevelMap, TheSavedLevelPlayedFromTheMapAdvancesAsEver) {
