@@ -10,12 +10,15 @@
 //       writes the models (people, machines, scenery: prefabs and their animations)
 //   salvo-author icon --out FILE [--size N]
 //       draws the game's icon (PNG)
+//   salvo-author sheet --out FILE [--columns N] [--shrink N] [--cut-top N] PICTURE...
+//       lays pictures of one size out on one contact sheet (PNG), shrunk, in rows
 
 #include "engine/assets/Application.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 #include "tools/pictures/Pictures.h"
+#include "tools/author/ContactSheet.h"
 #include "tools/author/LevelSource.h"
 #include "tools/author/Models.h"
 
@@ -75,12 +78,28 @@ int main(int argc, char** argv) {
   int iconSize = 256;
   icon->add_option("--size", iconSize, "Width and height in pixels")->check(CLI::Range(16, 2048))->capture_default_str();
 
+  CLI::App* sheet = app.add_subcommand("sheet", "Lay pictures of one size out on one contact sheet (PNG)");
+  std::string sheetOut;
+  std::vector<std::string> sheetPictures;
+  author::SheetLayout layout;
+  sheet->add_option("--out", sheetOut, "The PNG file to write")->required();
+  sheet->add_option("--columns", layout.columns, "Pictures a row")->check(CLI::Range(1, 64))->capture_default_str();
+  sheet->add_option("--shrink", layout.shrink, "Every N x N pixels become one")->check(CLI::Range(1, 16))->capture_default_str();
+  sheet->add_option("--cut-top", layout.cutTop, "Rows left out at the top of each picture")->check(CLI::Range(0, 4096))->capture_default_str();
+  sheet->add_option("pictures", sheetPictures, "The pictures, in order")->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
   try {
+    if (*sheet) {
+      const std::vector<std::filesystem::path> files(sheetPictures.begin(), sheetPictures.end());
+      author::ContactSheet(files, layout).SavePng(sheetOut);
+      std::printf("salvo-author: wrote %s (%zu pictures)\n", sheetOut.c_str(), files.size());
+      return 0;
+    }
     if (*icon) {
       pictures::DrawIcon(iconSize).SavePng(iconOut);
       std::printf("salvo-author: wrote %s\n", iconOut.c_str());
