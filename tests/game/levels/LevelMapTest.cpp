@@ -194,7 +194,7 @@ TEST_F(LevelMapOfManyLevels, EveryLevelHasItsButtonInRowsOfThreeAndAFingerScroll
   engine::PointerScript tap(*engine);
   tap.Press(OnScreen(10).Center()).Release();
   Frames(tap.Frames() + 3);
-  EXPECT_EQ(engine->ActiveScene()->Name(), "Level10");
+  EXPECT_EQ(engine->ActiveScene()->Name(), level_test::ListedLevel(9)) << "the tenth of the list";
 }
 
 }  // namespace
