@@ -45,14 +45,14 @@ void AudioSource::Stop() {
   oneShots_.clear();
 }
 
-void AudioSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale, float pan) {
+void AudioSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale, float pan, float gain) {
   if (!clip || !IsActiveAndEnabled()) return;
   AudioSystem* sys = System();
   if (!sys) return;
   Prune();
   const float scale = std::max(0.0f, volumeScale);
-  if (VoiceId id = sys->Start(clip, volume_ * scale, false, true, GetSceneObject().Path(), pan))
-    oneShots_.push_back({id, scale});
+  if (VoiceId id = sys->Start(clip, volume_ * scale, false, true, GetSceneObject().Path(), pan, gain))
+    oneShots_.push_back({id, scale * std::clamp(gain, 0.0f, 1.0f)});
 }
 
 bool AudioSource::IsPlaying() const {

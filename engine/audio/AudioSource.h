@@ -33,9 +33,10 @@ class AudioSource : public Component {
   void Play();
   // Stops the clip and every one-shot.
   void Stop();
-  // Plays `clip` once at volume × `volumeScale`, overlapping what plays. Nothing without a
-  // clip or while the source is not active and enabled.
-  void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1.0f, float pan = 0.0f);
+  // Plays `clip` once at volume × `volumeScale`, overlapping what plays, between the speakers
+  // at `pan` and quieter by the listener's `gain` for a sound placed in the world (AudioManager).
+  // Nothing without a clip or while the source is not active and enabled.
+  void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1.0f, float pan = 0.0f, float gain = 1.0f);
   // The clip started by Play is playing.
   bool IsPlaying() const;
   // One-shots still sounding.

@@ -35,13 +35,14 @@ void AudioSystem::SetMasterVolume(float volume) {
 }
 
 VoiceId AudioSystem::Start(const AudioClipPtr& clip, float volume, bool loop, bool oneShot, const std::string& source,
-                           float pan) {
+                           float pan, float gain) {
   if (!clip) return 0;
   const VoiceId id = next_++;
-  if (!backend_->Start(id, clip, std::max(0.0f, volume), loop)) return 0;
+  gain = std::clamp(gain, 0.0f, 1.0f);
+  if (!backend_->Start(id, clip, std::max(0.0f, volume) * gain, loop)) return 0;
   backend_->SetPan(id, pan);  // a channel used before starts from the centre again
   if (played_.size() >= kPlayedKept) played_.erase(played_.begin(), played_.begin() + kPlayedKept / 2);
-  played_.push_back(PlayRecord{clip->Name(), source, volume, master_, oneShot, loop, engine_.GetTime().frameCount, pan});
+  played_.push_back(PlayRecord{clip->Name(), source, volume, master_, oneShot, loop, engine_.GetTime().frameCount, pan, gain});
   return id;
 }
 

@@ -23,6 +23,9 @@ struct PlayRecord {
   bool loop = false;
   std::uint64_t frame = 0;
   float pan = 0;  // -1 left … 1 right
+  // A sound placed in the world: how much of its volume reaches the listener from where it was
+  // (1 for sounds not placed). The voice plays at volume × gain.
+  float gain = 1;
 };
 
 class AudioSystem final : public Module {
@@ -44,7 +47,7 @@ class AudioSystem final : public Module {
   void SetMasterVolume(float volume);
 
   VoiceId Start(const AudioClipPtr& clip, float volume, bool loop, bool oneShot, const std::string& source,
-                float pan = 0.0f);
+                float pan = 0.0f, float gain = 1.0f);
   void Stop(VoiceId id);
   bool IsPlaying(VoiceId id) const;
   void SetVoiceVolume(VoiceId id, float volume);

@@ -1,11 +1,15 @@
 #pragma once
-// The audio backend without a device: voices play in real time through a software mix that
-// nobody hears, so that what played, for how long and how loud can be checked.
+// The audio backend without a device: voices play in real time through a software stereo mix
+// that nobody hears, so that what played, for how long, how loud and on which side can be
+// checked. Each voice is placed between the two sides as the device's mixer places it (equal
+// power: 0.71 of it on each side in the middle); the master limiter keeps the mix under full
+// scale.
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/Limiter.h"
 
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -20,14 +24,17 @@ class NullAudioBackend final : public AudioBackend {
   void SetVolume(VoiceId id, float volume) override;
   void SetMasterVolume(float volume) override { master_ = volume; }
   void SetPaused(bool paused) override;
-  void SetPan(VoiceId, float) override {}  // the software mix is mono
+  void SetPan(VoiceId id, float pan) override;
   void Update(float realSeconds) override;
 
-  // Loudest absolute sample of the mono mix made by the last update (0: silence).
+  // Loudest absolute sample of either side of the mix made by the last update (0: silence).
   // After the master limiter, as a device would play it.
   float LastPeak() const { return lastPeak_; }
   // The loudest sample of every mix so far.
   float HighestPeak() const { return highestPeak_; }
+  // Keeps every mixed frame from now on (left, right interleaved), for a check to measure.
+  void StartCapture() { capturing_ = true; captured_.clear(); }
+  const std::vector<float>& Captured() const { return captured_; }
   std::size_t VoiceCount() const { return voices_.size(); }
 
  private:
@@ -37,6 +44,7 @@ class NullAudioBackend final : public AudioBackend {
     float volume = 1;
     bool loop = false;
     bool held = false;
+    float left = 0.70710678f, right = 0.70710678f;  // the share of it on each side
   };
   std::unordered_map<VoiceId, Voice> voices_;
   float master_ = 1;
@@ -44,6 +52,8 @@ class NullAudioBackend final : public AudioBackend {
   float highestPeak_ = 0;
   Limiter limiter_{kOutputRate};
   double carry_ = 0;  // output frames owed from earlier updates
+  bool capturing_ = false;
+  std::vector<float> captured_;
 };
 
 }  // namespace engine

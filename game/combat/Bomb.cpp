@@ -98,10 +98,9 @@ engine::Routine Bomb::Explosion() {
   co_await engine::NextPhysicsStep();
   const float listener = ListenerDistance();
   const AudioClipVolumePair& sound = SoundAt(listener);
-  // Panned to its side; its loudness by distance is the near and far sounds' own.
-  if (_audioManager)
-    _audioManager->PlayOneShotAt(sound.Clip.Shared(), sound.Volume, GetTransform().Position(),
-                                 AudioManager::Attenuation::None);
+  // Panned to its side and quieter with its distance from the camera (the far clip, duller, past
+  // _farDistance).
+  if (_audioManager) _audioManager->PlayOneShotAt(sound.Clip.Shared(), sound.Volume, GetTransform().Position());
   if (listener >= 0 && listener <= _hapticDistance) HapticsManager::Activate(HapticKind::MediumImpact);
   _damagables.clear();
   const engine::Vector3 centre = BlastCentre();

@@ -59,7 +59,7 @@ DebrisEffects::Outcome DebrisEffects::Contact(Piece piece, const engine::Vector3
   if (now - piece.lastEffectTime < _pieceGap) return out;
   out.puff = StartPuff(point, now);
   // A piece of its own material sounds as that material, else as the level's debris.
-  out.sound = StartSound(piece.sound.Clip ? piece.sound : _sound, closingSpeed, now, out.volume);
+  out.sound = StartSound(piece.sound.Clip ? piece.sound : _sound, point, closingSpeed, now, out.volume);
   if (out.puff || out.sound) piece.lastEffectTime = now;
   return out;
 }
@@ -90,7 +90,8 @@ int DebrisEffects::SoundingVoices(double now) const {
   return static_cast<int>(std::count_if(_voiceEnds.begin(), _voiceEnds.end(), [now](double end) { return end > now; }));
 }
 
-bool DebrisEffects::StartSound(const AudioClipVolumePair& sound, float speed, double now, float& volume) {
+bool DebrisEffects::StartSound(const AudioClipVolumePair& sound, const engine::Vector3& point, float speed, double now,
+                               float& volume) {
   AudioManager* audio = _audioManager.Get();
   const engine::AudioClipPtr& clip = sound.Clip.Shared();
   if (!audio || !clip) return false;
@@ -98,7 +99,7 @@ bool DebrisEffects::StartSound(const AudioClipVolumePair& sound, float speed, do
   auto slot = std::min_element(_voiceEnds.begin(), _voiceEnds.end());
   if (slot == _voiceEnds.end() || *slot > now) return false;  // every voice still sounds
   volume = VolumeFor(speed, sound);
-  audio->PlayOneShot(clip, volume);
+  audio->PlayOneShotAt(clip, volume, point);  // panned to its side, quieter far off
   *slot = now + clip->Length();
   _lastSound = now;
   return true;

@@ -77,7 +77,7 @@ class DebrisEffects : public engine::Component, public engine::Injectable {
 
  private:
   bool StartPuff(const engine::Vector3& point, double now);
-  bool StartSound(const AudioClipVolumePair& sound, float speed, double now, float& volume);
+  bool StartSound(const AudioClipVolumePair& sound, const engine::Vector3& point, float speed, double now, float& volume);
 
   engine::AssetRef<Brassworks::ObjectPool::PoolableObjectData> _dustPuff;
   AudioClipVolumePair _sound;

@@ -38,7 +38,7 @@ void AudioManager::PlayOneShotAt(const engine::AudioClipPtr& clip, float volume,
                                  Attenuation attenuation) {
   if (!GameSaver::Save().Settings.SoundsOn || !clip) return;
   const Placement p = PlacementOf(where);
-  _source->PlayOneShot(clip, attenuation == Attenuation::ByDistance ? volume * p.gain : volume, p.pan);
+  _source->PlayOneShot(clip, volume, p.pan, attenuation == Attenuation::ByDistance ? p.gain : 1.0f);
 }
 
 void AudioManager::Tap() { PlayOneShot(_tapSound.Clip.Shared(), _tapSound.Volume); }

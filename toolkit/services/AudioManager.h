@@ -17,7 +17,8 @@ class AudioManager : public engine::Component {
   void PlayOneShot(const engine::AudioClipPtr& clip, float volume);
   // The same for a sound made at a place in the world: panned to its side of the main camera
   // and, with ByDistance, quieter with its distance (full within 20 m, half at 40 m, a quarter
-  // from 80 m on).
+  // from 80 m on). The volume asked for is the voice's own; the distance's share goes with it
+  // as the voice's gain (PlayRecord::gain).
   enum class Attenuation { ByDistance, None };
   void PlayOneShotAt(const engine::AudioClipPtr& clip, float volume, const engine::Vector3& where,
                      Attenuation attenuation = Attenuation::ByDistance);

@@ -185,7 +185,8 @@ TEST_F(AudioTest, MasterVolumeSilencesEverySource) {
   a.Play();
   b.Play();
   Frames(1);
-  EXPECT_NEAR(Null().LastPeak(), 0.75f, 0.01f);
+  constexpr float kCentre = 0.70710678f;  // a voice in the middle: this much of it on each side
+  EXPECT_NEAR(Null().LastPeak(), 0.75f * kCentre, 0.01f);
   EXPECT_FLOAT_EQ(a.AudibleVolume(), 1.0f);
 
   AudioListener::SetVolume(0.0f);
@@ -204,7 +205,7 @@ TEST_F(AudioTest, MasterVolumeSilencesEverySource) {
   a.Play();
   a.SetVolume(0.5f);
   Frames(1);
-  EXPECT_NEAR(Null().LastPeak(), 0.25f, 0.01f);  // audible again, at the source's own volume
+  EXPECT_NEAR(Null().LastPeak(), 0.25f * kCentre, 0.01f);  // audible again, at the source's own volume
   AudioListener::SetVolume(3.0f);
   EXPECT_FLOAT_EQ(AudioListener::Volume(), 1.0f);
 }
@@ -257,6 +258,34 @@ TEST_F(AudioTest, MixerBackendOnTheDummyDriver) {
   EXPECT_EQ(src.OneShotsPlaying(), 40);
   src.Stop();
   EXPECT_EQ(src.OneShotsPlaying(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The software mix places a voice between the sides as the device's mixer does (equal power) and
+// plays it at its volume times its placement's gain.
+TEST_F(AudioTest, TheSoftwareMixPlacesEachVoiceBetweenTheSides) {
+  struct Case {
+    float pan, gain, left, right;
+  };
+  const float c = 0.70710678f;
+  for (const Case& k : {Case{-1, 1, 1, 0}, Case{0, 1, c, c}, Case{1, 1, 0, 1}, Case{1, 0.5f, 0, 0.5f}}) {
+    SCOPED_TRACE(std::to_string(k.pan) + " pan, gain " + std::to_string(k.gain));
+    AudioSource& a = Make("Speaker").AddComponent<AudioSource>();
+    Null().StartCapture();
+    a.PlayOneShot(Tone("t", 0.2f, 0.5f), 1.0f, k.pan, k.gain);
+    Frames(3);
+    float peak[2] = {0, 0};
+    const auto& frames = Null().Captured();
+    for (std::size_t i = 0; i < frames.size(); ++i) peak[i % 2] = std::max(peak[i % 2], std::abs(frames[i]));
+    EXPECT_NEAR(peak[0], 0.5f * k.left, 0.01f);
+    EXPECT_NEAR(peak[1], 0.5f * k.right, 0.01f);
+    EXPECT_FLOAT_EQ(AudioSystem::Current().Played().back().volume, 1.0f) << "the volume asked for";
+    EXPECT_FLOAT_EQ(AudioSystem::Current().Played().back().gain, k.gain);
+    a.Stop();
+  }
 }
 
 }  // namespace

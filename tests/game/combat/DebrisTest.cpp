@@ -5,6 +5,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/combat/DebrisEffects.h"
 #include "game/combat/DustPuff.h"
@@ -14,6 +15,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace engine;
 using Brassworks::ObjectPool::ObjectPoolController;
@@ -180,4 +182,21 @@ TEST_F(DebrisTest, ACollapseOfThreeHundredPiecesStaysWithinTheLimits) {
   std::size_t pooled = 0;
   for (const auto& r : scene->Roots()) pooled += r->GetComponent<DustPuff>() ? 1 : 0;
   EXPECT_LE(pooled, 8u) << "puffs are reused, never more than run at once";
+}
+
+// The rumble comes from where the piece landed: to the camera's right, 40 m off, it sounds from
+// the right at half its volume (the volume asked for stays the impact's own).
+TEST_F(DebrisTest, ADebrisSoundComesFromWhereThePieceLanded) {
+  SceneObject& camera = Make("Camera");
+  camera.AddComponent<Camera>();
+  camera.GetTransform().SetPosition({-40, 1, -5});  // looking along +z: the landing is on its right
+  Ground();
+  Falling("Hard", {0, 5.0f, 0});
+  Ready();
+  Steps(60);
+  ASSERT_EQ(Sounds(), 1);
+  const PlayRecord& sound = AudioSystem::Current().Played().back();
+  EXPECT_GT(sound.pan, 0.6f) << "from the right";
+  EXPECT_NEAR(sound.gain, 20.0f / std::sqrt(40.0f * 40 + 1 + 25), 0.02f) << "half as loud 40 m off";
+  EXPECT_GT(sound.volume, 0.25f * 0.8f) << "the impact's own volume";
 }

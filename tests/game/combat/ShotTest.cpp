@@ -284,6 +284,7 @@ TEST_F(ShotTest, TheBlastSoundsNearOrFarByItsDistanceFromTheCameraAndANearOneBuz
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.back().clip, c.heard);
     EXPECT_FLOAT_EQ(played.back().volume, 0.9f);
+    EXPECT_NEAR(played.back().gain, std::min(1.0f, 20.0f / c.distance), 1e-3f) << "quieter with its distance";
     EXPECT_EQ(device.Pulses(), c.pulse ? std::vector<HapticKind>{HapticKind::MediumImpact} : std::vector<HapticKind>{});
   }
   // Without a main camera: the near clip and no pulse.

@@ -10,6 +10,8 @@
 #include "engine/audio/Limiter.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/WavFile.h"
+#include "engine/inject/Injector.h"
+#include "game/combat/Projectile.h"
 #include "engine/render/Camera.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/render/Screen.h"
@@ -21,6 +23,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 
 namespace {
 
@@ -34,6 +37,22 @@ double ShareAbove250Hz(const engine::WavData& d) {
     high += (s - y) * (s - y);
   }
   return high / (low + high + 1e-12);
+}
+
+// How much quieter a mono clip comes out of a phone's speaker, modelled as a second-order
+// (Butterworth) high-pass at 300 Hz: the energy lost, in dB.
+double LossThroughAPhoneSpeaker(const engine::WavData& d) {
+  const double w0 = 2.0 * 3.14159265358979 * 300.0 / d.sampleRate, alpha = std::sin(w0) / (2.0 * 0.70710678);
+  const double a0 = 1 + alpha, b0 = (1 + std::cos(w0)) / 2 / a0, b1 = -(1 + std::cos(w0)) / a0, b2 = b0;
+  const double a1 = -2 * std::cos(w0) / a0, a2 = (1 - alpha) / a0;
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0, in = 0, out = 0;
+  for (float s : d.samples) {
+    const double y = b0 * s + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1, x1 = s, y2 = y1, y1 = y;
+    in += double(s) * s;
+    out += y * y;
+  }
+  return 10.0 * std::log10((in + 1e-20) / (out + 1e-20));
 }
 
 TEST(CommittedSounds, StartFromSilenceStayUnderFullScaleAndCarryOnASmallSpeaker) {
@@ -54,6 +73,9 @@ TEST(CommittedSounds, StartFromSilenceStayUnderFullScaleAndCarryOnASmallSpeaker)
     EXPECT_LT(firstMs, 0.5f * peak) << "faded in";
     EXPECT_LT(peak, 0.9f);
     EXPECT_GE(ShareAbove250Hz(d), 0.35) << "too much of it below what a phone speaker plays";
+    const double loss = LossThroughAPhoneSpeaker(d);
+    std::cout << "      " << e.path().filename().string() << ": " << loss << " dB lost through a phone speaker\n";
+    EXPECT_LE(loss, 6.0) << "a phone speaker would leave too little of it";
   }
   EXPECT_GE(clips, 12);
 }
@@ -97,11 +119,23 @@ TEST_F(TutorialMix, ATutorialPlayedThroughTheSoftwareMixNeverReachesFullScale) {
   engine::InputPlayback::Of(*engine).Play(
       engine::InputScript::Load(testing_support::SourceDir() / "content" / "input" / "Tutorial.input"));
   engine->LoadSceneNow(engine->BuildList().front());
-  Frames(900);
-  ASSERT_EQ(engine->ActiveScene()->Name(), "Level1") << "the tutorial was played to its end";
   auto* mix = dynamic_cast<engine::NullAudioBackend*>(&engine->GetModule<engine::AudioSystem>().Backend());
   ASSERT_NE(mix, nullptr);
+  mix->StartCapture();
+  Frames(900);
+  ASSERT_EQ(engine->ActiveScene()->Name(), "Level1") << "the tutorial was played to its end";
   EXPECT_GT(mix->HighestPeak(), 0.3f) << "the tutorial was heard";
+  const auto& frames = mix->Captured();
+  float peak[2] = {0, 0};
+  int atFullScale = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    peak[i % 2] = std::max(peak[i % 2], std::abs(frames[i]));
+    atFullScale += std::abs(frames[i]) >= 1.0f;
+  }
+  std::cout << "      the tutorial's mix: " << frames.size() / 2 << " frames, peak left " << peak[0] << ", right "
+            << peak[1] << ", " << atFullScale << " samples at full scale\n";
+  EXPECT_EQ(atFullScale, 0);
+  EXPECT_GT(std::min(peak[0], peak[1]), 0.1f) << "both sides carry it";
   EXPECT_LT(mix->HighestPeak(), 1.0f);
   EXPECT_LE(mix->HighestPeak(), engine::Limiter::kCeiling + 1e-5f);
 }
@@ -132,10 +166,53 @@ TEST_F(PlacedSound, ABlastIsQuieterFarOffAndSoundsFromItsSide) {
     manager.PlayOneShotAt(clip, 0.8f, eye.Position() + eye.Right() * c.right + eye.Forward() * c.ahead);
     ASSERT_EQ(audio.Played().size(), 1u);
     const engine::PlayRecord& r = audio.Played().back();
-    EXPECT_NEAR(r.volume, c.volume, 0.01f);
+    EXPECT_NEAR(r.volume * r.gain, c.volume, 0.01f);
+    EXPECT_FLOAT_EQ(r.volume, 0.8f) << "the volume asked for is the voice's own; the distance is its gain";
     if (c.side == 0) EXPECT_NEAR(r.pan, 0.0f, 0.05f);
     else EXPECT_GT(r.pan * static_cast<float>(c.side), 0.3f);
   }
 }
 
 }  // namespace
+
+namespace {
+
+// Root-mean-square level of one side of an interleaved stereo capture, in dB of full scale.
+double SideDb(const std::vector<float>& frames, int side) {
+  double sum = 0;
+  std::size_t n = 0;
+  for (std::size_t i = static_cast<std::size_t>(side); i < frames.size(); i += 2, ++n) sum += frames[i] * frames[i];
+  return 10.0 * std::log10(sum / std::max<std::size_t>(n, 1) + 1e-20);
+}
+
+// A shell of the level bursting near the camera on its right, then far ahead: the game's own stereo
+// mix hears the near one louder on the right, the far one centred and much quieter.
+TEST_F(PlacedSound, TheStereoMixHearsABlastFromItsSideAndQuieterFarOff) {
+  auto* mix = dynamic_cast<engine::NullAudioBackend*>(&engine->GetModule<engine::AudioSystem>().Backend());
+  ASSERT_NE(mix, nullptr);
+  const engine::Prefab shell = engine::Resources::LoadPrefabOrThrow("LevelShell");
+  struct Heard {
+    double left, right;
+  };
+  const auto burst = [&](float right, float ahead) {
+    const engine::Transform& eye = engine::Camera::Main()->GetTransform();
+    engine::CopyParams at;
+    at.position = eye.Position() + eye.Right() * right + eye.Forward() * ahead;
+    engine::SceneObject& copy = scene->Service<engine::Injector>().Copy(shell, at);
+    Frames(30);  // the blast's sound starts clear of anything that played before
+    mix->StartCapture();
+    copy.GetComponent<Projectile>()->Activate();
+    Frames(120);
+    const Heard h{SideDb(mix->Captured(), 0), SideDb(mix->Captured(), 1)};
+    std::cout << "      blast " << right << " m right, " << ahead << " m ahead: left " << h.left
+              << " dBFS, right " << h.right << " dBFS (RMS over 2 s)\n";
+    return h;
+  };
+  const Heard near = burst(10, 10), far = burst(0, 120);
+  EXPECT_GT(near.right - near.left, 6.0) << "the near blast sounds from the right";
+  EXPECT_NEAR(far.right, far.left, 1.0) << "the far one from ahead";
+  EXPECT_LT(std::max(far.left, far.right), std::max(near.left, near.right) - 9.0) << "and much quieter";
+}
+
+}  // namespace
+

@@ -112,8 +112,8 @@ Json LevelBomb() {
   return Comp("Bomb", {{"_buildingLayer", 640}, {"_detectRadius", 4}, {"_explosionForce", 5000},
               {"_explosionRadius", 7}, {"_damage", 999999},
               {"_sound", {{"Clip", "ExplosionSound"}, {"Volume", 1}}},
-              // Beyond 45 m the blast is heard from far off: 6 dB down as well as darker.
-              {"_farSound", {{"Clip", "ExplosionFarSound"}, {"Volume", 0.5f}}},
+              // Beyond 45 m the blast is heard from far off, darker; its distance makes it quieter.
+              {"_farSound", {{"Clip", "ExplosionFarSound"}, {"Volume", 1.0f}}},
               {"_farDistance", 45}, {"_hapticDistance", 20}});
 }
 
