@@ -114,6 +114,11 @@ void WindowKeyboard::OnFrame() {
     else Next();
   }
   if (engine::Input::GetKeyDown(engine::Key::Return)) Activate();
+  // Space presses the focused button, as it does in a desktop's dialogs; with no focus it does nothing.
+  else if (engine::Input::GetKeyDown(engine::Key::Space) && focused_) {
+    const auto buttons = Buttons();
+    if (std::find(buttons.begin(), buttons.end(), focused_.Get()) != buttons.end()) focused_->onClick.Invoke();
+  }
 }
 
 }  // namespace Brassworks::UserInterfaceManager

@@ -2,7 +2,8 @@
 // Keyboard reach in the windows of its WindowsController (next to it): Tab moves a focus frame
 // to the next button of the open window and Shift+Tab to the one before (the list wraps round
 // both ways; the first Shift+Tab goes to the last button), Return clicks the focused button, or
-// the window's first one when none has the focus yet. A focused button in a scrolling list is
+// the window's first one when none has the focus yet, and Space clicks the focused button (only
+// that one). A focused button in a scrolling list is
 // brought into view. The game
 // window is left to the game's own keys. The frame is four thin bars laid round the button.
 

@@ -195,6 +195,18 @@ TEST_F(Pause, TheBackGestureOpensThePauseWindowAndGoesBackFromIt) {
   EXPECT_NEAR(GameTimeOver30Frames(), 0.5, 1e-4);
 }
 
+// Space presses the focused button and nothing when no button has the focus.
+TEST_F(Pause, SpacePressesTheFocusedButtonOnly) {
+  Press(engine::Key::Escape);
+  Press(engine::Key::Space);
+  EXPECT_EQ(Current(), "Pause") << "no focus yet: nothing pressed";
+  Press(engine::Key::Tab);
+  Press(engine::Key::Tab);
+  Press(engine::Key::Tab);  // Settings
+  Press(engine::Key::Space);
+  EXPECT_EQ(Current(), "Settings");
+}
+
 TEST_F(Pause, ReturnInTheWinWindowPlaysTheNextLevel) {
   GameSaver::Save().LevelProgress.LevelIndex = 0;  // playing the first level
   for (auto* target : engine->ActiveScene()->FindAll<BaseDamagable>(false)) target->Hit(99999);
