@@ -52,6 +52,10 @@ void EditedLevelsSection::Show() {
     text.SetRaycastTarget(false);
     tiles_.push_back(&tile);
   }
+  if (auto* panel = self.Parent() ? self.Parent()->GetSceneObject().GetComponent<engine::RectTransform>() : nullptr) {
+    if (panelHeight_ < 0) panelHeight_ = panel->SizeDelta().y;
+    panel->SetSizeDelta({panel->SizeDelta().x, panelHeight_ + (names.empty() ? 0 : kRowHeight)});
+  }
   // The heading, "Your levels", only when there are some.
   if (engine::Transform* heading = self.Find("Heading")) heading->GetSceneObject().SetActive(!names.empty());
 }

@@ -361,6 +361,7 @@ void LevelEditorView::OnFrame() {
     e.status = x.what();
   }
   auto& v = e.view;
+  if (const float steps = engine::Input::Wheel(); steps != 0) v.distance *= std::pow(0.88f, steps);  // the wheel
   v.distance = std::clamp(v.distance, 8.0f, 400.0f);
   v.pitch = std::clamp(v.pitch, 8.0f, 85.0f);
   const float yaw = Radians(v.yaw), pitch = Radians(v.pitch);

@@ -1,7 +1,8 @@
 #pragma once
 // The editor's scene, made when it opens: a free camera round a point of the level (a virtual
 // camera that the main camera's brain follows; a drag on open ground turns it round the point,
-// two fingers pinch to come nearer and move the point, the wheel and the "+"/"-" buttons zoom),
+// two fingers pinch to come nearer and move the point, the mouse wheel and the "+"/"-" buttons
+// zoom),
 // the palette along the bottom (a tap picks what a tap on the ground places), the buttons
 // "Undo", "Redo", "Try", "Prove" and "Save" along the top, and for the thing picked (a tap on
 // it) a ring with a turn handle: a drag on the thing moves it, a drag on the handle turns it,

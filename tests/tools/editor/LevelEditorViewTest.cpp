@@ -127,6 +127,24 @@ TEST_F(LevelEditorViewTest, ALevelBuiltByTouchSavesAsTheLevelWrittenByHand) {
   EXPECT_EQ(engine::ReadFileBounded(folder.ScenePath("Mine"), 1 << 24), author::GenerateLevel(*engine, kBuilt, "Mine.json"));
 }
 
+TEST_F(LevelEditorViewTest, TheWheelPinchAndButtonsZoomTheFreeCamera) {
+  const float start = Editor().view.distance;
+  engine->GetInput().QueueWheel(2);  // toward the level
+  Frames(1);
+  const float nearer = Editor().view.distance;
+  EXPECT_NEAR(nearer, start * 0.88f * 0.88f, 1e-3f);
+  Press("-");
+  EXPECT_NEAR(Editor().view.distance, nearer * 1.25f, 1e-3f);
+  // Two fingers drawn apart to twice their span: half the distance.
+  const float before = Editor().view.distance;
+  engine::PointerScript a(*engine, 1), b(*engine, 2);
+  a.Press({220, 500}).MoveTo({170, 500}, 5).Release();
+  b.Press({320, 500}).MoveTo({370, 500}, 5).Release();
+  Frames(a.Frames() + 1);
+  EXPECT_NEAR(Editor().view.distance, before / 2, before * 0.02f);
+  EXPECT_EQ(Editor().Level().Items().size(), 1u) << "the fingers placed nothing";
+}
+
 TEST_F(LevelEditorViewTest, TryPlaysTheLevelAndBackReturnsToTheSameState) {
   Press("More");
   Press("Palette 6");  // person

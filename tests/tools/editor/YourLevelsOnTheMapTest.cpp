@@ -22,15 +22,8 @@ namespace {
 class YourLevelsOnTheMap : public level_test::LevelFixture {
  protected:
   void OpenLevel1() {
-    engine.reset();
-    engine = std::make_unique<engine::Engine>();
-    engine->UseFixedFrameTime(1.0f / 60.0f);
-    engine::Screen::Get().SetSize(540, 960);
-    engine::SceneFiles::InstallSceneBuilder(*engine);
-    engine::SceneFiles::LoadBuildList(*engine);
+    Open("Level1", 540, 960);
     editor::LevelEditor::Of(*engine).Install();
-    engine->LoadSceneNow("Level1");
-    Frames(3);
   }
   engine::Transform* Section() {
     auto* windows = engine->FindObjectOfType<Brassworks::UserInterfaceManager::WindowsController>();
@@ -50,6 +43,12 @@ TEST_F(YourLevelsOnTheMap, ATileForEachOfYourLevelsPlaysItAndKeepsYourPlaceInThe
   engine::Transform* section = Section();
   ASSERT_NE(section, nullptr);
   EXPECT_TRUE(section->Find("Heading")->GetSceneObject().ActiveSelf());
+  // The row stands below the map's own part, which is laid out as without it.
+  const auto* mapBack = section->Parent()->Find("Back")->GetSceneObject().GetComponent<engine::RectTransform>();
+  const auto* row = section->GetSceneObject().GetComponent<engine::RectTransform>();
+  EXPECT_LT(row->ScreenRect().YMax() + 0.5f * row->ScreenRect().height, mapBack->ScreenRect().y) << "heading clear of Back";
+  EXPECT_GT(row->ScreenRect().y,
+            section->Parent()->GetSceneObject().GetComponent<engine::RectTransform>()->ScreenRect().y);
   engine::Transform* tile = section->Find("Mine");
   ASSERT_NE(tile, nullptr);
   tile->GetSceneObject().GetComponent<engine::Button>()->onClick.Invoke();
@@ -75,6 +74,8 @@ TEST_F(YourLevelsOnTheMap, WithoutLevelsOfYoursTheSectionShowsNothing) {
   ASSERT_NE(section, nullptr);
   EXPECT_EQ(section->ChildCount(), 1);  // the heading alone
   EXPECT_FALSE(section->Find("Heading")->GetSceneObject().ActiveSelf());
+  EXPECT_FLOAT_EQ(section->Parent()->GetSceneObject().GetComponent<engine::RectTransform>()->SizeDelta().y, 1500)
+      << "the panel as the map has it";
 }
 
 }  // namespace
