@@ -9,6 +9,10 @@
 
 #include <exception>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 SALVO_COMPONENT(SaveReplayButton) {
   t.Base<Brassworks::UserInterfaceManager::AbstractButton>();
   t.Field("_label", &SaveReplayButton::_label);
@@ -34,6 +38,11 @@ void SaveReplayButton::OnButtonClick() {
   try {
     const auto file = run->SaveWonRun();
     engine::Log::Info("The replay was saved as " + file.string());
+#ifdef __EMSCRIPTEN__
+    // The page offers it too, as a file to download and as a link (tools/web/shell.html).
+    EM_ASM({ if (window.salvo && window.salvo.offerReplay) window.salvo.offerReplay(UTF8ToString($0), UTF8ToString($1)); },
+           file.filename().string().c_str(), run->WonRun()->c_str());
+#endif
     if (_label) _label->SetText(kSaved);
     if (auto* button = GetSceneObject().GetComponent<engine::Button>()) button->SetInteractable(false);
   } catch (const std::exception& e) {

@@ -56,6 +56,28 @@ export async function replayCheck(browser, url, check, root, out) {
   fs.writeFileSync(path.join(out, 'replay-link.png'), await run.page.screenshot());
   await run.context.close();
 
+  // A replay the game keeps (the win window's "Save replay") is offered as a file and as a link.
+  {
+    const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1, acceptDownloads: true });
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.salvo.firstFrameMs !== null, null, { timeout: 180000 });
+    const [download, link] = await Promise.all([
+      page.waitForEvent('download', { timeout: 30000 }),
+      page.evaluate((t) => window.salvo.offerReplay('Level1-20270102T152000Z.input', t), text),
+    ]);
+    const saved = fs.readFileSync(await download.path(), 'utf8');
+    check('a replay the page keeps is downloaded as its file', download.suggestedFilename() === 'Level1-20270102T152000Z.input' && saved === text,
+      `${download.suggestedFilename()}, ${saved.length} of ${text.length} bytes${saved === text ? ', the same' : ', not the same'}`);
+    await context.close();
+    const offered = await playLink(browser, url, link.slice(link.indexOf('#replay=') + 8),
+      () => window.salvo.problem || window.salvo.stopped);
+    const offeredHash = (offered.lines.find((l) => /^state hash: /.test(l)) || '(none)').replace('state hash: ', '');
+    check(`and as a link (${link.length} characters) that plays it to the native build's end`,
+      offeredHash === recorded && !offered.state.problem, `page ${offeredHash}, recorded ${recorded}${offered.state.problem ? `; ${offered.state.problem}` : ''}`);
+    await offered.context.close();
+  }
+
   // Damaged links: one message each, and the game never starts (so the save is not touched).
   const flipped = Buffer.from(fragment, 'base64url');
   flipped[Math.floor(flipped.length / 2)] ^= 0x55;
