@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +50,16 @@ class SmallDisk {
 
 // Repository root (for content files).
 std::filesystem::path SourceDir();
+
+// The message of the error `run` throws, or "no error" when it throws none.
+inline std::string ErrorOf(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no error";
+}
 
 // While it lives, an exception caught in any handler (logged by the engine, the frame goes
 // on) fails the running test. EngineTest holds one; a test of its own engine can too.

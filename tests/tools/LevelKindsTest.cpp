@@ -2,10 +2,11 @@
 // an unknown kind stops the generator naming the kinds there are.
 
 #include "engine/assets/FieldJson.h"
-#include "engine/core/Error.h"
 #include "SourceFixture.h"
+#include "tests/support/TestSupport.h"
 #include "tools/author/LevelSource.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,12 +37,8 @@ TEST_F(LevelKindsTest, AnUnknownKindNamesTheKindsThereAre) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    try {
-      author::GenerateLevel(*engine, c.text, "k.json");
-      ADD_FAILURE() << "no error";
-    } catch (const engine::Error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(testing_support::ErrorOf([&] { author::GenerateLevel(*engine, c.text, "k.json"); }),
+                testing::HasSubstr(c.message));
   }
 }
 

@@ -1,9 +1,10 @@
 // Links between a model's objects by name: references become the named objects' ids, numbered in
 // order or from where the numbering jumps; a wrong name is an error, not a dangling id.
 
-#include "engine/core/Error.h"
+#include "tests/support/TestSupport.h"
 #include "tools/author/models/ModelParts.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -60,12 +61,7 @@ TEST(ModelLinks, AWrongNameOrIdIsAnError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    try {
-      c.run();
-      ADD_FAILURE() << "no error";
-    } catch (const engine::Error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(testing_support::ErrorOf(c.run), testing::HasSubstr(c.message));
   }
 }
 

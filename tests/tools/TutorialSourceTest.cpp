@@ -3,11 +3,11 @@
 // a wrong "interface" stops the generator with the member named.
 
 #include "engine/assets/FieldJson.h"
-#include "engine/core/Error.h"
 #include "SourceFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tools/author/LevelSource.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -73,12 +73,8 @@ TEST_F(TutorialSourceTest, AWrongInterfaceNamesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.members);
     const std::string text = "{" + world + (c.members.empty() ? "" : ", " + c.members) + "}";
-    try {
-      author::GenerateTutorial(*engine, text, "t.json");
-      ADD_FAILURE() << "no error";
-    } catch (const engine::Error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(testing_support::ErrorOf([&] { author::GenerateTutorial(*engine, text, "t.json"); }),
+                testing::HasSubstr(c.message));
   }
 }
 

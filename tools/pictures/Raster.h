@@ -10,13 +10,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <functional>
 #include <vector>
 
 namespace pictures {
 
 using engine::Color;
-inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kPi = std::numbers::pi;
 inline const Color kNone(0, 0, 0, 0);
 
 using Shade = std::function<Color(double x, double y)>;
