@@ -169,7 +169,7 @@ TEST_F(LevelMapOfManyLevels, EveryLevelHasItsButtonInRowsOfThreeAndAFingerScroll
   Frames(drag.Frames() + 2);
   EXPECT_EQ(engine->ActiveScene()->Name(), "Level5") << "the drag played no level";
   EXPECT_NEAR(list_->Offset(), list_->MaxOffset(), 1e-3) << "pushed past the end, the list stops at it";
-  EXPECT_FLOAT_EQ(list_->MaxOffset(), 8 * 240 - 1070) << "eight rows of 240 units in a viewport of 1070";
+  EXPECT_FLOAT_EQ(list_->MaxOffset(), 8 * 240 - 1000) << "eight rows of 240 units in a viewport of 1000";
   EXPECT_TRUE(Pressable(23));
   EXPECT_FALSE(Pressable(1)) << "scrolled out at the top";
 
