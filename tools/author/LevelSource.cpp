@@ -545,6 +545,13 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
              {Json{{"type", "AudioSource"}},
               Json{{"type", "AudioManager"},
                    {"fields", Json{{"_source", 4}, {"_tapSound", Json{{"Clip", "TapSound"}, {"Volume", 0.8}}}}}}});
+         // The look's music, looping under the effects while the sound switch is on.
+         Json music = Json::object();
+         music["name"] = "Music";
+         music["components"] = Json::array(
+             {Json{{"type", "AudioSource"}, {"fields", Json{{"clip", MusicClip(look)}, {"volume", 0.3}, {"loop", true}}}},
+              Json{{"type", "LevelMusic"}}});
+         o["children"] = Json::array({music});
        }},
       {9, "Debris Effects", true, [&](Json& o) { o["components"] = Json::array({DebrisEffects()}); }},
       {5, "Cannon Rig", true,

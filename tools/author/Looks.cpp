@@ -121,6 +121,8 @@ std::vector<std::pair<std::string, std::string>> LookModels(const std::vector<st
   return out;
 }
 
+std::string MusicClip(const Look& look) { return (look.prefix.empty() ? std::string("Summer") : look.prefix) + "Music"; }
+
 const Look& LevelLook(const Json& doc, const std::string& text, const std::string& file) {
   if (!doc.is_object() || !doc.contains("look")) return Looks().front();
   const Json& name = doc["look"];

@@ -33,6 +33,8 @@ const Look* FindLook(const std::string& name);
 // "summer, desert, winter".
 std::string LookNames();
 
+// The AudioClip asset of a look's music loop ("SummerMusic", "DesertMusic", "WinterMusic").
+std::string MusicClip(const Look& look);
 // The prefab of a look's sky, fog, light and hills ("LevelEnvironment", "DesertLevelEnvironment", ...).
 std::string EnvironmentPrefab(const Look& look);
 // The prefab of a scenery kind ("Tree", "Pine", "Rock", "Bush") in a look's kit.

@@ -1,6 +1,7 @@
 // Synthesises the game's sounds and writes them as WAV files:
 //   salvo-soundgen DIR           writes shot, explosion, explosion_far, wheel, tick, tap, debris,
-//                                jingle, button and star1..star3 (.wav)
+//                                jingle, button, star1..star3, glass, metal, wood and the looks'
+//                                music loops music_summer, music_desert, music_winter (.wav)
 //   salvo-soundgen --check DIR   exits 1 unless the files in DIR are what it would write
 // Everything is computed from fixed seeds, so the output is the same on every run.
 
@@ -273,19 +274,114 @@ std::vector<float> Star1() { return Star(1046.5); }
 std::vector<float> Star2() { return Star(1318.5); }
 std::vector<float> Star3() { return Star(1568.0); }
 
+// The music loops, one per look, at half the effects' rate (they carry little above 8 kHz):
+// notes on a grid of `steps` of `step` seconds, every note decayed to silence before the loop
+// ends, so the file starts and ends in silence and plays round without a click.
+constexpr int kMusicRate = 22050;
+
+struct Note {
+  int step;        // where it starts on the grid
+  double hz;
+  double loud;
+};
+
+std::vector<float> Loop(int steps, double step, const std::function<double(const Note&, double u)>& voice,
+                        const std::vector<Note>& notes, double peak) {
+  const auto n = static_cast<std::size_t>(std::llround(steps * step * kMusicRate));
+  std::vector<double> raw(n, 0.0);
+  for (const Note& note : notes) {
+    const auto from = static_cast<std::size_t>(std::llround(note.step * step * kMusicRate));
+    for (std::size_t i = from; i < n; ++i) raw[i] += note.loud * voice(note, static_cast<double>(i - from) / kMusicRate);
+  }
+  double top = 1e-9;
+  for (double v : raw) top = std::max(top, std::abs(v));
+  // What is left of a note at the loop's end is eased out over its last 40 ms (the grid's last
+  // step is a rest, so little is), and the first 3 ms are eased in.
+  const std::size_t fadeIn = static_cast<std::size_t>(0.003 * kMusicRate), fade = static_cast<std::size_t>(0.04 * kMusicRate);
+  std::vector<float> out(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    double g = peak / top;
+    if (i < fadeIn) g *= static_cast<double>(i) / static_cast<double>(fadeIn);
+    if (i + fade > n) g *= static_cast<double>(n - i) / static_cast<double>(fade);
+    out[i] = static_cast<float>(raw[i] * g);
+  }
+  return out;
+}
+
+double Hz(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+
+// Summer fields: a bright plucked tune on the major pentatonic over a walking bass, 112 beats a minute.
+std::vector<float> MusicSummer() {
+  std::vector<Note> notes;
+  // C5 D5 E5 G5 A5 … as semitones from A4
+  const int tune[16] = {3, 7, 10, 7, 12, 10, 7, 5, 3, 5, 7, 10, 7, 5, 3, -100};
+  for (int i = 0; i < 16; ++i)
+    if (tune[i] > -100) notes.push_back({i, Hz(tune[i]), i % 4 == 0 ? 1.0 : 0.75});
+  const int bass[4] = {-18, -13, -11, -18};  // C3 F3 G3 C3
+  for (int i = 0; i < 4; ++i) notes.push_back({4 * i, Hz(bass[i]), 0.9});
+  const double step = 60.0 / 112.0 / 2.0;
+  return Loop(16, step, [](const Note& n, double u) {
+    const double attack = std::min(1.0, u / 0.004), f = n.hz;
+    const double decay = std::exp(-u / (f < 300 ? 0.22 : 0.14));
+    return attack * decay * (std::sin(2 * kPi * f * u) + 0.4 * std::sin(4 * kPi * f * u) + 0.15 * std::sin(6 * kPi * f * u));
+  }, notes, 0.5);
+}
+
+// The desert: a plucked tune with a bent second over a low drone-like pluck and a hand drum, 92 beats a minute.
+std::vector<float> MusicDesert() {
+  std::vector<Note> notes;
+  // D phrygian: D5 Eb5 F#5 G5 A5 (a raised third for colour), as semitones from A4
+  const int tune[16] = {5, 6, -100, 9, 10, 9, 6, 5, 12, -100, 10, 9, 6, 5, -100, -100};
+  for (int i = 0; i < 16; ++i)
+    if (tune[i] > -100) notes.push_back({i, Hz(tune[i]), 0.8});
+  for (int i : {0, 6, 8, 14}) notes.push_back({i, Hz(-19), 1.0});  // D3 … as a low pluck
+  for (int i : {0, 3, 4, 7, 8, 11, 12}) notes.push_back({i, -1.0, i % 4 == 0 ? 0.8 : 0.45});  // the drum
+  const double step = 60.0 / 92.0 / 2.0;
+  return Loop(16, step, [](const Note& n, double u) {
+    if (n.hz < 0) {  // a hand drum: a short falling tone with a slap of its own harmonics
+      const double f = 220.0 + 160.0 * std::exp(-u / 0.02);
+      return std::sin(2 * kPi * f * u) * std::exp(-u / 0.06) + 0.3 * std::sin(2 * kPi * 2.7 * f * u) * std::exp(-u / 0.015);
+    }
+    const double attack = std::min(1.0, u / 0.003);
+    const double f = n.hz * (1.0 + 0.004 * std::sin(2 * kPi * 5.5 * u) * std::min(1.0, u / 0.2));
+    const double decay = std::exp(-u / 0.18);
+    return attack * decay * (std::sin(2 * kPi * f * u) + 0.6 * std::sin(4 * kPi * f * u) * std::exp(-u / 0.08) +
+                             0.3 * std::sin(6 * kPi * f * u) * std::exp(-u / 0.05));
+  }, notes, 0.5);
+}
+
+// Winter at dusk: slow bells on a minor chord that falls, 76 beats a minute.
+std::vector<float> MusicWinter() {
+  std::vector<Note> notes;
+  // A4 C5 E5, then G4 B4 D5, then F4 A4 C5, then E4 G#4 B4, each chord rolled upwards.
+  const int chords[4][3] = {{0, 3, 7}, {-2, 2, 5}, {-4, 0, 3}, {-5, -1, 2}};
+  for (int c = 0; c < 4; ++c)
+    for (int k = 0; k < 3; ++k) notes.push_back({4 * c + std::min(k, c == 3 ? 1 : 2), Hz(chords[c][k]), k == 0 ? 1.0 : 0.7});
+  for (int c = 0; c < 4; ++c) notes.push_back({4 * c, Hz(chords[c][0] - 12), 0.6});
+  const double step = 60.0 / 76.0 / 2.0;
+  return Loop(16, step, [](const Note& n, double u) {
+    const double attack = std::min(1.0, u / 0.004), f = n.hz;
+    return attack * (std::sin(2 * kPi * f * u) * std::exp(-u / 0.5) + 0.5 * std::sin(2 * kPi * 2.76 * f * u) * std::exp(-u / 0.2) +
+                     0.25 * std::sin(2 * kPi * 5.4 * f * u) * std::exp(-u / 0.08));
+  }, notes, 0.5);
+}
+
 struct Sound {
   const char* name;
   std::vector<float> (*make)();
+  int rate = kRate;
 };
 const Sound kSounds[] = {{"shot", Shot}, {"explosion", Explosion}, {"wheel", Wheel}, {"tick", Tick}, {"tap", Tap},
                          {"explosion_far", ExplosionFar}, {"debris", Debris}, {"jingle", Jingle}, {"button", Button},
                          {"star1", Star1}, {"star2", Star2}, {"star3", Star3},
-                         {"glass", Glass}, {"metal", Metal}, {"wood", Wood}};
+                         {"glass", Glass}, {"metal", Metal}, {"wood", Wood},
+                         {"music_summer", MusicSummer, kMusicRate}, {"music_desert", MusicDesert, kMusicRate},
+                         {"music_winter", MusicWinter, kMusicRate}};
 
-engine::WavData Mono(std::vector<float> samples) {
+engine::WavData Mono(std::vector<float> samples, int rate) {
   engine::WavData d;
   d.channels = 1;
-  d.sampleRate = kRate;
+  d.sampleRate = rate;
   d.samples = std::move(samples);
   return d;
 }
@@ -317,7 +413,7 @@ int main(int argc, char** argv) {
     for (const Sound& s : kSounds) {
       const std::string path = (std::filesystem::path(dir) / (std::string(s.name) + ".wav")).string();
       // What the file holds after a round trip through 16 bits.
-      const engine::WavData made = engine::WavFile::Decode(engine::WavFile::Encode(Mono(s.make())), path);
+      const engine::WavData made = engine::WavFile::Decode(engine::WavFile::Encode(Mono(s.make(), s.rate)), path);
       if (check) {
         if (!std::filesystem::exists(path) || !Same(engine::WavFile::Read(path), made)) {
           std::fprintf(stderr, "%s differs from what the generator makes; run salvo-soundgen %s\n", path.c_str(),
@@ -326,7 +422,7 @@ int main(int argc, char** argv) {
         }
       } else {
         engine::WavFile::Write(path, made);
-        std::printf("%s  %.3f s\n", path.c_str(), static_cast<double>(made.samples.size()) / kRate);
+        std::printf("%s  %.3f s\n", path.c_str(), static_cast<double>(made.samples.size()) / s.rate);
       }
     }
   } catch (const std::exception& e) {

@@ -3,7 +3,8 @@
 
 JSON files lose their layout (the same values, no spaces or line breaks); WAV sounds above
 32 kHz are resampled to 32 kHz with sox (what is lost is above 16 kHz); everything else is
-copied as it is, except *.blend sources and the scenes made from the demo sources
+copied as it is, except *.blend sources, the looks' music loops (sounds/music_*.wav: the page
+plays no music) and the scenes made from the demo sources
 (content/levels/demos/: desktop demos of each material's collapse, for pictures; nothing on the
 page opens them, and they weigh as much as the levels together). The scenes of the levels after
 the first of the level list go to the --later folder instead: the page fetches each when its
@@ -14,12 +15,15 @@ gone from content/ go from the copy, and the stamp file is touched whenever anyt
 import argparse
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 import wave
 
 RATE = 32000
+# The looks' music loops: the page plays none (they would not fit the first visit's download).
+MUSIC = re.compile(r"sounds[/\\]music_[^/\\]*\.wav$")
 
 
 def pack(src, dest):
@@ -75,7 +79,7 @@ def main():
                 continue
             src = os.path.join(folder, name)
             rel = os.path.relpath(src, a.src)
-            if rel in left_out:
+            if rel in left_out or MUSIC.match(rel):
                 continue
             dest = os.path.join(a.later if rel in later else a.out, rel)
             wanted.add(os.path.relpath(dest, a.out))
