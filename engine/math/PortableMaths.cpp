@@ -226,21 +226,25 @@ double LogKernel(double m) {
   return 2.0 * s + 2.0 * s * z * p;
 }
 
-// ln x, or NaN, -inf, +inf for what has none.
+// A logarithm of x where x has no finite one: NaN (NaN, below 0), -inf (0), +inf (+inf).
+bool LogOfSpecial(double x, double& result) {
+  if (IsNaN(x) || x == Inf) result = x;
+  else if (x < 0.0) result = (x - x) / (x - x);
+  else if (x == 0.0) result = -Inf;
+  else return false;
+  return true;
+}
+
 double Log(double x) {
-  if (IsNaN(x)) return x;
-  if (x < 0.0) return (x - x) / (x - x);
-  if (x == 0.0) return -Inf;
-  if (x == Inf) return x;
+  double special;
+  if (LogOfSpecial(x, special)) return special;
   const Split sp = SplitPositive(x);
   return sp.e * Ln2Hi + (LogKernel(sp.m) + sp.e * Ln2Lo);
 }
 
 double Log2(double x) {
-  if (IsNaN(x)) return x;
-  if (x < 0.0) return (x - x) / (x - x);
-  if (x == 0.0) return -Inf;
-  if (x == Inf) return x;
+  double special;
+  if (LogOfSpecial(x, special)) return special;
   const Split sp = SplitPositive(x);
   return sp.e + LogKernel(sp.m) * InvLn2;
 }
