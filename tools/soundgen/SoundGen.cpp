@@ -56,12 +56,27 @@ class LowPass {
 // hundred hertz, still hears most of a rumble.
 enum class Voicing { Plain, Voiced };
 
+// `raw` scaled so its loudest sample is `peak`, its first `fadeIn` samples eased in and its last
+// `fadeOut` eased out.
+std::vector<float> Normalised(const std::vector<double>& raw, double peak, std::size_t fadeIn, std::size_t fadeOut) {
+  double top = 1e-9;
+  for (double v : raw) top = std::max(top, std::abs(v));
+  const std::size_t n = raw.size();
+  std::vector<float> out(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    double g = peak / top;
+    if (i < fadeIn) g *= static_cast<double>(i) / static_cast<double>(fadeIn);
+    if (i + fadeOut > n) g *= static_cast<double>(n - i) / static_cast<double>(fadeOut);
+    out[i] = static_cast<float>(raw[i] * g);
+  }
+  return out;
+}
+
 std::vector<float> Render(double seconds, const std::function<double(double t)>& f, double peak,
                           Voicing voicing = Voicing::Plain) {
   const auto n = static_cast<std::size_t>(seconds * kRate);
   std::vector<double> raw(n);
   for (std::size_t i = 0; i < n; ++i) raw[i] = f(static_cast<double>(i) / kRate);
-  double top = 1e-9;
   if (voicing == Voicing::Voiced) {
     LowPass low(250);
     for (double& v : raw) {
@@ -69,18 +84,8 @@ std::vector<float> Render(double seconds, const std::function<double(double t)>&
       v = 0.5 * l + 2.0 * (v - l);
     }
   }
-  for (double v : raw) top = std::max(top, std::abs(v));
-  std::vector<float> out(n);
-  // Normalise; fade the first 3 ms in and the last 5 ms out so nothing clicks at either end.
-  const std::size_t fadeIn = static_cast<std::size_t>(0.003 * kRate);
-  const std::size_t fade = static_cast<std::size_t>(0.005 * kRate);
-  for (std::size_t i = 0; i < n; ++i) {
-    double g = peak / top;
-    if (i < fadeIn) g *= static_cast<double>(i) / static_cast<double>(fadeIn);
-    if (i + fade > n) g *= static_cast<double>(n - i) / static_cast<double>(fade);
-    out[i] = static_cast<float>(raw[i] * g);
-  }
-  return out;
+  // Fade the first 3 ms in and the last 5 ms out so nothing clicks at either end.
+  return Normalised(raw, peak, static_cast<std::size_t>(0.003 * kRate), static_cast<std::size_t>(0.005 * kRate));
 }
 
 // The cannon: a crack of bright noise over a falling low thump.
@@ -293,19 +298,9 @@ std::vector<float> Loop(int steps, double step, const std::function<double(const
     const auto from = static_cast<std::size_t>(std::llround(note.step * step * kMusicRate));
     for (std::size_t i = from; i < n; ++i) raw[i] += note.loud * voice(note, static_cast<double>(i - from) / kMusicRate);
   }
-  double top = 1e-9;
-  for (double v : raw) top = std::max(top, std::abs(v));
   // What is left of a note at the loop's end is eased out over its last 40 ms (the grid's last
   // step is a rest, so little is), and the first 3 ms are eased in.
-  const std::size_t fadeIn = static_cast<std::size_t>(0.003 * kMusicRate), fade = static_cast<std::size_t>(0.04 * kMusicRate);
-  std::vector<float> out(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    double g = peak / top;
-    if (i < fadeIn) g *= static_cast<double>(i) / static_cast<double>(fadeIn);
-    if (i + fade > n) g *= static_cast<double>(n - i) / static_cast<double>(fade);
-    out[i] = static_cast<float>(raw[i] * g);
-  }
-  return out;
+  return Normalised(raw, peak, static_cast<std::size_t>(0.003 * kMusicRate), static_cast<std::size_t>(0.04 * kMusicRate));
 }
 
 double Hz(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
