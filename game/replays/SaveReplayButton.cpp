@@ -18,15 +18,9 @@ SALVO_COMPONENT(SaveReplayButton) {
   t.Field("_label", &SaveReplayButton::_label);
 }
 
-namespace {
-constexpr const char* kSave = "Save replay";
-constexpr const char* kSaved = "Replay saved";
-constexpr const char* kFailed = "The replay could not be saved";
-}  // namespace
-
 void SaveReplayButton::OnEnable() {
   AbstractButton::OnEnable();
-  if (_label) _label->SetText(kSave);
+  if (_label) _label->SetText(kSaveText);
   // A replay or a script playing keeps no run of the player's: nothing to save then.
   if (auto* button = GetSceneObject().GetComponent<engine::Button>())
     button->SetInteractable(GetEngine().FindModule<LastLevelRun>() != nullptr);
@@ -43,10 +37,10 @@ void SaveReplayButton::OnButtonClick() {
     EM_ASM({ if (window.salvo && window.salvo.offerReplay) window.salvo.offerReplay(UTF8ToString($0), UTF8ToString($1)); },
            file.filename().string().c_str(), run->WonRun()->c_str());
 #endif
-    if (_label) _label->SetText(kSaved);
+    if (_label) _label->SetText(kSavedText);
     if (auto* button = GetSceneObject().GetComponent<engine::Button>()) button->SetInteractable(false);
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("The replay could not be saved: ") + e.what());
-    if (_label) _label->SetText(kFailed);
+    if (_label) _label->SetText(kFailedText);
   }
 }

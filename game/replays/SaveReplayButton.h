@@ -11,6 +11,12 @@ class SaveReplayButton : public Brassworks::UserInterfaceManager::AbstractButton
   SALVO_REFLECT(SaveReplayButton);
 
  public:
+  // What the label says: before a save, after it, and after a save that failed (the button
+  // stays for another try; the log has the reason). Each fits the button, at the larger text too.
+  static constexpr const char* kSaveText = "Save replay";
+  static constexpr const char* kSavedText = "Replay saved";
+  static constexpr const char* kFailedText = "Could not save";
+
   void OnButtonClick() override;
 
  protected:
