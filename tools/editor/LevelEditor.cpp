@@ -243,9 +243,9 @@ ProveResult LevelEditor::Prove(std::ostream& out, const std::function<void(int, 
   proving_ = false;
   if (result.won) {
     level_.SetPar(result.shots);
-    status = fmt::format("Proved: won in {} shots of {}; par {}", result.shots, result.budget, result.shots);
+    status = fmt::format("Proved: won in {} of {}; par {}", Counted(result.shots, "shot"), result.budget, result.shots);
   } else {
-    status = fmt::format("Not won within {} shots: {}", result.budget, result.why);
+    status = fmt::format("Not won within {}: {}", Counted(result.budget, "shot"), result.why);
   }
   lastProof_ = result;
   engine_.LoadSceneNow(kEditScene);

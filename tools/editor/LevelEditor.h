@@ -17,6 +17,11 @@
 
 namespace editor {
 
+// "1 shot", "2 shots": a count with its noun, in the singular for one.
+inline std::string Counted(long n, const std::string& noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 // What "Prove" found: the autoplay won the level within its shot budget, and in how many shots.
 struct ProveResult {
   bool won = false;

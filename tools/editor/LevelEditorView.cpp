@@ -375,7 +375,7 @@ void LevelEditorView::OnFrame() {
   }
   std::string line = e.status;
   if (line.empty())
-    line = fmt::format("{}  ·  {} things  ·  shots {}{}", e.Name(), e.Level().Items().size() - 1,
+    line = fmt::format("{}  ·  {}  ·  shots {}{}", e.Name(), Counted(static_cast<long>(e.Level().Items().size()) - 1, "thing"),
                        e.Level().Source().value("shots", 5),
                        e.Level().Source().contains("par") ? fmt::format("  ·  par {}", e.Level().Source()["par"].get<int>()) : "");
   status_->SetText(line);
@@ -548,7 +548,7 @@ void EditorTryControls::OnFrame() {
   for (ShotBudget* b : GetScene()->FindAll<ShotBudget>()) budget = b->Shots();
   const bool proving = e.Proving();
   label_->SetText(proving ? fmt::format("Proving: shot {} of {}", std::min(shots_ + 1, budget), budget)
-                  : won_  ? fmt::format("Won in {} shots of {}", shots_, budget)
+                  : won_  ? fmt::format("Won in {} of {}", Counted(shots_, "shot"), budget)
                   : playing_.empty() ? fmt::format("Trying: {} of {} shots", shots_, budget)
                                      : fmt::format("{}: {} of {} shots", playing_, shots_, budget));
   bar_->SetActive(proving);

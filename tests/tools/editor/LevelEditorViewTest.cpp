@@ -10,6 +10,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/PointerScript.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiModule.h"
 #include "game/aiming/Cannon.h"
 #include "game/levels/LevelStars.h"
@@ -72,6 +73,12 @@ class LevelEditorViewTest : public author_test::SourceTest {
     Frames(s.Frames() + 1);
   }
   void Press(const std::string& button) { Tap(Button(button)); }
+  // The line under the editor's buttons (the level's name, what it holds, its shots).
+  std::string StatusLine() {
+    for (auto* t : engine->ActiveScene()->FindAll<engine::Text>(false))
+      if (t->GetText().rfind("Mine", 0) == 0) return t->GetText();
+    return "(none)";
+  }
 };
 
 const char* const kBuilt = R"({
@@ -150,6 +157,7 @@ TEST_F(LevelEditorViewTest, TryPlaysTheLevelAndBackReturnsToTheSameState) {
   Press("Palette 6");  // person
   Tap(At({0, 0, 30}));
   Press("Palette 6");
+  EXPECT_EQ(StatusLine(), "Mine  ·  1 thing  ·  shots 5");
   Drag({150, 560}, {350, 560});  // the view turned round its point
   const std::string text = Editor().Level().Text();
   const float yaw = Editor().view.yaw;
@@ -178,6 +186,7 @@ TEST_F(LevelEditorViewTest, ProveReportsALevelTheAutoplayCannotWinAndSetsTheParO
   EXPECT_TRUE(won.won) << log.str() << won.why;
   EXPECT_GE(won.shots, 1);
   EXPECT_EQ(Editor().Level().Source().value("par", 0), won.shots);
+  EXPECT_EQ(Editor().status, "Proved: won in 1 shot of 5; par 1");
   EXPECT_EQ(engine->ActiveScene()->Name(), LevelEditor::kEditScene);
   EXPECT_EQ(GameSaver::Save().Tutorial.IsCompleted, tutorialBefore);
 
