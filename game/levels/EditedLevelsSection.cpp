@@ -20,6 +20,24 @@ EditedLevelsSection::Catalogue& EditedLevelsSection::Levels() {
 
 void EditedLevelsSection::OnEnable() { Show(); }
 
+namespace {
+
+// A level's name inside its tile: in smaller type the longer it is, and past the smallest cut
+// short with an ellipsis (a name may have 40 characters, all of them plain ASCII).
+void FitName(engine::Text& text, const std::string& name, float width) {
+  int size = 36;
+  text.SetFontSize(size);
+  text.SetText(name);
+  while (text.PreferredSize().x > width && size > 22) text.SetFontSize(size -= 2);
+  std::string shown = name;
+  while (text.PreferredSize().x > width && !shown.empty()) {
+    shown.pop_back();
+    text.SetText(shown + "\u2026");
+  }
+}
+
+}  // namespace
+
 void EditedLevelsSection::Show() {
   for (engine::SceneObject* t : tiles_) engine::Engine::Current().Destroy(*t);
   tiles_.clear();
@@ -27,6 +45,8 @@ void EditedLevelsSection::Show() {
   std::vector<std::string> names = c.names ? c.names() : std::vector<std::string>{};
   if (names.size() > kMostShown) names.resize(kMostShown);
   engine::Transform& self = GetSceneObject().GetTransform();
+  const auto* row = GetSceneObject().GetComponent<engine::RectTransform>();
+  const float rowWidth = row ? row->LocalRect().width : 900.0f;
   for (std::size_t i = 0; i < names.size(); ++i) {
     // Tiles share the row from the left, a sixth of it each.
     engine::SceneObject& tile = GetScene()->CreateObject(names[i], &self);
@@ -47,9 +67,8 @@ void EditedLevelsSection::Show() {
     lr.SetOffsetMin({4, 4});
     lr.SetOffsetMax({-4, -4});
     auto& text = label.AddComponent<engine::Text>();
-    text.SetText(name);
-    text.SetFontSize(36);
     text.SetRaycastTarget(false);
+    FitName(text, name, rowWidth / kMostShown - 12 - 8);
     tiles_.push_back(&tile);
   }
   if (auto* panel = self.Parent() ? self.Parent()->GetSceneObject().GetComponent<engine::RectTransform>() : nullptr) {

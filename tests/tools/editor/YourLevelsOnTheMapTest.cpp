@@ -6,10 +6,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/combat/BaseDamagable.h"
 #include "game/levels/EditedLevelsSection.h"
 #include "persistence/GameSaver.h"
 #include "tests/game/levels/LevelFixture.h"
+#include "toolkit/services/ComfortSettings.h"
 #include "toolkit/ui/Window.h"
 #include "toolkit/ui/WindowData.h"
 #include "toolkit/ui/WindowsController.h"
@@ -66,6 +69,33 @@ TEST_F(YourLevelsOnTheMap, ATileForEachOfYourLevelsPlaysItAndKeepsYourPlaceInThe
   back->GetComponent<engine::Button>()->onClick.Invoke();
   Frames(30);
   EXPECT_EQ(engine->ActiveScene()->Name(), "Level1") << "the game's start, which goes on to the saved level";
+}
+
+// A name longer than its tile is drawn smaller, and cut short when even that is too wide; the
+// tile still plays the level of the whole name.
+TEST_F(YourLevelsOnTheMap, EveryNameStaysInsideItsTileAtTheLargerTextToo) {
+  editor::EditedLevel mine;
+  mine.Place({"person"}, {0, 0, 30});
+  OpenLevel1();
+  const std::string longest(40, 'W');
+  for (const std::string& name : {std::string("Mine"), std::string("MyLevel"), longest})
+    editor::LevelEditor::Of(*engine).Folder().Save(*engine, name, mine);
+  engine::Text::SetSizeScale(ComfortSettings::kLargerText);
+  engine::Transform* section = Section();
+  ASSERT_NE(section, nullptr);
+  for (const std::string& name : {std::string("Mine"), std::string("MyLevel"), longest}) {
+    engine::Transform* tile = section->Find(name);
+    ASSERT_NE(tile, nullptr) << name;
+    const auto* text = tile->Find("Name")->GetSceneObject().GetComponent<engine::Text>();
+    EXPECT_LE(text->PreferredSize().x, tile->GetSceneObject().GetComponent<engine::RectTransform>()->LocalRect().width)
+        << "'" << text->GetText() << "'";
+  }
+  EXPECT_EQ(section->Find("Mine/Name")->GetSceneObject().GetComponent<engine::Text>()->GetText(), "Mine");
+  EXPECT_EQ(section->Find(longest + "/Name")->GetSceneObject().GetComponent<engine::Text>()->GetText().rfind("WW", 0), 0u);
+  engine::Text::SetSizeScale(1.0f);
+  section->Find(longest)->GetSceneObject().GetComponent<engine::Button>()->onClick.Invoke();
+  Frames(3);
+  EXPECT_EQ(engine->ActiveScene()->Name(), "Yours/" + longest);
 }
 
 TEST_F(YourLevelsOnTheMap, WithoutLevelsOfYoursTheSectionShowsNothing) {
