@@ -45,6 +45,22 @@ const std::vector<KeyNameEntry>& KeyNames() {
   return names;
 }
 
+// A word of the file as an error message quotes it: a byte that is not printable ASCII (a NUL
+// would end the message there) as \xNN, and a long word cut short.
+std::string Shown(std::string_view word) {
+  constexpr std::size_t kMost = 40;
+  std::string out;
+  for (std::size_t i = 0; i < word.size() && i < kMost; ++i) {
+    const auto c = static_cast<unsigned char>(word[i]);
+    if (c >= 0x20 && c < 0x7f)
+      out.push_back(static_cast<char>(c));
+    else
+      out += fmt::format("\\x{:02x}", c);
+  }
+  if (word.size() > kMost) out += "...";
+  return out;
+}
+
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> w;
   std::size_t i = 0;
@@ -75,14 +91,14 @@ class LineReader {
     const auto w = words_[i];
     const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
     if (r.ec != std::errc() || r.ptr != w.data() + w.size() || v < lo || v > hi)
-      Fail(fmt::format("{} '{}' is not a whole number from {} to {}", what, w, lo, hi));
+      Fail(fmt::format("{} '{}' is not a whole number from {} to {}", what, Shown(w), lo, hi));
     return v;
   }
   float Number(std::size_t i, const char* what) const {
     const std::string w(words_[i]);
     char* end = nullptr;
     const float v = std::strtof(w.c_str(), &end);
-    if (w.empty() || end != w.c_str() + w.size() || !std::isfinite(v)) Fail(fmt::format("{} '{}' is not a number", what, w));
+    if (w.empty() || end != w.c_str() + w.size() || !std::isfinite(v)) Fail(fmt::format("{} '{}' is not a number", what, Shown(w)));
     return v;
   }
 
@@ -195,7 +211,7 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
       e.frame = frame;
       e.kind = action == "keydown" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
       e.key = KeyFromName(words[2]);
-      if (e.key == Key::Unknown) r.Fail(fmt::format("unknown key '{}'", words[2]));
+      if (e.key == Key::Unknown) r.Fail(fmt::format("unknown key '{}'", Shown(words[2])));
       s.events.push_back(e);
       lastFrame = frame;
     } else if (action == "frametime") {
@@ -252,7 +268,7 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
       s.events.push_back(up);
       lastFrame = f;
     } else {
-      r.Fail(fmt::format("unknown action '{}' (press, move, release, keydown, keyup, drag, arc, frametime)", action));
+      r.Fail(fmt::format("unknown action '{}' (press, move, release, keydown, keyup, drag, arc, frametime)", Shown(action)));
     }
   }
   // Expanded gestures may interleave with later lines: keep frame order, stable.

@@ -73,6 +73,11 @@ TEST(InputScriptText, BadLinesNameTheLine) {
       {"1 drag 0 0 0 1 1 0\n", "steps '0' is not a whole number"},
       {"screen 0 10\n", "width '0'"},
       {"1 press -1 1 1\n", "pointer id '-1'"},
+      // A word quoted in the message shows its unprintable bytes and is cut short when long.
+      {"1 keydown \x1b[31mHyper\n", "unknown key '\\x1b[31mHyper'"},
+      {"1 keydown \xff\xfe\n", "unknown key '\\xff\\xfe'"},
+      {"1 XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX 0 1 1\n",
+       "unknown action 'XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX...' ("},
   };
   for (const auto& c : cases) {
     try {
@@ -84,6 +89,13 @@ TEST(InputScriptText, BadLinesNameTheLine) {
     }
   }
   EXPECT_THROW(InputScript::Load("/nonexistent/dir/x.input"), engine::Error);
+  // A NUL in a binary file would end the message at the quote.
+  try {
+    InputScript::Parse(std::string("\0\x01 press 0 1 1\n", 15), "my.input");
+    ADD_FAILURE() << "accepted a NUL";
+  } catch (const engine::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("frame '\\x00\\x01' is not a whole number"), std::string::npos) << e.what();
+  }
 }
 
 TEST(InputScriptText, ScriptsAreBoundedInGameTimeAndEvents) {
