@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "game/aiming/Cannon.h"
 #include "game/levels/LevelLocation.h"
+#include "game/levels/LevelView.h"
 #include "game/levels/ShotBudget.h"
 #include "tools/editor/LevelEditor.h"
 
@@ -551,6 +552,10 @@ void EditorTryControls::OnFrame() {
                   : won_  ? fmt::format("Won in {} of {}", Counted(shots_, "shot"), budget)
                   : playing_.empty() ? fmt::format("Trying: {} of {} shots", shots_, budget)
                                      : fmt::format("{}: {} of {} shots", playing_, shots_, budget));
+  // The title names the level tried, not the player's place in the game's levels.
+  const std::string& title = playing_.empty() ? e.Name() : playing_;
+  for (LevelView* v : GetScene()->FindAll<LevelView>())
+    if (auto* text = v->GetSceneObject().GetComponent<engine::Text>(); text && text->GetText() != title) text->SetText(title);
   bar_->SetActive(proving);
   fill_->SetAnchorMax({budget > 0 ? std::min(1.0f, static_cast<float>(shots_) / static_cast<float>(budget)) : 0.0f, 1});
   back_->SetActive(!proving);

@@ -14,6 +14,7 @@
 #include "engine/ui/UiModule.h"
 #include "game/aiming/Cannon.h"
 #include "game/levels/LevelStars.h"
+#include "game/levels/LevelView.h"
 #include "persistence/GameSaver.h"
 #include "tests/tools/SourceFixture.h"
 #include "tools/author/LevelSource.h"
@@ -170,6 +171,9 @@ TEST_F(LevelEditorViewTest, TryPlaysTheLevelAndBackReturnsToTheSameState) {
   // A try is not the player's progress: no stars, no end-of-level bookkeeping.
   EXPECT_EQ(engine->FindObjectOfType<LevelStars>(), nullptr);
   Frames(20);
+  // Its title names the level tried, not the player's place in the game.
+  ASSERT_NE(engine->FindObjectOfType<LevelView>(), nullptr);
+  EXPECT_EQ(engine->FindObjectOfType<LevelView>()->GetSceneObject().GetComponent<engine::Text>()->GetText(), "Mine");
   Press("Back");
   ASSERT_EQ(engine->ActiveScene()->Name(), LevelEditor::kEditScene);
   EXPECT_EQ(Editor().Level().Text(), text);
