@@ -534,10 +534,15 @@ Json LevelObjects(engine::Engine& eng, const std::string& text, const std::strin
              {Json{{"type", "LevelLocation"}, {"fields", Json{{"_humansParent", 6}, {"_mechanismsParent", 7}}}},
               Json{{"type", "EndGameController"}, {"fields", Json{{"_winWindow", "WinWindow"}, {"_delay", 1.5}}}}});
          if (made != Made::Level) return;
-         o["components"].push_back(Json{{"type", "ShotBudget"}, {"fields", Json{{"_shots", level.Int("shots", 5, 1, 100)}}}});
-         o["components"].push_back(level.Has("par")
-                                       ? Json{{"type", "LevelStars"}, {"fields", Json{{"_par", level.Int("par", 0, 1, 100)}}}}
-                                       : Json{{"type", "LevelStars"}});
+         // Read (and check) the members before building the objects: a member that throws from inside a
+         // braced JSON list leaves that list's temporaries half made.
+         const int shots = level.Int("shots", 5, 1, 100);
+         const bool hasPar = level.Has("par");
+         const int par = hasPar ? level.Int("par", 0, 1, 100) : 0;
+         o["components"].push_back(Json{{"type", "ShotBudget"}, {"fields", Json{{"_shots", shots}}}});
+         Json stars = Json{{"type", "LevelStars"}};
+         if (hasPar) stars["fields"] = Json{{"_par", par}};
+         o["components"].push_back(std::move(stars));
        }},
       {4, "Audio", true,
        [&](Json& o) {
