@@ -2,6 +2,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
+#include "engine/physics/HeightfieldCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -126,10 +127,18 @@ engine::Vector3 Trajectory::GetImpactPoint() const {
   if (n == 0) return engine::Vector3(0.0f);
   // The segments ending at points n/2 + 1 … n - 1, the curve's second half. Of their hits the
   // one on the segment that comes first in flight order wins; nothing moves between the rays.
+  engine::PhysicsWorld& world = GetEngine().GetModule<engine::PhysicsWorld>();
   engine::RaycastHit hit;
-  if (GetEngine().GetModule<engine::PhysicsWorld>().RaycastPath(
-          std::span(p).subspan(n / 2), hit, engine::LayerMask::DefaultRaycastLayers,
-          engine::QueryTriggerInteraction::UseGlobal))
+  // Over hills the climbing half can meet the ground before the curve's top, and the shell bursts
+  // there. Only the ground counts on that half, from the first point on (clear of the cannon): on a
+  // flat field it never reaches the ground, and what stands in front is left to the falling half.
+  if (n / 2 >= 2 &&
+      world.RaycastPath(std::span(p).subspan(1, n / 2), hit, engine::LayerMask::DefaultRaycastLayers,
+                        engine::QueryTriggerInteraction::UseGlobal) &&
+      dynamic_cast<const engine::HeightfieldCollider*>(hit.collider))
+    return hit.point;
+  if (world.RaycastPath(std::span(p).subspan(n / 2), hit, engine::LayerMask::DefaultRaycastLayers,
+                        engine::QueryTriggerInteraction::UseGlobal))
     return hit.point;
   return p[n - 1];
 }

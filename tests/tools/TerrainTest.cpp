@@ -150,6 +150,17 @@ TEST_F(TerrainTest, ThePreviewAndItsCrosshairMeetTheHill) {
   EXPECT_NEAR(a.crosshair.z, a.impact.z, 0.05f);
 }
 
+// A steep hill in front of the cannon meets the curve while it still climbs: the shell bursts on
+// that slope, so the preview's impact is there and not where the falling half comes down beyond it.
+TEST_F(TerrainTest, AHillThatMeetsTheRisingCurveIsWhereThePreviewEnds) {
+  const Aimed a = AimOver(*engine, R"([{"position": [0, 0, 45], "height": 40, "radius": 30}])");
+  EXPECT_GT(a.impact.y, 2.0f) << "on the hillside, at z " << a.impact.z;
+  EXPECT_NEAR(a.impact.y, a.ground, 0.3f);
+  EXPECT_LT(a.impact.z, 36.0f) << "on the rising half of the curve";
+  EXPECT_NEAR(a.crosshair.x, a.impact.x, 0.05f);
+  EXPECT_NEAR(a.crosshair.z, a.impact.z, 0.05f);
+}
+
 // Over a valley the curve comes down to y = 0 in the air: the preview follows it on down to the
 // valley's floor, where the shell lands, and the line ends there.
 TEST_F(TerrainTest, ThePreviewFollowsTheShellDownIntoAValley) {
