@@ -234,6 +234,13 @@ int Run(const Options& opt) {
   // Analytics and haptic pulses are kept as JSON lines in the data directory; nothing is sent.
   engine::DeviceServices::UseLocal(engine::Application::PersistentDataPath());
   if (replayRun) replayRun->Install();  // the recorded save record and settings
+  // A level of the level list opened directly (editor mode, its own data folder) plays as after the
+  // tutorial, as the autoplay's one level does; otherwise its wheels and fire button would wait
+  // for tutorial steps that this scene never shows.
+  if (!replayRun && !opt.autoplay && opt.edit.empty() && engine::Application::IsEditor() && !opt.scene.empty())
+    if (const auto list = std::dynamic_pointer_cast<LevelsContainer>(engine::Resources::LoadAsset("LevelsContainer")))
+      for (const auto& level : list->Levels())
+        if (level.SceneName() == opt.scene) GameSaver::Save().Tutorial.IsCompleted = true;
   ComfortSettings::Apply();  // the player's text size and flash strength, before anything shows
   engine::SceneFiles::InstallSceneBuilder(eng);
   engine::SceneFiles::LoadBuildList(eng);  // content/build.json, the boot scene first

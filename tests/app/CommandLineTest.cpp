@@ -5,9 +5,11 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -204,6 +206,46 @@ TEST(CommandLine, ProgressOfANormalRunSurvivesEditorAndSceneRuns) {
   EXPECT_EQ(Salvo("save show", env).out, before.out);
   for (const auto& e : std::filesystem::directory_iterator(player))
     EXPECT_EQ(e.path().filename().string().find(".bad"), std::string::npos) << e.path() << ": nothing set aside";
+}
+
+// What the level's shot count says in a scene dump.
+std::string ShotsShown(const nlohmann::json& node) {
+  if (node.is_object()) {
+    if (node.value("name", "") == "Shots") {
+      std::string last;
+      std::function<void(const nlohmann::json&)> texts = [&](const nlohmann::json& n) {
+        if (n.is_object()) {
+          if (n.contains("components") && n["components"].is_array())
+            for (const auto& c : n["components"])
+              if (c.value("type", "") == "Text") last = c["fields"].value("text", "");
+          for (const auto& [k, v] : n.items()) texts(v);
+        } else if (n.is_array()) {
+          for (const auto& v : n) texts(v);
+        }
+      };
+      texts(node);
+      return last;
+    }
+    for (const auto& [k, v] : node.items())
+      if (std::string s = ShotsShown(v); !s.empty()) return s;
+  } else if (node.is_array()) {
+    for (const auto& v : node)
+      if (std::string s = ShotsShown(v); !s.empty()) return s;
+  }
+  return "";
+}
+
+// A level designer opening a level directly on a fresh data folder can fire at once: the level
+// plays as after the tutorial (the tutorial itself still teaches step by step).
+TEST(CommandLine, ALevelOpenedDirectlyOnAFreshSaveFiresAsAfterTheTutorial) {
+  testing_support::TempDir temp;
+  const auto input = temp.Path() / "fire.input";
+  std::ofstream(input) << "# salvo input 1\nscreen 540 960\n10 keydown Space\n11 keyup Space\n";
+  const auto dump = temp.Path() / "scene.json";
+  const Result r = Salvo("--headless --scene Level1 --frames 40 --input " + Quoted(input) + " --write-scene " +
+                         Quoted(dump) + " --data-dir " + Quoted(temp.Path() / "data"));
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(ShotsShown(nlohmann::json::parse(ReadFile(dump))), "1") << "the space key fired one shell";
 }
 
 }  // namespace
