@@ -70,13 +70,36 @@ engine::Text& Label(engine::Transform& parent, const std::string& text, int size
   return label;
 }
 
+// A button's caption (a line of the view) in its own size or, where that runs past the label's
+// width, in smaller type down to two thirds of it and past that cut short with an ellipsis. `asked`
+// keeps the text last asked for, so an unchanged one is not measured again.
+void SetFitted(engine::Text& label, std::string& asked, const std::string& text, int size) {
+  if (asked == text && label.FontSize() <= size) return;
+  asked = text;
+  label.SetFontSize(size);
+  label.SetText(text);
+  const auto* rect = label.GetSceneObject().GetComponent<engine::RectTransform>();
+  const float width = rect ? rect->LocalRect().width : 0.0f;
+  if (width <= 0.0f) return;
+  for (int s = size; label.PreferredSize().x > width && s > size * 2 / 3;) label.SetFontSize(--s);
+  std::string shown = text;
+  while (label.PreferredSize().x > width && !shown.empty()) {
+    while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
+    if (!shown.empty()) shown.pop_back();  // a whole character, its lead byte last
+    label.SetText(shown + "\u2026");
+  }
+}
+
+constexpr int kCaptionSize = 20;  // a button's caption
+constexpr int kStatusSize = 17;   // the status line
+
 // A button of the toolkit's kind: a panel that raises its click list, with a label.
 engine::Button& MakeButton(engine::Transform& parent, const std::string& text, Vector2 anchorMin, Vector2 anchorMax,
                            std::function<void()> action, Vector2 offsetMin = {3, 3}, Vector2 offsetMax = {-3, -3}) {
   engine::Image& face = Panel(parent, text + " Button", anchorMin, anchorMax, kButton, offsetMin, offsetMax);
   auto& button = face.GetSceneObject().AddComponent<engine::Button>();
   button.onClick.AddListener(std::move(action));
-  Label(face.GetSceneObject().GetTransform(), text, 20);
+  Label(face.GetSceneObject().GetTransform(), text, kCaptionSize);
   return button;
 }
 
@@ -176,7 +199,7 @@ void LevelEditorView::BuildInterface() {
 
   engine::Image& line = Panel(root, "Status", {0, 1}, {1, 1}, {0, 0, 0, 0.35f}, {0, -92}, {0, -60});
   line.SetRaycastTarget(false);
-  status_ = &Label(line.GetSceneObject().GetTransform(), "", 17, {1, 1, 1, 1});
+  status_ = &Label(line.GetSceneObject().GetTransform(), "", kStatusSize, {1, 1, 1, 1});
 
   // Zoom.
   MakeButton(root, "+", {1, 0.72f}, {1, 0.72f}, [&eng] { LevelEditor::Of(eng).view.distance *= 0.8f; }, {-58, 8}, {-6, 60});
@@ -230,6 +253,7 @@ void LevelEditorView::BuildInterface() {
     paletteButtons_.push_back(&b.GetSceneObject());
     paletteLabels_.push_back(b.GetSceneObject().GetComponentInChildren<engine::Text>());
   }
+  paletteShown_.assign(paletteLabels_.size(), std::string());
   (void)ed;
   ShowPalette();
 }
@@ -239,7 +263,9 @@ void LevelEditorView::ShowPalette() {
   for (int i = 0; i < kPageSize; ++i) {
     const int entry = e.palettePage * kPageSize + i;
     const bool there = entry < static_cast<int>(Palette().size());
-    paletteLabels_[static_cast<std::size_t>(i)]->SetText(there ? LabelOf(Palette()[static_cast<std::size_t>(entry)]) : "");
+    const auto k = static_cast<std::size_t>(i);
+    SetFitted(*paletteLabels_[k], paletteShown_[k], there ? LabelOf(Palette()[static_cast<std::size_t>(entry)]) : "",
+              kCaptionSize);
     paletteButtons_[static_cast<std::size_t>(i)]->GetComponent<engine::Image>()->SetColor(entry == e.tool ? kPicked : kButton);
   }
   paletteLabels_.back()->SetText("More >");
@@ -379,7 +405,7 @@ void LevelEditorView::OnFrame() {
     line = fmt::format("{}  ·  {}  ·  shots {}{}", e.Name(), Counted(static_cast<long>(e.Level().Items().size()) - 1, "thing"),
                        e.Level().Source().value("shots", 5),
                        e.Level().Source().contains("par") ? fmt::format("  ·  par {}", e.Level().Source()["par"].get<int>()) : "");
-  status_->SetText(line);
+  SetFitted(*status_, statusShown_, line, kStatusSize);
   ShowPalette();
   PlaceMarks();
 }

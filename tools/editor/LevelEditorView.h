@@ -65,9 +65,11 @@ class LevelEditorView : public engine::Component,
   engine::Transform* handle_ = nullptr;   // its turn handle
   engine::Transform* cannonMark_ = nullptr;
   engine::Text* status_ = nullptr;
+  std::string statusShown_;  // the status line as asked for (the label may show it smaller or cut short)
   engine::SceneObject* selectionBar_ = nullptr;
   std::vector<engine::SceneObject*> paletteButtons_;
   std::vector<engine::Text*> paletteLabels_;
+  std::vector<std::string> paletteShown_;  // each palette label as asked for
 
   Gesture gesture_ = Gesture::None;
   std::map<int, engine::Vector2> pointers_;  // the pointers down on the view, by id

@@ -21,6 +21,7 @@
 #include "tools/editor/LevelEditor.h"
 #include "tools/editor/LevelEditorView.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -205,3 +206,25 @@ TEST_F(LevelEditorViewTest, ProveReportsALevelTheAutoplayCannotWinAndSetsTheParO
 }
 
 }  // namespace
+
+// Every caption and the status line stay inside their labels at a phone's width: long palette names
+// in smaller type, a long message (proving a level with nothing in it) cut short.
+TEST_F(LevelEditorViewTest, EveryCaptionAndTheStatusLineStayInsideTheirLabels) {
+  auto overflowing = [&] {
+    std::vector<std::string> out;
+    for (auto* t : engine->ActiveScene()->FindAll<engine::Text>(false)) {
+      const auto* r = t->GetSceneObject().GetComponent<engine::RectTransform>();
+      if (r && !t->GetText().empty() && t->PreferredSize().x > r->LocalRect().width + 0.5f)
+        out.push_back(fmt::format("'{}' {:.0f} wide in {:.0f}", t->GetText(), t->PreferredSize().x, r->LocalRect().width));
+    }
+    return out;
+  };
+  for (int page = 0; page < 4; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(overflowing(), std::vector<std::string>{});
+    Press("More");
+  }
+  Press("Prove");
+  Frames(3);
+  EXPECT_EQ(overflowing(), std::vector<std::string>{});
+}
