@@ -68,4 +68,17 @@ SALVO_COMPONENT(Text) {
   t.Operation("SetText", &Text::SetText);
 }
 
+void FitText(Text& label, const std::string& text, int size, int smallest, float width) {
+  label.SetFontSize(size);
+  label.SetText(text);
+  if (width <= 0.0f) return;
+  for (int s = size; label.PreferredSize().x > width && s > smallest;) label.SetFontSize(--s);
+  std::string shown = text;
+  while (label.PreferredSize().x > width && !shown.empty()) {
+    while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
+    if (!shown.empty()) shown.pop_back();  // a whole character, its lead byte last
+    label.SetText(shown + "\u2026");
+  }
+}
+
 }  // namespace engine

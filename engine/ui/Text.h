@@ -57,4 +57,8 @@ class Text final : public Graphic {
   int renderCount_ = 0;
 };
 
+// Sets `text` on `label` in `size` or, where that is wider than `width` canvas units, in smaller
+// type down to `smallest`, and past that cut short with an ellipsis (whole UTF-8 characters).
+void FitText(Text& label, const std::string& text, int size, int smallest, float width);
+
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/inject/Injector.h"
-#include "engine/physics/HeightfieldCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -38,6 +37,7 @@ void Trajectory::OnFirstFrame() {
   _camera = engine::Camera::Main();
   _lineRenderer = GetSceneObject().GetComponent<engine::LineRenderer>();
   _cannon = GetSceneObject().GetComponent<Cannon>();
+  if (const auto grounds = GetScene()->FindAll<engine::HeightfieldCollider>(false); !grounds.empty()) _hills = grounds.front();
   OnSettingsChange();
   _cannon->onSettingsChanged.Add(this, &Trajectory::OnSettingsChange);
   _cannon->onShoot.Add(this, &Trajectory::OnShoot);
@@ -131,8 +131,9 @@ engine::Vector3 Trajectory::GetImpactPoint() const {
   engine::RaycastHit hit;
   // Over hills the climbing half can meet the ground before the curve's top, and the shell bursts
   // there. Only the ground counts on that half, from the first point on (clear of the cannon): on a
-  // flat field it never reaches the ground, and what stands in front is left to the falling half.
-  if (n / 2 >= 2 &&
+  // flat field (no heightfield, no rays) it never reaches the ground, and what stands in front is
+  // left to the falling half.
+  if (_hills.Get() && n / 2 >= 2 &&
       world.RaycastPath(std::span(p).subspan(1, n / 2), hit, engine::LayerMask::DefaultRaycastLayers,
                         engine::QueryTriggerInteraction::UseGlobal) &&
       dynamic_cast<const engine::HeightfieldCollider*>(hit.collider))

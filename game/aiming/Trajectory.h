@@ -2,8 +2,9 @@
 // The predicted flight of the next shell: a line from the muzzle sampled every 10 m of
 // horizontal distance from the cannon's flight formula, laid out along world +z and turned
 // with the cannon's turning part, and the predicted impact point — the first collider that the
-// curve's second half runs into, else the curve's end on the ground plane. Rebuilt only when
-// the cannon's angles change; the line shows in the aim view while the cannon is loaded.
+// curve's second half runs into (or hilly ground its climbing half meets first), else the
+// curve's end on the ground plane. Rebuilt only when the cannon's angles change; the line shows
+// in the aim view while the cannon is loaded.
 
 #include "engine/assets/Reflect.h"
 #include "engine/core/Component.h"
@@ -11,6 +12,7 @@
 #include "engine/inject/Injectable.h"
 #include "engine/inject/Installer.h"
 #include "engine/math/Math.h"
+#include "engine/physics/HeightfieldCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "game/aiming/Cannon.h"
@@ -67,6 +69,8 @@ class Trajectory : public engine::Component, public engine::Injectable, public e
   engine::Ref<engine::Camera> _camera;
   engine::Ref<engine::LineRenderer> _lineRenderer;
   engine::Ref<Cannon> _cannon;
+  // The scene's ground with height, if it has one: only such ground can meet the climbing half.
+  engine::Ref<engine::HeightfieldCollider> _hills;
   bool _isActive = false;
 };
 

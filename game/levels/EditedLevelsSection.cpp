@@ -20,24 +20,6 @@ EditedLevelsSection::Catalogue& EditedLevelsSection::Levels() {
 
 void EditedLevelsSection::OnEnable() { Show(); }
 
-namespace {
-
-// A level's name inside its tile: in smaller type the longer it is, and past the smallest cut
-// short with an ellipsis (a name may have 40 characters, all of them plain ASCII).
-void FitName(engine::Text& text, const std::string& name, float width) {
-  int size = 36;
-  text.SetFontSize(size);
-  text.SetText(name);
-  while (text.PreferredSize().x > width && size > 22) text.SetFontSize(size -= 2);
-  std::string shown = name;
-  while (text.PreferredSize().x > width && !shown.empty()) {
-    shown.pop_back();
-    text.SetText(shown + "\u2026");
-  }
-}
-
-}  // namespace
-
 void EditedLevelsSection::Show() {
   for (engine::SceneObject* t : tiles_) engine::Engine::Current().Destroy(*t);
   tiles_.clear();
@@ -68,7 +50,8 @@ void EditedLevelsSection::Show() {
     lr.SetOffsetMax({-4, -4});
     auto& text = label.AddComponent<engine::Text>();
     text.SetRaycastTarget(false);
-    FitName(text, name, rowWidth / kMostShown - 12 - 8);
+    // In smaller type the longer the name, cut short past the smallest (40 characters at most).
+    engine::FitText(text, name, 36, 22, rowWidth / kMostShown - 12 - 8);
     tiles_.push_back(&tile);
   }
   if (auto* panel = self.Parent() ? self.Parent()->GetSceneObject().GetComponent<engine::RectTransform>() : nullptr) {

@@ -70,24 +70,13 @@ engine::Text& Label(engine::Transform& parent, const std::string& text, int size
   return label;
 }
 
-// A button's caption (a line of the view) in its own size or, where that runs past the label's
-// width, in smaller type down to two thirds of it and past that cut short with an ellipsis. `asked`
-// keeps the text last asked for, so an unchanged one is not measured again.
+// A button's caption (a line of the view) fitted into its label's width, down to two thirds of its
+// size. `asked` keeps the text last asked for, so an unchanged one is not measured again.
 void SetFitted(engine::Text& label, std::string& asked, const std::string& text, int size) {
   if (asked == text && label.FontSize() <= size) return;
   asked = text;
-  label.SetFontSize(size);
-  label.SetText(text);
   const auto* rect = label.GetSceneObject().GetComponent<engine::RectTransform>();
-  const float width = rect ? rect->LocalRect().width : 0.0f;
-  if (width <= 0.0f) return;
-  for (int s = size; label.PreferredSize().x > width && s > size * 2 / 3;) label.SetFontSize(--s);
-  std::string shown = text;
-  while (label.PreferredSize().x > width && !shown.empty()) {
-    while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
-    if (!shown.empty()) shown.pop_back();  // a whole character, its lead byte last
-    label.SetText(shown + "\u2026");
-  }
+  engine::FitText(label, text, size, size * 2 / 3, rect ? rect->LocalRect().width : 0.0f);
 }
 
 constexpr int kCaptionSize = 20;  // a button's caption
